@@ -1,0 +1,16 @@
+// Converts UTF-8 text, as SDL's text input delivers it, into the Windows-1252 bytes the engine's Char expects.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace gw::sdl {
+
+// Every code point that Windows-1252 can hold becomes its one byte; code points it cannot hold and
+// malformed UTF-8 sequences are dropped, so the result never holds a byte the player did not type.
+std::string Utf8ToCp1252(std::string_view utf8);
+
+// The Windows-1252 byte of one Unicode code point, or -1 when the code page has none.
+int Cp1252FromCodePoint(char32_t cp);
+
+}  // namespace gw::sdl
