@@ -1,0 +1,84 @@
+// Start level, the simulation tick in its fixed order, and the win with its best time.
+#include "game/GameLogic.h"
+
+#include "game/Levels.h"
+#include "game/Motion.h"
+#include "game/Rooms.h"
+
+namespace gw::game {
+
+GameLogic::GameLogic(BodyScene& scene, const Prototypes& prototypes, float clientWidth)
+    : field(scene, prototypes, clientWidth) {}
+
+void GameLogic::StartLevel() {
+  field.Clear();
+  BuildLayout(field, state, state.level);
+  SpawnAtoms(field, state, LevelTable(state.level).grid, random);
+  state.elapsed = 0;
+  state.closedCount = 0;
+  state.finished = false;
+}
+
+void GameLogic::Tick(std::uint32_t now, int cursorX, int cursorY) {
+  if (!state.tickSeen) {
+    state.lastTickTime = now;
+    state.tickSeen = true;
+  }
+  // Unsigned differences survive the clock's wrap-around.
+  if (!state.finished) {
+    state.elapsed = static_cast<std::int32_t>(static_cast<std::uint32_t>(state.elapsed) + (now - state.lastTickTime));
+  }
+  state.lastTickTime = now;
+
+  UpdateMouseSpeed(state, cursorX, cursorY);
+  CollideAtoms(field.atoms, field.diameterSquared);
+
+  for (ORoom& room : field.rooms) {
+    room.colour = 0;
+    room.count = 0;
+  }
+  const AtomShape shape{field.atomWidth, field.atomHeight, field.radius};
+  for (Body* atom : field.atoms) {
+    BounceOffBorder(*atom, shape, field.rect);
+    for (std::size_t i = 0; i < field.verticalHoles.size(); ++i) {
+      HitVerticalWall(*atom, shape, *field.verticalHoles[i], *field.verticalBars[i], state.mouseSpeedY);
+    }
+    for (std::size_t i = 0; i < field.horizontalHoles.size(); ++i) {
+      HitHorizontalWall(*atom, shape, *field.horizontalHoles[i], *field.horizontalBars[i], state.mouseSpeedX);
+    }
+    for (ORoom& room : field.rooms) CountAtomInRoom(room, *atom, field.atomWidth);
+  }
+
+  CloseRooms(field, state);
+  CheckWin(now);
+  ScheduleNewLevel(state, now);
+}
+
+void GameLogic::CheckWin(std::uint32_t now) {
+  const bool enoughClosed =
+      state.closedCount == state.colours || state.closedCount == static_cast<int>(field.rooms.size());
+  if (!enoughClosed || state.finished) return;
+
+  const int seconds = state.elapsed / 1000;
+  int& best = state.bestTimes[state.level - 1];
+  if (seconds < best) best = seconds;
+  SaveProgress();
+
+  state.finished = true;
+  state.finishTime = now;
+  state.dialogScheduled = 0;
+}
+
+void GameLogic::MouseMoved(int x, int y) { SlideHoles(field, x, y); }
+
+bool GameLogic::TakeNewLevelPending() {
+  if (!state.newLevelPending) return false;
+  state.newLevelPending = false;
+  return true;
+}
+
+bool GameLogic::LoadProgress() { return !statePath.empty() && game::LoadProgress(statePath, state); }
+
+bool GameLogic::SaveProgress() { return !statePath.empty() && game::SaveProgress(statePath, state); }
+
+}  // namespace gw::game
