@@ -1,0 +1,39 @@
+// The only code that writes pixels into a window's back buffer: clear, bitmap blits and text.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/Orect.h"
+#include "engine/Otextstyle.h"
+#include "engine/Owindow.h"
+
+// Fills r with the window's background pixel. r is clamped in place to the back buffer (left and top
+// at least 0, right at most its width, bottom at most its height); pixel rounding then picks the pixels.
+void ClearRect(OWindow* window, ORECT& r);
+
+// Draws the source rectangle (sx, sy, sw, sh; from the bitmap's top-left corner) of a bitmap at the
+// destination (dx, dy, dw, dh) of the back buffer, clipped to both. `header` gives the bitmap's width,
+// height (positive: rows bottom-up) and bits per pixel; `pixels` its rows, each padded to 4 bytes.
+// Pixels equal to `key` are skipped; the low byte of `transparency` is the blend level (0 opaque).
+// Takes the engine lock.
+void DrawBitmap(OWindow* window, const OBitmapHeader& header, const std::uint8_t* pixels,
+                std::uint32_t key, std::uint32_t transparency, int dx, int dy, int dw, int dh, int sx,
+                int sy, int sw, int sh);
+
+// The pixel loop of DrawBitmap for destination and source of the same format (15, 16, 24 or 32 bits
+// per pixel; any other value draws nothing). Rectangles are in memory row order and already clipped;
+// the destination contributes only its top-left corner. Each drawn channel becomes
+// s + floor(level * (d - s) / 256) with level = min(level, 256); pixels whose value equals key are
+// left alone. Bytes past a row's pixels are never touched.
+void Blit(std::uint8_t* dst, const std::uint8_t* src, int dstLeft, int dstTop, int dstRight,
+          int dstBottom, int srcLeft, int srcTop, int srcRight, int srcBottom, std::uint32_t dstStride,
+          std::uint32_t srcStride, std::uint16_t level, std::uint32_t key, std::uint16_t bitsPerPixel);
+
+// Extent of the whole text (up to its NUL) in the style; 0 when it cannot be measured.
+int TextWidth(OWindow* window, const char* text, const OTextStyle& style);
+int TextHeight(OWindow* window, const char* text, const OTextStyle& style);
+
+// Draws the whole text with its top-left corner at (x, y), limited to the clip rectangle (its
+// coordinates pixel-rounded). An empty text draws nothing.
+void DrawText(OWindow* window, const char* text, const OTextStyle& style, int x, int y,
+              const ORECT& clip);
