@@ -33,6 +33,7 @@ struct FontStyle {
 struct Extent {
     int width = 0;   // sum of the advances of all characters, in pixels
     int height = 0;  // the font's cell height in pixels, whatever the characters
+    friend bool operator==(const Extent&, const Extent&) = default;
 };
 
 // A 24-bit pixel buffer, bytes blue, green, red. Bottom-up: pixel (x, y) is at byte
