@@ -1,0 +1,75 @@
+// artgen OUTDIR [--png DIR]: draws every clip, the click sound and the icons into the data folder OUTDIR;
+// with --png also writes each frame as a PNG into DIR, for looking at the art.
+#include "Art.h"
+#include "graph/Clipfile.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <span>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+gw::clipfile::Clip toClip(const artgen::ArtClip& art) {
+    gw::clipfile::Clip clip;
+    clip.rate = art.rate;
+    for (const artgen::Image& frame : art.frames) {
+        gw::clipfile::Image image = gw::clipfile::Image::Make24(frame.width, frame.height, frame.key);
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x) image.setPixel(x, y, frame.at(x, y));
+        clip.frames.push_back({0, 0, 0, static_cast<int>(clip.images.size()), {}});
+        clip.images.push_back(std::move(image));
+    }
+    return clip;
+}
+
+bool writeBytes(const fs::path& path, std::span<const unsigned char> bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) std::cerr << "artgen: cannot write " << path << "\n";
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--png")) {
+        std::cerr << "usage: artgen OUTDIR [--png DIR]\n";
+        return 2;
+    }
+    const fs::path out = argv[1];
+    const fs::path pngDir = argc == 4 ? fs::path(argv[3]) : fs::path();
+    std::error_code ec;
+    for (const char* sub : {"CLP", "SKINS", "WAV", "icons"}) fs::create_directories(out / sub, ec);
+    if (!pngDir.empty()) fs::create_directories(pngDir, ec);
+
+    std::vector<artgen::ArtClip> clips = artgen::drawSkins();
+    for (auto* more : {&artgen::drawControls, &artgen::drawPictures})
+        for (artgen::ArtClip& clip : more()) clips.push_back(std::move(clip));
+
+    bool ok = true;
+    for (const artgen::ArtClip& art : clips) {
+        std::string reason;
+        if (!gw::clipfile::WriteClipFile((out / art.path).string(), toClip(art), reason)) {
+            std::cerr << "artgen: " << art.path << ": " << reason << "\n";
+            ok = false;
+        }
+        if (pngDir.empty()) continue;
+        const std::string stem = fs::path(art.path).parent_path().string() + "_" + fs::path(art.path).stem().string();
+        for (std::size_t i = 0; i < art.frames.size(); ++i)
+            ok &= artgen::writePng(art.frames[i], (pngDir / (stem + "_" + std::to_string(i) + ".png")).string());
+    }
+
+    ok &= writeBytes(out / "WAV/over.wav", artgen::makeClickWave());
+    ok &= writeBytes(out / "icons/gatewarden-16.bmp", artgen::makeIconBmp(16));
+    ok &= writeBytes(out / "icons/gatewarden-32.bmp", artgen::makeIconBmp(32));
+    ok &= writeBytes(out / "icons/gatewarden.ico", artgen::makeIconIco());
+    if (!artgen::writeIconPng(64, (out / "icons/gatewarden-64.png").string())) {
+        std::cerr << "artgen: cannot write icons/gatewarden-64.png\n";
+        ok = false;
+    }
+    return ok ? 0 : 1;
+}
