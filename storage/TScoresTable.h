@@ -34,6 +34,23 @@ class TScoresTable {
   // Load's checks and decoding on the bytes of a file already in memory; same results and message.
   bool LoadFromBytes(std::string_view file, std::string& line);
 
+  // Reads the whole regular file at `path` into `bytes`, refusing (false, `bytes` empty) a missing
+  // or unreadable file, anything that is not a regular file, and files larger than kMaxFileSize,
+  // which are never read whole. Load is this followed by LoadFromBytes.
+  static bool ReadFileBytes(const std::string& path, std::string& bytes);
+
+  // How decoding the bytes of a state file went.
+  enum class DecodeResult {
+    kOk,                // `line` holds the progress line
+    kRefused,           // too short, too large, or a bad length marker
+    kChecksumMismatch,  // deciphered, but the stored CRC-32 differs from the computed one
+  };
+  // LoadFromBytes without any output, for callers that report problems themselves. `line` is empty
+  // unless the result is kOk. On kChecksumMismatch, `stored` and `computed` (when not null) receive
+  // the two checksums.
+  DecodeResult Decode(std::string_view file, std::string& line, std::uint32_t* stored = nullptr,
+                      std::uint32_t* computed = nullptr);
+
   // Writes `line` to the file at `path`, replacing it. The new content goes to a temporary file in
   // the same folder, which is flushed, synced to disk and renamed over `path`; the folder is synced
   // too. Returns true when all of that succeeded. Returns false when any step failed (folder
