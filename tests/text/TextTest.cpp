@@ -1,11 +1,13 @@
 // Checks measuring, drawing, clipping, colour blending and font choice of the text renderer on real fonts.
 #include "engine/platform/text/Text.h"
+#include "engine/platform/text/FromTextStyle.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -174,8 +176,11 @@ TEST(TextInk, DrawnInkLiesInsideTheMeasuredBox) {
         EXPECT_GE(ink.top, 30);
         EXPECT_LE(ink.right, 40 + e.width);
         EXPECT_LE(ink.bottom, 30 + e.height);
-        // The ink fills most of the box: it is not drawn at some other scale.
+        // The ink fills most of the box (accents near its top, descenders near its bottom): it is not
+        // drawn at some other scale or offset and then cut off.
         EXPECT_GT(ink.right - ink.left, e.width * 9 / 10);
+        EXPECT_LT(ink.top, 30 + e.height / 4);
+        EXPECT_GT(ink.bottom, 30 + e.height * 3 / 4);
         EXPECT_TRUE(canvas.GuardsAndPaddingIntact());
     }
 }
@@ -451,6 +456,29 @@ TEST_F(SystemText, LiberationSansMatchesTheCellHeightAndBoldIsWider) {
     const Extent regular = r->Measure(Style("Arial", 32), "New level");
     EXPECT_EQ(regular.height, 32);
     EXPECT_GT(r->TextWidth(Style("Arial", 32, 700), "New level"), regular.width);
+}
+
+TEST(TextRecord, FromTextStyleCopiesFieldsAndStopsAtTheRecordEnd) {
+    OTextStyle record;
+    record.colour = 0x800000;
+    record.height = -20;
+    record.width = 7;
+    record.weight = 700;
+    record.italic = 1;
+    record.underline = 2;
+    const FontStyle s = FromTextStyle(record);
+    EXPECT_EQ(s.face, "Arial");
+    EXPECT_EQ(s.colour, 0x800000u);
+    EXPECT_EQ(s.height, -20);
+    EXPECT_EQ(s.width, 7);
+    EXPECT_EQ(s.weight, 700);
+    EXPECT_TRUE(s.italic);
+    EXPECT_TRUE(s.underline);
+
+    std::memset(record.faceName, 'M', sizeof record.faceName);  // no NUL in the name
+    record.colour = 0x4D4D4D;  // the bytes after the name are not part of it
+    EXPECT_EQ(FromTextStyle(record).face, std::string(20, 'M'));
+    EXPECT_GT(Renderer::CreateSystem()->TextWidth(FromTextStyle(record), "x"), 0);
 }
 
 }  // namespace

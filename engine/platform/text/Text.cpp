@@ -85,8 +85,10 @@ struct Font {
     int underline_offset = 0;  // rows below the baseline to the underline's top row
     int underline_thickness = 1;
     int bold_extra = 0;  // pixels that synthetic bold adds to each glyph
-    bool synth_bold = false;
+    bool synth_bold = false;  // of the primary face
     bool synth_italic = false;
+    bool fallback_synth_bold = false;
+    bool fallback_synth_italic = false;
     std::array<bool, 256> loaded{};
     std::array<Glyph, 256> glyphs{};
 
@@ -143,8 +145,8 @@ struct Renderer::Impl {
     std::unordered_map<std::string, std::unique_ptr<FaceFile>> faces;  // by path and index
     std::unordered_map<std::string, std::unique_ptr<Font>> fonts;      // by style key
     std::string key;  // reused so that a cached lookup allocates nothing
-    bool fallback_known = false;
-    FontMatch fallback_match;
+    std::array<bool, 4> sans_known{};  // by bold * 2 + italic
+    std::array<FontMatch, 4> sans_match;
 
     Impl(FontSource s, std::string file) : source(s), fixed_file(std::move(file)) {
         if (FT_Init_FreeType(&library) != 0) library = nullptr;
@@ -168,12 +170,13 @@ struct Renderer::Impl {
         return faces.emplace(std::move(face_key), std::move(entry)).first->second.get();
     }
 
-    const FontMatch& DefaultSans() {
-        if (!fallback_known) {
-            fallback_known = true;
-            fallback_match = finder.Match("sans-serif", false, false);
+    const FontMatch& DefaultSans(bool bold, bool italic) {
+        const int i = bold * 2 + italic;
+        if (!sans_known[i]) {
+            sans_known[i] = true;
+            sans_match[i] = finder.Match("sans-serif", bold, italic);
         }
-        return fallback_match;
+        return sans_match[i];
     }
 
     // The face file for a style, with whether it is already bold and italic.
@@ -185,7 +188,7 @@ struct Renderer::Impl {
             if (FaceFile* f = OpenFace(m.file, m.index)) return {f, m};
         }
         // The wanted file is missing or unreadable: the default sans face, then the fixed file.
-        FontMatch m = finder.Match("sans-serif", bold, italic);
+        const FontMatch& m = DefaultSans(bold, italic);
         if (FaceFile* f = OpenFace(m.file, m.index)) return {f, m};
         if (FaceFile* f = OpenFace(kFixedFontFile, 0)) return {f, FontMatch{kFixedFontFile, 0, false, false}};
         return {nullptr, {}};
@@ -246,7 +249,7 @@ struct Renderer::Impl {
             const double wanted = ClampPixels(std::abs(std::int64_t{style.width}));
             font->x_ppem = std::clamp(font->y_ppem * wanted / natural, 1.0, double(kMaxPixels) * 4);
         }
-        if (font->synth_bold) font->bold_extra = std::max(1, RoundToInt(font->y_ppem / 24.0));
+        if (bold) font->bold_extra = std::max(1, RoundToInt(font->y_ppem / 24.0));
 
         const double y_scale = font->y_ppem / upem;
         font->underline_thickness = std::max(1, RoundToInt(face->face->underline_thickness * y_scale));
@@ -259,7 +262,7 @@ struct Renderer::Impl {
             return nullptr;
         }
         if (source == FontSource::System) {
-            const FontMatch& sans = DefaultSans();
+            const FontMatch& sans = DefaultSans(bold, italic);
             FaceFile* fb = OpenFace(sans.file, sans.index);
             if (fb && fb != face) {
                 const double fb_upem = fb->face->units_per_EM;
@@ -268,6 +271,8 @@ struct Renderer::Impl {
                 const double fit = (double(cell_units) / upem) / (double(fm.win_ascent + fm.win_descent) / fb_upem);
                 font->fallback_size = NewSize(fb, font->x_ppem * fit, font->y_ppem * fit);
                 if (font->fallback_size) font->fallback = fb;
+                font->fallback_synth_bold = bold && !sans.bold;
+                font->fallback_synth_italic = italic && !sans.italic;
             }
         }
         return fonts.emplace(key, std::move(font)).first->second.get();
@@ -282,12 +287,15 @@ struct Renderer::Impl {
         const char32_t cp = CodePoint(byte);
         FaceFile* face = font.primary;
         FT_Size size = font.primary_size;
+        bool embolden = font.synth_bold, slant = font.synth_italic;
         FT_UInt index = FT_Get_Char_Index(face->face, cp);
         if (index == 0 && font.fallback) {
             if (FT_UInt fb = FT_Get_Char_Index(font.fallback->face, cp); fb != 0) {
                 face = font.fallback;
                 size = font.fallback_size;
                 index = fb;
+                embolden = font.fallback_synth_bold;
+                slant = font.fallback_synth_italic;
             }
         }
         FT_Activate_Size(size);
@@ -295,16 +303,17 @@ struct Renderer::Impl {
         if (FT_Load_Glyph(f, index, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0) return g;
 
         // Advances come from the unhinted design width, so they do not depend on hinting.
-        g.advance = static_cast<int>((f->glyph->linearHoriAdvance + 0x8000) >> 16) + font.bold_extra;
+        const int extra = embolden ? font.bold_extra : 0;
+        g.advance = static_cast<int>((f->glyph->linearHoriAdvance + 0x8000) >> 16) + extra;
         if (f->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return g;
 
         FT_Outline* outline = &f->glyph->outline;
-        if (font.synth_bold) {
-            const FT_Pos strength = FT_Pos{font.bold_extra} * 64;
+        if (embolden) {
+            const FT_Pos strength = FT_Pos{extra} * 64;
             FT_Outline_EmboldenXY(outline, strength, 0);
             FT_Outline_Translate(outline, strength / 2, 0);
         }
-        if (font.synth_italic) {
+        if (slant) {
             FT_Matrix shear{0x10000, 0x0366A, 0, 0x10000};  // about 12 degrees to the right
             FT_Outline_Transform(outline, &shear);
         }
