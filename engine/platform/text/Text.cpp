@@ -247,7 +247,7 @@ struct Renderer::Impl {
         if (style.width != 0) {
             const double natural = m.avg_width * font->y_ppem / upem;
             const double wanted = ClampPixels(std::abs(std::int64_t{style.width}));
-            font->x_ppem = std::clamp(font->y_ppem * wanted / natural, 1.0, double(kMaxPixels) * 4);
+            font->x_ppem = std::clamp(font->y_ppem * wanted / natural, 1.0, double(kMaxPixels));
         }
         if (bold) font->bold_extra = std::max(1, RoundToInt(font->y_ppem / 24.0));
 
@@ -268,7 +268,8 @@ struct Renderer::Impl {
                 const double fb_upem = fb->face->units_per_EM;
                 const CellMetrics fm = MetricsOf(fb->face);
                 // The fallback's em is scaled so that its cell matches the primary's.
-                const double fit = (double(cell_units) / upem) / (double(fm.win_ascent + fm.win_descent) / fb_upem);
+                const double fb_cell = double(fm.win_ascent + fm.win_descent) / fb_upem;
+                const double fit = (double(cell_units) / upem) / fb_cell;
                 font->fallback_size = NewSize(fb, font->x_ppem * fit, font->y_ppem * fit);
                 if (font->fallback_size) font->fallback = fb;
                 font->fallback_synth_bold = bold && !sans.bold;
@@ -349,11 +350,13 @@ Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Renderer::~Renderer() = default;
 
 std::unique_ptr<Renderer> Renderer::CreateFixed(std::string font_file) {
-    return std::unique_ptr<Renderer>(new Renderer(std::make_unique<Impl>(FontSource::Fixed, std::move(font_file))));
+    auto impl = std::make_unique<Impl>(FontSource::Fixed, std::move(font_file));
+    return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
 }
 
 std::unique_ptr<Renderer> Renderer::CreateSystem() {
-    return std::unique_ptr<Renderer>(new Renderer(std::make_unique<Impl>(FontSource::System, std::string{})));
+    auto impl = std::make_unique<Impl>(FontSource::System, std::string{});
+    return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
 }
 
 FontSource Renderer::Source() const { return impl_->source; }
@@ -411,9 +414,15 @@ void Renderer::Draw(const FontStyle& style, std::string_view text, int x, int y,
         return target.pixels + std::size_t(mem_row) * target.stride;
     };
     const auto put = [&](std::uint8_t* p, unsigned a) {
-        p[0] = Blend(p[0], blue, a);
-        p[1] = Blend(p[1], green, a);
-        p[2] = Blend(p[2], red, a);
+        if (a == 255) {  // the inside of strokes: most inked pixels
+            p[0] = blue;
+            p[1] = green;
+            p[2] = red;
+        } else if (a != 0) {
+            p[0] = Blend(p[0], blue, a);
+            p[1] = Blend(p[1], green, a);
+            p[2] = Blend(p[2], red, a);
+        }
     };
 
     const std::int64_t baseline = std::int64_t{y} + font->ascent;
@@ -423,13 +432,14 @@ void Renderer::Draw(const FontStyle& style, std::string_view text, int x, int y,
         const std::int64_t gx = pen + g.left, gy = baseline - g.top;
         const std::int64_t x0 = std::max(gx, cl), x1 = std::min(gx + g.width, cr);
         const std::int64_t y0 = std::max(gy, ct), y1 = std::min(gy + g.rows, cb);
-        for (std::int64_t py = y0; py < y1; ++py) {
-            const std::uint8_t* cov = &g.coverage[std::size_t(py - gy) * std::size_t(g.width)];
-            std::uint8_t* row = row_of(py);
-            for (std::int64_t px = x0; px < x1; ++px)
-                if (const unsigned a = cov[px - gx]) put(row + 3 * px, a);
-        }
         pen += g.advance;
+        if (x0 >= x1 || y0 >= y1) continue;
+        for (std::int64_t py = y0; py < y1; ++py) {
+            const std::uint8_t* cov =
+                g.coverage.data() + std::size_t(py - gy) * std::size_t(g.width) + std::size_t(x0 - gx);
+            std::uint8_t* p = row_of(py) + 3 * x0;
+            for (std::int64_t px = x0; px < x1; ++px, p += 3) put(p, *cov++);
+        }
     }
 
     if (style.underline) {

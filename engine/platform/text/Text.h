@@ -19,6 +19,7 @@ struct FontStyle {
     std::uint32_t colour = 0;         // 0x00BBGGRR
     // Positive: cell height in pixels (ascent + descent, as Measure reports it).
     // Negative: character height, i.e. the em size of the font in pixels. Zero: the default, as -16.
+    // Magnitudes above 1024 are drawn as 1024.
     std::int32_t height = 32;
     // Average character width in pixels; 0 keeps the face's own proportions. Other values stretch the
     // glyphs horizontally; negative values count as their magnitude.
@@ -91,7 +92,8 @@ public:
 
     // Draws the text with the top-left corner of its cell at (x, y): anti-aliased coverage blended in
     // the style colour over what is there (a transparent background), underline included. Writes only
-    // pixels inside both the target and the clip rectangle; bytes past a row's pixels are never touched.
+    // pixels inside the target, the clip rectangle and the measured box (x, y, x + width, y + height),
+    // so that redrawing that box always erases the text; bytes past a row's pixels are never touched.
     void Draw(const FontStyle& style, std::string_view text, int x, int y, const Target& target,
               const Clip& clip);
 
