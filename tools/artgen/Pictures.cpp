@@ -11,9 +11,9 @@ namespace {
 // buttons, which stand on the bottom edge (36 pixels high); the picture must fit 294 × 150.
 constexpr int kPictureW = 264, kPictureH = 146;
 // The intro window is 400 × 400: the two word pieces end up at the top and bottom edges, and the
-// emblem fills the gap of about 220 pixels between them.
+// emblem fills the gap of 200 pixels between them.
 constexpr int kWordW = 340, kWordH = 96;
-constexpr int kEmblemW = 220, kEmblemH = 200;
+constexpr int kEmblemW = 204, kEmblemH = 184;
 
 ArtClip single(std::string path, Image image) {
     ArtClip clip;

@@ -14,21 +14,21 @@ zoom() {  # zoom NAME... : 2x copies with nearest-neighbour scaling, labelled by
   for n in "$@"; do
     for f in "$png/$n"_*.png; do
       b=$(basename "$f" .png)
-      convert "$f" -filter point -resize 200% -set label "$b" "$out/zoom/$b.png"
+      convert "$f" -filter point -resize 200% -set label "${b#*_}" "$out/zoom/$b.png"
     done
   done
 }
-sheet() {  # sheet FILE TILE NAME...
-  file=$1 tile=$2
-  shift 2
+sheet() {  # sheet FILE TILE GEOMETRY NAME...
+  file=$1 tile=$2 geometry=$3
+  shift 3
   rm -f "$out"/zoom/*.png
   zoom "$@"
-  montage "$out"/zoom/*.png -background "$bg" -fill '#202060' -pointsize 11 -tile "$tile" -geometry +8+8 "$out/$file"
+  montage "$out"/zoom/*.png -background "$bg" -fill '#202060' -pointsize 12 -tile "$tile" -geometry "$geometry" "$out/$file"
 }
 
-sheet sprites.png 8x SKINS_1 SKINS_2 SKINS_3 SKINS_4 SKINS_vHole1 SKINS_vHole2 SKINS_vHole3 SKINS_hHole1 SKINS_hHole2 SKINS_hHole3 CLP_btclose CLP_btdown CLP_bthelp CLP_cmb1 CLP_cmb2 CLP_def_cbox
-sheet buttons.png 3x CLP_btNew CLP_btLevels CLP_btMore CLP_btExit CLP_def_btn CLP_edit CLP_def_edit
-sheet pictures.png 3x CLP_ExitPic CLP_NewLevel CLP_Logo1 CLP_Logo2 CLP_Logo3
+sheet sprites.png 8x '80x80+4+4>' SKINS_1 SKINS_2 SKINS_3 SKINS_4 SKINS_vHole1 SKINS_vHole2 SKINS_vHole3 SKINS_hHole1 SKINS_hHole2 SKINS_hHole3 CLP_btclose CLP_btdown CLP_bthelp CLP_cmb1 CLP_cmb2 CLP_def_cbox
+sheet buttons.png 3x +8+8 CLP_btNew CLP_btLevels CLP_btMore CLP_btExit CLP_def_btn CLP_edit CLP_def_edit
+sheet pictures.png 2x +8+8 CLP_ExitPic CLP_NewLevel CLP_Logo1 CLP_Logo2 CLP_Logo3
 
 # The game window (794 x 594 client area) with a level-5-like layout, laid out as the game places things.
 p=$png
