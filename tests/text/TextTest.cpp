@@ -370,6 +370,15 @@ TEST_F(SystemText, CharactersFrom128To255Draw) {
     ExpectHighCharactersDraw(*r, "Comic Sans MS");
 }
 
+TEST(TextCodePage, HighBytesMapByTheWindowsTable) {
+    const std::pair<unsigned char, char32_t> cases[] = {
+        {'A', U'A'},       {0x80, U'\u20AC'}, {0x85, U'\u2026'}, {0x8C, U'\u0152'}, {0x92, U'\u2019'},
+        {0x99, U'\u2122'}, {0x9F, U'\u0178'}, {0x81, 0x81},       {0x9D, 0x9D},       {0xA0, 0xA0},
+        {0xE9, U'\u00E9'}, {0xFF, U'\u00FF'},
+    };
+    for (const auto& [byte, cp] : cases) EXPECT_EQ(Cp1252ToUnicode(byte), cp) << int(byte);
+}
+
 TEST_F(FixedText, WindowsCodePageMapsTheHighControlRange) {
     // 0x80 is the euro sign, 0x99 the trade mark sign: both differ from what Latin-1 would draw
     // (invisible controls) and from each other.
@@ -438,6 +447,7 @@ TEST(TextSubstitution, TableIsCaseInsensitiveAndDefaultsToSans) {
     EXPECT_EQ(SubstituteFamily(""), "sans-serif");
     EXPECT_EQ(SubstituteFamily(std::string_view("Arial\0junk", 10)), "Liberation Sans");
     EXPECT_EQ(SubstituteFamily("Verdana"), "Verdana");
+    EXPECT_EQ(SubstituteFamily("Caf\xE9 \x80"), "Caf\xC3\xA9 \xE2\x82\xAC");  // handed on as UTF-8
 }
 
 TEST_F(SystemText, UnknownAndGenericFacesStillDrawText) {

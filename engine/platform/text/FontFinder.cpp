@@ -44,7 +44,22 @@ std::string SubstituteFamily(std::string_view face) {
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     for (const auto& s : kSubstitutions)
         if (lower == s.face) return std::string(s.family);
-    return name;
+    // Other names go to fontconfig, which expects UTF-8; face names are Windows-1252 like all text.
+    std::string utf8;
+    for (unsigned char c : name) {
+        const char32_t cp = Cp1252ToUnicode(c);
+        if (cp < 0x80) {
+            utf8 += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            utf8 += static_cast<char>(0xC0 | (cp >> 6));
+            utf8 += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            utf8 += static_cast<char>(0xE0 | (cp >> 12));
+            utf8 += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    return utf8;
 }
 
 FontFinder::FontFinder() = default;

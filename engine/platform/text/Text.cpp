@@ -26,18 +26,6 @@ constexpr int kMaxPixels = 1024;        // larger heights and widths are drawn a
 constexpr std::size_t kMaxFonts = 256;  // sized fonts kept before the cache starts afresh
 constexpr int kBoldWeight = 600;
 
-// Unicode code points of Windows-1252 bytes 0x80-0x9F; the five unassigned bytes keep their value.
-constexpr std::array<char32_t, 32> kCp1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-char32_t CodePoint(unsigned char byte) {
-    return byte >= 0x80 && byte <= 0x9F ? kCp1252High[byte - 0x80] : char32_t{byte};
-}
-
 std::string_view UpToNul(std::string_view s) {
     const auto nul = s.find('\0');
     return nul == std::string_view::npos ? s : s.substr(0, nul);
@@ -135,6 +123,17 @@ inline std::uint8_t Blend(std::uint8_t d, std::uint8_t c, unsigned a) {
 }
 
 }  // namespace
+
+char32_t Cp1252ToUnicode(unsigned char byte) {
+    // Code points of bytes 0x80-0x9F; the five unassigned bytes keep their value.
+    static constexpr std::array<char32_t, 32> kHigh = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    };
+    return byte >= 0x80 && byte <= 0x9F ? kHigh[byte - 0x80] : char32_t{byte};
+}
 
 struct Renderer::Impl {
     FontSource source;
@@ -285,7 +284,7 @@ struct Renderer::Impl {
         if (font.loaded[byte]) return g;
         font.loaded[byte] = true;
 
-        const char32_t cp = CodePoint(byte);
+        const char32_t cp = Cp1252ToUnicode(byte);
         FaceFile* face = font.primary;
         FT_Size size = font.primary_size;
         bool embolden = font.synth_bold, slant = font.synth_italic;

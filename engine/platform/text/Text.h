@@ -115,7 +115,10 @@ private:
 // The family that a face name is looked up as in the system source: "Arial" -> "Liberation Sans",
 // "Times New Roman" -> "Liberation Serif", "Courier New" -> "Liberation Mono", "Comic Sans MS" ->
 // "Comic Neue", "MS Sans Serif", "System" and "" -> "sans-serif"; other names stay (fontconfig falls
-// back to its default sans face for names it does not know). Case-insensitive.
+// back to its default sans face for names it does not know). Case-insensitive. The result is UTF-8.
 std::string SubstituteFamily(std::string_view face);
+
+// The Unicode code point of a Windows-1252 byte (the five unassigned bytes map to the same value).
+char32_t Cp1252ToUnicode(unsigned char byte);
 
 }  // namespace gw::text
