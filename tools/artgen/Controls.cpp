@@ -138,7 +138,11 @@ ArtClip titleButton(const std::string& name, Glyph glyph) {
                          cairo_stroke(cr);
                          break;
                      case Glyph::Help:
-                         centredText(cr, Font{kRoundFace, true, 14}, "?", cx, cy);
+                         // Outlined as well as filled: a bold question mark that still reads at 16 pixels.
+                         cairo_set_line_width(cr, 0.9);
+                         centredTextPath(cr, Font{kRoundFace, true, 14}, "?", cx, cy + 0.5);
+                         cairo_fill_preserve(cr);
+                         cairo_stroke(cr);
                          break;
                      }
                  },

@@ -123,14 +123,18 @@ double textWidth(cairo_t* cr, const Font& font, const std::string& text) {
     return ext.x_advance;
 }
 
-void centredText(cairo_t* cr, const Font& font, const std::string& text, double cx, double cy) {
+void centredTextPath(cairo_t* cr, const Font& font, const std::string& text, double cx, double cy) {
     selectFont(cr, font);
     cairo_text_extents_t ext;
     cairo_text_extents(cr, text.c_str(), &ext);
     // Centre the ink box, not the advance, so that letters with wide side bearings still look centred.
     cairo_move_to(cr, cx - ext.x_bearing - ext.width / 2, cy - ext.y_bearing - ext.height / 2);
-    cairo_show_text(cr, text.c_str());
-    cairo_new_path(cr);
+    cairo_text_path(cr, text.c_str());
+}
+
+void centredText(cairo_t* cr, const Font& font, const std::string& text, double cx, double cy) {
+    centredTextPath(cr, font, text, cx, cy);
+    cairo_fill(cr);
 }
 
 bool writePng(const Image& image, const std::string& path) {

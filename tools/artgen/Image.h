@@ -77,6 +77,8 @@ struct Font {
     double size;
 };
 void centredText(cairo_t* cr, const Font& font, const std::string& text, double cx, double cy);
+// The same, as a path left on the context for the caller to fill or stroke.
+void centredTextPath(cairo_t* cr, const Font& font, const std::string& text, double cx, double cy);
 double textWidth(cairo_t* cr, const Font& font, const std::string& text);
 
 // Writes an image as PNG with the key colour fully transparent (used for looking at the art).

@@ -135,10 +135,11 @@ Image drawNewLevelPicture() {
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
     for (int i = 0; i < 4; ++i) paintAtom(cr, cx - 81 + 54 * i, 58, 15, i + 1);
-    sparkle(cr, cx - 112, 18, 9, palette::kHoverGlow);
-    sparkle(cr, cx + 110, 16, 11, palette::kHoverGlow);
-    sparkle(cr, cx + 92, 100, 6, palette::kWhite);
-    sparkle(cr, cx - 96, 100, 5, palette::kWhite);
+    sparkle(cr, cx - 104, 18, 13, palette::kHoverGlow);
+    sparkle(cr, cx + 106, 20, 15, palette::kHoverGlow);
+    sparkle(cr, cx + 84, 8, 7, palette::kWhite);
+    sparkle(cr, cx + 118, 92, 8, palette::kWhite);
+    sparkle(cr, cx - 118, 88, 7, palette::kWhite);
     bigLetters(cr, "Start new level?", 30, cx, 122, lighter(palette::kQuestionBlue, 0.25),
                darker(palette::kQuestionBlue, 0.2), darker(palette::kQuestionBlue, 0.5));
     return canvas.flatten(plain(kBackground), kKey);

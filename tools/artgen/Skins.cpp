@@ -14,7 +14,7 @@ namespace {
 // The playfield is inset 7 pixels from the client edges, so the frame bars span the whole client width.
 constexpr int kFrameInset = 7;
 constexpr int kFrameLength = skin::kFieldWidth + 2 * kFrameInset;
-constexpr int kJamb = 4;  // length of a hole's jamb cap along the bar
+constexpr int kJamb = 5;  // length of a hole's jamb cap along the bar
 
 enum class Marking { Dot, Ring, Bar, Cross };
 
@@ -90,8 +90,8 @@ Image drawHole(int length, bool turned) {
         cairo_set_source(cr, brass);
         cairo_fill_preserve(cr);
         cairo_pattern_destroy(brass);
-        setColour(cr, darker(palette::kBrass, 0.55));
-        cairo_set_line_width(cr, 0.8);
+        setColour(cr, darker(palette::kBrass, 0.6));
+        cairo_set_line_width(cr, 1.0);
         cairo_stroke(cr);
     }
 

@@ -1,13 +1,27 @@
 #!/bin/sh
 # Makes contact sheets of the generated art at 2x zoom on the window background, plus a mock-up of the
-# game window assembled from the sprites: contact-sheet.sh ARTGEN OUTDIR
+# game window assembled from the sprites: contact-sheet.sh ARTGEN OUTDIR [CLPTOOL]
+# With CLPTOOL the frames are unpacked from the written clip files, so the sheet shows what the game reads.
 set -eu
 artgen=$1
 out=$2
+clptool=${3:-}
 png="$out/png"
-rm -rf "$png" "$out/data"
+rm -rf "$png" "$out/data" "$out/unpack"
 mkdir -p "$png" "$out/zoom"
-"$artgen" "$out/data" --png "$png"
+if [ -n "$clptool" ]; then
+  "$artgen" "$out/data"
+  for f in "$out"/data/CLP/*.clp "$out"/data/SKINS/*.clp; do
+    name="$(basename "$(dirname "$f")")_$(basename "$f" .clp)"
+    "$clptool" unpack "$f" "$out/unpack/$name" >/dev/null
+    for i in "$out/unpack/$name"/image*.png; do
+      n=$(basename "$i" .png)
+      mv "$i" "$png/${name}_${n#image}.png"
+    done
+  done
+else
+  "$artgen" "$out/data" --png "$png"
+fi
 bg='#C0C0FF'
 
 zoom() {  # zoom NAME... : 2x copies with nearest-neighbour scaling, labelled by name
