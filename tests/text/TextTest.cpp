@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -319,6 +320,34 @@ TEST_F(FixedText, NeverWritesOutsideTheBufferOrTheClip) {
         EXPECT_GE(ink.top, std::max(c.clip.top, 0));
         EXPECT_LE(ink.right, std::min(c.clip.right, 37));
         EXPECT_LE(ink.bottom, std::min(c.clip.bottom, 23));
+    }
+}
+
+// Random styles, bytes, positions and clip rectangles: nothing is written outside buffer and clip.
+TEST(TextClip, RandomDrawsStayInsideBufferAndClip) {
+    auto fixed = Renderer::CreateFixed();
+    auto system = Renderer::CreateSystem();
+    const char* faces[] = {"Arial", "Comic Sans MS", "Times New Roman", "Courier New", "Nope"};
+    std::mt19937 rng(20261218);
+    const auto between = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int round = 0; round < 300; ++round) {
+        FontStyle s = Style(faces[between(0, 4)], between(-60, 60), between(0, 1) ? 700 : 0, 0x123456);
+        s.width = between(0, 3) ? 0 : between(-30, 30);
+        s.italic = between(0, 1);
+        s.underline = between(0, 1);
+        std::string text(std::size_t(between(1, 24)), ' ');
+        for (char& c : text) c = static_cast<char>(between(1, 255));
+        const int w = between(1, 50), h = between(1, 40);
+        const Clip clip{between(-20, 60), between(-20, 50), between(-20, 60), between(-20, 50)};
+        Canvas canvas(w, h);
+        (between(0, 1) ? *fixed : *system).Draw(s, text, between(-60, 60), between(-60, 50), canvas.AsTarget(), clip);
+        ASSERT_TRUE(canvas.GuardsAndPaddingIntact()) << round;
+        const Box ink = InkBox(canvas);
+        if (ink.Empty()) continue;
+        ASSERT_GE(ink.left, std::max(clip.left, 0)) << round;
+        ASSERT_GE(ink.top, std::max(clip.top, 0)) << round;
+        ASSERT_LE(ink.right, std::min(clip.right, w)) << round;
+        ASSERT_LE(ink.bottom, std::min(clip.bottom, h)) << round;
     }
 }
 

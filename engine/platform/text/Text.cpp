@@ -304,7 +304,7 @@ struct Renderer::Impl {
 
         // Advances come from the unhinted design width, so they do not depend on hinting.
         const int extra = embolden ? font.bold_extra : 0;
-        g.advance = static_cast<int>((f->glyph->linearHoriAdvance + 0x8000) >> 16) + extra;
+        g.advance = std::max(0, static_cast<int>((f->glyph->linearHoriAdvance + 0x8000) >> 16)) + extra;
         if (f->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return g;
 
         FT_Outline* outline = &f->glyph->outline;
