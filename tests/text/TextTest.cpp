@@ -340,7 +340,8 @@ TEST(TextClip, RandomDrawsStayInsideBufferAndClip) {
         const int w = between(1, 50), h = between(1, 40);
         const Clip clip{between(-20, 60), between(-20, 50), between(-20, 60), between(-20, 50)};
         Canvas canvas(w, h);
-        (between(0, 1) ? *fixed : *system).Draw(s, text, between(-60, 60), between(-60, 50), canvas.AsTarget(), clip);
+        Renderer& r = between(0, 1) ? *fixed : *system;
+        r.Draw(s, text, between(-60, 60), between(-60, 50), canvas.AsTarget(), clip);
         ASSERT_TRUE(canvas.GuardsAndPaddingIntact()) << round;
         const Box ink = InkBox(canvas);
         if (ink.Empty()) continue;
