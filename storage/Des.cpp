@@ -3,6 +3,7 @@
 #include "storage/Des.h"
 
 #include <array>
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <random>
@@ -154,11 +155,17 @@ class DesWorkingTables {
   using NibbleTable = std::array<std::array<std::uint64_t, 16>, 16>;
 
   // table[p][v]: the output bits that input nibble p (0 = the top nibble) contributes when it holds v.
+  // Built from the image of each single input bit, so each entry is a few ORs.
   static void BuildPermutation(const std::array<int, 64>& perm, NibbleTable& table) {
+    std::array<std::uint64_t, 64> image{};  // image[k]: output of input bit k + 1 alone
+    for (int i = 0; i < 64; ++i) image[perm[i] - 1] |= std::uint64_t{1} << (63 - i);
     for (int position = 0; position < 16; ++position) {
-      for (std::uint64_t value = 0; value < 16; ++value) {
-        const std::uint64_t in = value << (60 - 4 * position);
-        table[position][value] = Permute(in, 64, perm.data(), 64);
+      // Each value adds its lowest set bit to an entry already built.
+      table[position][0] = 0;
+      for (int value = 1; value < 16; ++value) {
+        const int low = value & -value;  // 1, 2, 4 or 8: input bits 4p+4 .. 4p+1
+        const int bit = 4 * position + 3 - std::countr_zero(static_cast<unsigned>(low));
+        table[position][value] = table[position][value ^ low] | image[bit];
       }
     }
   }
@@ -174,12 +181,18 @@ class DesWorkingTables {
   // sboxP_[j][b]: S-box j applied to the 6-bit group b (b's top bit is the group's first bit), its
   // 4 output bits placed at bits 4j+1 .. 4j+4 of the half, then permuted by P.
   void BuildSBoxP() {
+    std::array<std::uint32_t, 32> image{};  // image[k]: P of input bit k + 1 alone
+    for (int i = 0; i < 32; ++i) image[kPermutationP[i] - 1] |= std::uint32_t{1} << (31 - i);
     for (int j = 0; j < 8; ++j) {
       for (int b = 0; b < 64; ++b) {
         const int row = ((b >> 4) & 2) | (b & 1);
         const int column = (b >> 1) & 0xF;
-        const std::uint64_t placed = std::uint64_t{kSBoxes[j][row][column]} << (28 - 4 * j);
-        sboxP_[j][b] = static_cast<std::uint32_t>(Permute(placed, 32, kPermutationP.data(), 32));
+        const int s = kSBoxes[j][row][column];
+        std::uint32_t out = 0;
+        for (int bit = 0; bit < 4; ++bit) {
+          if (s & (8 >> bit)) out |= image[4 * j + bit];
+        }
+        sboxP_[j][b] = out;
       }
     }
   }

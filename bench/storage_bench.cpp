@@ -1,0 +1,81 @@
+// Cost of enciphering and checksumming a 64-byte progress line, against a memcpy of the same bytes.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+
+#include "storage/Crc32.h"
+#include "storage/Des.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kLineLength = 64;
+constexpr std::uint8_t kKey[8] = {'q', 'u', 'i', 'l', 'l', 'f', 'e', 'n'};
+
+std::array<std::uint8_t, kLineLength> Line() {
+  std::array<std::uint8_t, kLineLength> line{};
+  for (int i = 0; i < kLineLength; ++i) line[i] = static_cast<std::uint8_t>("1000\t"[i % 5]);
+  return line;
+}
+
+// Nanoseconds per memcpy of the line, the best of several timed batches.
+double MemcpyNanoseconds() {
+  static const double nanoseconds = [] {
+    const auto line = Line();
+    std::array<std::uint8_t, kLineLength> copy{};
+    constexpr int kBatch = 200000;
+    double best = 1e30;
+    for (int round = 0; round < 5; ++round) {
+      const auto start = Clock::now();
+      for (int k = 0; k < kBatch; ++k) {
+        benchmark::DoNotOptimize(line.data());
+        std::memcpy(copy.data(), line.data(), kLineLength);
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+      }
+      const std::chrono::duration<double, std::nano> took = Clock::now() - start;
+      best = std::min(best, took.count() / kBatch);
+    }
+    return best;
+  }();
+  return nanoseconds;
+}
+
+// One Save's work on the bytes: the cipher (tables rebuilt per call, as every save does) and the CRC.
+void BM_StorageEncipherAndCrc(benchmark::State& state) {
+  const auto line = Line();
+  std::array<std::uint8_t, kLineLength + 8> cipher{};
+  const double baseline = MemcpyNanoseconds();
+  const auto start = Clock::now();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(gw::DesEncipher(line.data(), kLineLength, cipher.data(),
+                                             static_cast<int>(cipher.size()), kKey));
+    benchmark::DoNotOptimize(gw::Crc32(line.data(), kLineLength));
+    benchmark::ClobberMemory();
+  }
+  const std::chrono::duration<double, std::nano> took = Clock::now() - start;
+  const double perCall = took.count() / static_cast<double>(state.iterations());
+  state.counters["ratio"] = perCall / baseline;
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kLineLength);
+}
+BENCHMARK(BM_StorageEncipherAndCrc);
+
+void BM_StorageMemcpyBaseline(benchmark::State& state) {
+  const auto line = Line();
+  std::array<std::uint8_t, kLineLength> copy{};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(line.data());
+    std::memcpy(copy.data(), line.data(), kLineLength);
+    benchmark::DoNotOptimize(copy.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["ratio"] = 1.0;
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kLineLength);
+}
+BENCHMARK(BM_StorageMemcpyBaseline);
+
+}  // namespace
