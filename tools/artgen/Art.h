@@ -49,8 +49,9 @@ std::vector<ArtClip> drawControls();
 // The two dialog pictures and the three intro logo pieces.
 std::vector<ArtClip> drawPictures();
 
-// An atom of colour 1 to 4 (sphere, gloss and marking) centred on (cx, cy), at any radius.
-void paintAtom(cairo_t* cr, double cx, double cy, double r, int colour);
+// An atom of colour 1 to 4 (sphere, gloss and marking) centred on (cx, cy), at any radius; tiny
+// atoms (in icons) leave the marking out, where it would only blur.
+void paintAtom(cairo_t* cr, double cx, double cy, double r, int colour, bool marked = true);
 // The rod shading across a bar's thickness: t runs from 0 (left or top side) to 1.
 Rgb rodShade(Rgb colour, double t);
 

@@ -28,17 +28,18 @@ std::unique_ptr<Canvas> paintIcon(int size) {
     cairo_stroke(cr);
 
     // The wall, cut by a door with brass jambs.
-    setColour(cr, palette::kWall);
-    cairo_rectangle(cr, 14, 3, 4, 8);
-    cairo_rectangle(cr, 14, 21, 4, 8);
+    setColour(cr, palette::kFrame);
+    cairo_rectangle(cr, 13.5, 2.5, 5, 8.5);
+    cairo_rectangle(cr, 13.5, 21, 5, 8.5);
     cairo_fill(cr);
-    setColour(cr, palette::kBrass);
-    cairo_rectangle(cr, 12.5, 10, 7, 2.2);
-    cairo_rectangle(cr, 12.5, 19.8, 7, 2.2);
+    setColour(cr, darker(palette::kBrass, 0.1));
+    cairo_rectangle(cr, 11.5, 9.5, 9, 3);
+    cairo_rectangle(cr, 11.5, 19.5, 9, 3);
     cairo_fill(cr);
 
-    paintAtom(cr, 7.5, 16, 5.2, 1);
-    paintAtom(cr, 24.5, 16, 5.2, 2);
+    const bool tiny = size < 32;
+    paintAtom(cr, 7.5, 16, 5.8, 1, !tiny);
+    paintAtom(cr, 24.5, 16, 5.8, 3, !tiny);
     return canvas;
 }
 

@@ -114,7 +114,7 @@ ArtClip single(std::string path, Image image) {
 
 }  // namespace
 
-void paintAtom(cairo_t* cr, double cx, double cy, double r, int colour) {
+void paintAtom(cairo_t* cr, double cx, double cy, double r, int colour, bool marked) {
     const Rgb base = palette::kAtoms[colour - 1];
     const double scale = r / 9.5;
 
@@ -136,7 +136,7 @@ void paintAtom(cairo_t* cr, double cx, double cy, double r, int colour) {
     cairo_stroke(cr);
 
     // Marking, slightly below the centre so that the gloss stays clear of it.
-    paintMarking(cr, base, kMarkings[colour - 1], cx + 0.5 * scale, cy + 1.0 * scale, scale);
+    if (marked) paintMarking(cr, base, kMarkings[colour - 1], cx + 0.5 * scale, cy + 1.0 * scale, scale);
 
     // Gloss highlight.
     cairo_save(cr);
