@@ -1,6 +1,9 @@
 // Start level, the simulation tick in its fixed order, and the win with its best time.
 #include "game/GameLogic.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "game/Levels.h"
 #include "game/Motion.h"
 #include "game/Rooms.h"
@@ -11,6 +14,8 @@ GameLogic::GameLogic(BodyScene& scene, const Prototypes& prototypes, float clien
     : field(scene, prototypes, clientWidth) {}
 
 void GameLogic::StartLevel() {
+  // A level from outside the table (never set by the dialogs) plays, and is recorded, as level 1.
+  if (state.level < 1 || state.level > kLevelCount) state.level = 1;
   field.Clear();
   BuildLayout(field, state, state.level);
   SpawnAtoms(field, state, LevelTable(state.level).grid, random);
@@ -24,9 +29,11 @@ void GameLogic::Tick(std::uint32_t now, int cursorX, int cursorY) {
     state.lastTickTime = now;
     state.tickSeen = true;
   }
-  // Unsigned differences survive the clock's wrap-around.
+  // Unsigned differences survive the clock's wrap-around. The sum saturates: a level left running for
+  // weeks must not wrap to a negative time, which would be taken for a record.
   if (!state.finished) {
-    state.elapsed = static_cast<std::int32_t>(static_cast<std::uint32_t>(state.elapsed) + (now - state.lastTickTime));
+    const std::int64_t sum = std::int64_t{state.elapsed} + (now - state.lastTickTime);
+    state.elapsed = static_cast<std::int32_t>(std::min<std::int64_t>(sum, INT32_MAX));
   }
   state.lastTickTime = now;
 
@@ -60,8 +67,10 @@ void GameLogic::CheckWin(std::uint32_t now) {
   if (!enoughClosed || state.finished) return;
 
   const int seconds = state.elapsed / 1000;
-  int& best = state.bestTimes[state.level - 1];
-  if (seconds < best) best = seconds;
+  if (state.level >= 1 && state.level <= kLevelCount) {
+    int& best = state.bestTimes[state.level - 1];
+    if (seconds < best) best = seconds;
+  }
   SaveProgress();
 
   state.finished = true;

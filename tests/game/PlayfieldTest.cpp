@@ -211,6 +211,14 @@ TEST(StartLevel, RestartsTheClockAndTheRoomsButLeavesPendingAlone) {
   EXPECT_TRUE(t.game.field.verticalHoles[0]->Visible());
 }
 
+TEST(StartLevel, ALevelOutsideTheTablePlaysAsLevelOne) {
+  TestGame t(1);
+  t.game.state.level = 0;
+  t.game.StartLevel();
+  EXPECT_EQ(t.game.state.level, 1);
+  EXPECT_EQ(t.game.field.verticalBars.size(), 1u);
+}
+
 TEST(Random, SameSeedSameSequenceAndNonNegative31Bits) {
   Random a(42), b(42), c(43);
   bool differs = false;

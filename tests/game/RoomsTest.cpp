@@ -1,6 +1,8 @@
 // Hole sliding, counting atoms in rooms, closing rooms, the win conditions, the clock and the schedule.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "TestGame.h"
 #include "game/Rooms.h"
 
@@ -185,6 +187,18 @@ TEST(Clock, CountsPlayTimeIncludingPausesAndStopsAtTheWin) {
   t.game.state.finished = true;
   t.game.Tick(0x1000u, 397, 250);
   EXPECT_EQ(t.game.state.elapsed, 10025 + 0x20);
+}
+
+TEST(Clock, AWeeksLongLevelSaturatesInsteadOfWrappingToANegativeRecord) {
+  TestGame t(1);
+  t.game.Tick(1000, 397, 250);
+  t.game.state.elapsed = INT32_MAX - 10;
+  t.RemoveAtoms();
+  for (float y : {50.0f, 150.0f, 350.0f}) t.AddAtom(100, y, 0, 0, 1);
+  t.game.Tick(1025, 397, 250);
+  EXPECT_EQ(t.game.state.elapsed, INT32_MAX);
+  ASSERT_TRUE(t.game.state.finished);
+  EXPECT_EQ(t.game.state.bestTimes[0], kNoTime);  // far slower than any record
 }
 
 TEST(Schedule, PendingOnceMoreThanThreeSecondsAfterTheWin) {
