@@ -1,6 +1,7 @@
 // Byte-level reading and writing of clip files, image records and bitmap files, all little-endian and bounds-checked.
 #include "Clipfile.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -58,6 +59,9 @@ bool Fail(std::string& reason, std::string text) {
   reason = std::move(text);
   return false;
 }
+
+// Largest frame coordinate accepted, far beyond any window yet exact in float.
+constexpr double kMaxPosition = 1e7;
 
 bool DrawableDepth(int bits) { return bits == 15 || bits == 16 || bits == 24 || bits == 32; }
 
@@ -185,6 +189,9 @@ bool ReadClip(std::span<const std::uint8_t> data, Clip& out, std::string& reason
     frame.y = F64(table, at + 8);
     frame.z = F64(table, at + 16);
     frame.image = I16(table, at + 24);
+    // Positions become float window coordinates and then whole pixels; keep them where both hold.
+    for (const double v : {frame.x, frame.y, frame.z})
+      if (!(std::fabs(v) <= kMaxPosition)) return Fail(reason, "frame record " + std::to_string(i) + " has a position out of range");
     const std::uint16_t commandCount = U16(table, at + 26);
     at += kFrameHeadSize;
     if ((table.size() - at) / 4 < commandCount) return Fail(reason, "commands of frame record " + std::to_string(i) + " run past the table");
@@ -259,6 +266,84 @@ std::vector<std::uint8_t> WriteClip(const Clip& clip) {
     out.insert(out.end(), record.begin(), record.end());
   }
   return out;
+}
+
+Image To24Bits(const Image& image) {
+  if (!DrawableDepth(image.bits()) || image.width <= 0) return Image{};
+  Image rgb = Image::Make24(image.width, static_cast<std::int32_t>(image.rows()), 0);
+  rgb.height = image.height;  // same rows in the same order
+  rgb.key = image.bits() == 24 ? image.key & 0xFFFFFF : ToRgb24(image.bits(), image.key);
+  if (image.bits() == 24) {
+    if (image.pixels.size() >= rgb.pixels.size()) std::copy_n(image.pixels.begin(), rgb.pixels.size(), rgb.pixels.begin());
+    return rgb;
+  }
+  for (int y = 0; y < static_cast<int>(rgb.rows()); ++y)
+    for (int x = 0; x < rgb.width; ++x) rgb.setPixel(x, y, ToRgb24(image.bits(), image.pixel(x, y)));
+  return rgb;
+}
+
+namespace {
+
+// One colour channel picked out by a bit mask and scaled to 8 bits.
+std::uint32_t MaskedChannel(std::uint32_t value, std::uint32_t mask) {
+  if (mask == 0) return 0;
+  const int shift = std::countr_zero(mask);
+  const int width = 32 - std::countl_zero(mask >> shift);
+  const std::uint64_t c = (value & mask) >> shift;
+  if (width >= 8) return static_cast<std::uint32_t>(c >> (width - 8)) & 0xFF;
+  const std::uint64_t max = (1u << width) - 1;
+  return static_cast<std::uint32_t>((c * 255 + max / 2) / max);
+}
+
+// Decodes one stored pixel value of a 16 or 32-bit bitmap file to 0x00RRGGBB.
+std::uint32_t DecodeDirect(const BitmapFile& bmp, std::uint32_t value) {
+  std::uint32_t r, g, b;
+  if (bmp.compression == 3) {
+    r = bmp.masks[0]; g = bmp.masks[1]; b = bmp.masks[2];
+  } else if (bmp.bits == 16) {
+    r = 0x7C00; g = 0x03E0; b = 0x001F;
+  } else {
+    r = 0xFF0000; g = 0x00FF00; b = 0x0000FF;
+  }
+  return MaskedChannel(value, r) << 16 | MaskedChannel(value, g) << 8 | MaskedChannel(value, b);
+}
+
+// The stored value of pixel x of memory row `row`.
+std::uint32_t StoredValue(const BitmapFile& bmp, std::uint32_t row, int x) {
+  const std::uint8_t* line = bmp.pixels.data() + static_cast<std::size_t>(row) * bmp.stride;
+  switch (bmp.bits) {
+    case 1: return (line[x / 8] >> (7 - x % 8)) & 1;
+    case 4: return (line[x / 2] >> (x % 2 ? 0 : 4)) & 15;
+    case 8: return line[x];
+    case 16: return static_cast<std::uint32_t>(line[2 * x] | line[2 * x + 1] << 8);
+    case 24: return static_cast<std::uint32_t>(line[3 * x] | line[3 * x + 1] << 8 | line[3 * x + 2] << 16);
+    default: return static_cast<std::uint32_t>(line[4 * x]) | static_cast<std::uint32_t>(line[4 * x + 1]) << 8 |
+                    static_cast<std::uint32_t>(line[4 * x + 2]) << 16 | static_cast<std::uint32_t>(line[4 * x + 3]) << 24;
+  }
+}
+
+std::uint32_t Colour(const BitmapFile& bmp, std::uint32_t value) {
+  if (bmp.bits <= 8) return value < bmp.palette.size() ? bmp.palette[value] & 0xFFFFFF : 0;
+  if (bmp.bits == 24) return value;
+  return DecodeDirect(bmp, value);
+}
+
+}  // namespace
+
+Image BitmapToImage(const BitmapFile& bmp, std::uint32_t fallbackKey) {
+  const std::uint64_t rows = RowsOf(bmp.height);
+  if (bmp.width <= 0 || rows == 0 || bmp.pixels.size() < rows * bmp.stride || bmp.stride < StrideOf(bmp.width, bmp.bits))
+    return Image{};
+  Image rgb = Image::Make24(bmp.width, static_cast<std::int32_t>(rows), 0);
+  rgb.height = bmp.height;
+  for (std::uint32_t row = 0; row < rows; ++row)
+    for (int x = 0; x < bmp.width; ++x) {
+      // Memory row `row` is the same memory row of the converted image (same order).
+      const std::uint32_t y = bmp.height > 0 ? static_cast<std::uint32_t>(rows) - 1 - row : row;
+      rgb.setPixel(x, static_cast<int>(y), Colour(bmp, StoredValue(bmp, row, x)));
+    }
+  rgb.key = bmp.hasKey ? Colour(bmp, bmp.key) : fallbackKey & 0xFFFFFF;
+  return rgb;
 }
 
 bool ReadBitmapFile(std::span<const std::uint8_t> data, BitmapFile& out, std::string& reason) {

@@ -104,6 +104,15 @@ struct BitmapFile {
 // and depths outside 1, 4, 8, 16, 24, 32.
 bool ReadBitmapFile(std::span<const std::uint8_t> data, BitmapFile& out, std::string& reason);
 
+// The same picture as a 24-bit image (rows in the same order); the key colour is converted with it and
+// kept to its low 24 bits. Images of other depths than 15, 16, 24, 32 give an empty image.
+Image To24Bits(const Image& image);
+
+// A bitmap file's picture as a 24-bit image: palette indices are looked up, 16 and 32-bit pixels are
+// decoded by their masks (5-5-5 and blue-green-red-x without bit fields). The key colour is the first
+// stored pixel's colour where the file has one (hasKey), else `fallbackKey`.
+Image BitmapToImage(const BitmapFile& bitmap, std::uint32_t fallbackKey);
+
 // Whole-file helpers; the reason names the failing step.
 bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& out, std::string& reason);
 bool WriteFileBytes(const std::string& path, std::span<const std::uint8_t> bytes, std::string& reason);

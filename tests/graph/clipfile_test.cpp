@@ -119,6 +119,8 @@ TEST(Clipfile, MalformedFilesAreRefused) {
       {"commands past table", [=](auto& b) { Poke16(b, frame0 + 26, 0xFFFF); }},
       {"image number too large", [=](auto& b) { Poke16(b, frame0 + 24, 2); }},
       {"negative image number", [=](auto& b) { Poke16(b, frame0 + 24, 0xFFFF); }},
+      {"frame x not a number", [=](auto& b) { Poke32(b, frame0 + 4, 0x7FF80000); }},
+      {"frame z huge", [=](auto& b) { Poke32(b, frame0 + 20, 0x7E000000); }},
       {"record offset past end", [=](auto& b) { Poke32(b, entry0, 0xFFFFFFF0); }},
       {"record size 16", [=](auto& b) { Poke32(b, entry0 + 4, 16); }},
       {"record at end of file", [=](auto& b) { Poke32(b, entry0, static_cast<std::uint32_t>(b.size())); }},
