@@ -99,6 +99,28 @@ TEST_F(WholeGame, LevelOneIsWonAndItsBestTimeSurvivesARestart) {
   EXPECT_EQ(reloaded.bestTimes[0], 45);
 }
 
+TEST_F(WholeGame, LevelOneIsWonByPlayAloneWithTheCursorAtRest) {
+  TestGame t;
+  t.game.statePath = StatePath();
+  t.game.random.Seed(1);
+  t.game.StartLevel();
+  t.game.MouseMoved(397, 250);
+  // Atoms wander through the hole until the left room happens to hold exactly the three of one colour.
+  int frames = 0;
+  while (!t.game.state.finished && frames < 400000) {
+    Frame(t, 397, 250);
+    ++frames;
+  }
+  ASSERT_TRUE(t.game.state.finished) << "not won in " << frames << " frames";
+  const ORoom& room = t.game.field.rooms[0];
+  EXPECT_TRUE(room.closed);
+  EXPECT_EQ(room.count, 3);
+  EXPECT_EQ(t.game.state.elapsed, (frames - 1) * 25);
+  Progress saved;
+  ASSERT_TRUE(LoadProgress(StatePath(), saved));
+  EXPECT_EQ(saved.bestTimes[0], t.game.ClockSeconds());
+}
+
 TEST_F(WholeGame, OnlyAStrictlyFasterWinReplacesTheRecord) {
   TestGame t;
   t.game.statePath = StatePath();
