@@ -2,7 +2,6 @@
 #include "game/Levels.h"
 
 #include <array>
-#include <initializer_list>
 #include <vector>
 
 namespace gw::game {
