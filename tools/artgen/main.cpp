@@ -10,6 +10,10 @@
 
 namespace fs = std::filesystem;
 
+// Leak checking in sanitizer builds: fontconfig, which Cairo uses to find the lettering faces, keeps
+// its pattern caches until the process ends by design; those are not leaks of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+
 namespace {
 
 gw::clipfile::Clip toClip(const artgen::ArtClip& art) {
