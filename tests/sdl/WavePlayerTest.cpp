@@ -38,11 +38,7 @@ std::string WriteWave(const std::string& name, int milliseconds) {
 
 class WavePlayerTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(SDL_Init(0), 0); }
-    void TearDown() override {
-        player.Close();
-        SDL_Quit();
-    }
+    void TearDown() override { player.Close(); }
     gw::sdl::WavePlayer player;
 };
 

@@ -1,4 +1,4 @@
-// The shell's "open": web addresses and local pages handed to the desktop's browser, never to a command shell.
+// The shell's "open": web addresses and local pages go to the desktop's browser, never to a command shell.
 #pragma once
 
 #include <filesystem>
@@ -15,6 +15,6 @@ namespace gw::sdl {
 std::optional<std::string> ShellTargetToUrl(std::string_view target, const std::filesystem::path& workingFolder);
 
 // Opens the target in the user's browser without waiting; false when it was refused or SDL failed.
-bool ShellOpen(std::string_view target);
+bool OpenInBrowser(std::string_view target);
 
 }  // namespace gw::sdl

@@ -1,5 +1,5 @@
 // Address building for the shell's "open" and the hand-over to SDL_OpenURL.
-#include "Shell.h"
+#include "Browser.h"
 
 #include <SDL.h>
 
@@ -63,7 +63,7 @@ std::optional<std::string> ShellTargetToUrl(std::string_view target, const std::
     return "file://" + PercentEncodePath(path.lexically_normal().generic_string());
 }
 
-bool ShellOpen(std::string_view target) {
+bool OpenInBrowser(std::string_view target) {
     std::error_code error;
     const std::filesystem::path here = std::filesystem::current_path(error);
     const auto url = ShellTargetToUrl(target, error ? std::filesystem::path("/") : here);

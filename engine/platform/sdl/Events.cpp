@@ -1,0 +1,224 @@
+// The event loop: SDL events become the engine's window events, one dispatched event per PumpEvent.
+#include "Cp1252.h"
+#include "KeyMap.h"
+#include "SdlBackend.h"
+
+namespace gw::platform {
+
+using namespace sdl_backend;
+
+namespace sdl_backend {
+namespace {
+
+// The window an input event is for, when it may receive input: alive and enabled.
+SystemWindow* InputWindow(Uint32 windowId) {
+    SystemWindow* w = FindWindow(windowId);
+    return w != nullptr && w->enabled && !w->destroying ? w : nullptr;
+}
+
+// The window that holds the capture gets every pointer event, wherever SDL reports it.
+SystemWindow* PointerWindow(Uint32 windowId, int& x, int& y) {
+    SystemWindow* capture = State().captureOwner;
+    SystemWindow* over = FindWindow(windowId);
+    if (capture != nullptr && Alive(capture) && over != capture) {
+        int ox = 0, oy = 0, cx = 0, cy = 0;
+        if (over != nullptr) SDL_GetWindowPosition(over->sdl, &ox, &oy);
+        SDL_GetWindowPosition(capture->sdl, &cx, &cy);
+        x += ox - cx;
+        y += oy - cy;
+        return capture->enabled ? capture : nullptr;
+    }
+    return InputWindow(windowId);
+}
+
+void Send(SystemWindow* w, EventKind kind, int code = 0, int x = 0, int y = 0) {
+    Event event;
+    event.kind = kind;
+    event.code = code;
+    event.x = x;
+    event.y = y;
+    Deliver(w, event);
+}
+
+void OnPointer(const SDL_Event& e) {
+    const bool motion = e.type == SDL_MOUSEMOTION;
+    int x = motion ? e.motion.x : e.button.x;
+    int y = motion ? e.motion.y : e.button.y;
+    SystemWindow* w = PointerWindow(motion ? e.motion.windowID : e.button.windowID, x, y);
+    if (w == nullptr) return;
+    x -= w->inset;
+    y -= w->inset;
+    const Size client = ClientSize(w);
+    const bool inside = x >= 0 && y >= 0 && x < client.width && y < client.height;
+    // Over the frame, or outside the window without the capture, the pointer is not the window's.
+    if (!inside && State().captureOwner != w) return;
+    w->lastMouse = Point{x, y};
+    w->mouseInside = inside;
+    if (motion) {
+        Send(w, EventKind::MouseMove, 0, x, y);
+        return;
+    }
+    const int code = gw::sdl::MouseButtonCode(e.button.button);
+    if (code == 0) return;
+    Send(w, e.type == SDL_MOUSEBUTTONDOWN ? EventKind::ButtonDown : EventKind::ButtonUp, code, x, y);
+}
+
+// Keys the desktop the game came from handles as system keys (menu, window switching) never reach a
+// window's key handlers: Alt itself, F10, and the left Alt held with another key.
+bool IsSystemKey(const SDL_KeyboardEvent& k) {
+    return k.keysym.sym == SDLK_LALT || k.keysym.sym == SDLK_F10 || (k.keysym.mod & KMOD_LALT) != 0;
+}
+
+void OnKey(const SDL_KeyboardEvent& k) {
+    SystemWindow* w = InputWindow(k.windowID);
+    if (w == nullptr || IsSystemKey(k)) return;
+    const int vk = gw::sdl::VirtualKeyFromSdl(k.keysym.sym, k.keysym.scancode);
+    if (vk == 0) return;
+    const bool down = k.type == SDL_KEYDOWN;
+    Send(w, down ? EventKind::KeyDown : EventKind::KeyUp, vk);
+    // Editing keys also type their control character, as key translation does where the codes come
+    // from; printable characters arrive as text input instead.
+    if (down && Alive(w)) {
+        if (const int ch = gw::sdl::ControlCharacterForKey(vk)) Send(w, EventKind::Char, ch);
+    }
+}
+
+void OnText(const SDL_TextInputEvent& t) {
+    SystemWindow* w = InputWindow(t.windowID);
+    if (w == nullptr) return;
+    for (const char byte : gw::sdl::Utf8ToCp1252(t.text)) {
+        if (!Alive(w)) return;
+        Send(w, EventKind::Char, static_cast<unsigned char>(byte));
+    }
+}
+
+void OnWindowEvent(const SDL_WindowEvent& we) {
+    SystemWindow* w = FindWindow(we.windowID);
+    if (w == nullptr || w->destroying) return;
+    Event event;
+    switch (we.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            // A window waiting for a modal window cannot be closed from outside; that window comes forward.
+            if (!w->enabled) {
+                if (SystemWindow* child = ModalChildOf(w)) Activate(child);
+                return;
+            }
+            HandleCloseRequest(w);
+            return;
+        case SDL_WINDOWEVENT_EXPOSED: {
+            const Size client = ClientSize(w);
+            event.kind = EventKind::Paint;
+            event.rect = IntRect{0, 0, client.width, client.height};
+            Deliver(w, event);
+            RefreshWindow(w);  // the frame, and whatever the engine did not repaint
+            return;
+        }
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            event.kind = EventKind::Size;
+            event.normal = we.event == SDL_WINDOWEVENT_SIZE_CHANGED || we.event == SDL_WINDOWEVENT_RESTORED;
+            Deliver(w, event);
+            return;
+        case SDL_WINDOWEVENT_ENTER:
+            w->mouseInside = true;
+            return;
+        case SDL_WINDOWEVENT_LEAVE:
+            w->mouseInside = false;
+            return;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (!w->enabled) {
+                if (SystemWindow* child = ModalChildOf(w)) Activate(child);
+            }
+            return;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            // Leaving the program ends a capture, so a drag cannot stay stuck on a window in the back.
+            if (State().captureOwner == w) ReleaseMouse();
+            return;
+        default:
+            return;
+    }
+}
+
+void OnUserEvent(const SDL_UserEvent& u) {
+    switch (u.code) {
+        case kFlush:
+            State().flushQueued = false;
+            FlushPending();
+            return;
+        case kClose: {
+            auto* target = static_cast<SystemWindow*>(u.data1);
+            for (const auto& w : State().windows) {
+                if (w.get() == target) HandleCloseRequest(target);
+            }
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+}  // namespace
+
+void DispatchSdlEvent(const SDL_Event& e) {
+    if (e.type == State().userEvent) {
+        OnUserEvent(e.user);
+        return;
+    }
+    switch (e.type) {
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            OnPointer(e);
+            return;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            OnKey(e.key);
+            return;
+        case SDL_TEXTINPUT:
+            OnText(e.text);
+            return;
+        case SDL_WINDOWEVENT:
+            OnWindowEvent(e.window);
+            return;
+        default:
+            return;  // SDL's own quit event included: closing is the windows' affair
+    }
+}
+
+}  // namespace sdl_backend
+
+bool PumpEvent(int& exitCode) {
+    Backend& b = State();
+    // The quit message is taken once, like any other message; its SDL event then makes an empty pass.
+    if (b.quitPosted.exchange(false)) {
+        exitCode = b.quitCode;
+        return false;
+    }
+    if (!EnsureVideo()) {
+        // Without a display no event can ever come; a posted quit is the only way out.
+        SDL_Delay(10);
+        return true;
+    }
+    SDL_Event event;
+    if (SDL_WaitEvent(&event) == 0) return true;
+    if (event.type == b.userEvent && event.user.code == kQuit) {
+        if (!b.quitPosted.exchange(false)) return true;
+        exitCode = b.quitCode;
+        return false;
+    }
+    DispatchSdlEvent(event);
+    return true;
+}
+
+void PostQuit(int exitCode) {
+    Backend& b = State();
+    b.quitCode = exitCode;
+    b.quitPosted = true;
+    PushUserEvent(kQuit);
+}
+
+void WakeEventLoop() { PushUserEvent(kWake); }
+
+}  // namespace gw::platform

@@ -1,0 +1,361 @@
+// System windows over SDL: creation with the emulated dialog frame, placement, modality, capture and closing.
+#include <algorithm>
+
+#include "SdlBackend.h"
+#include "Surface.h"
+
+namespace gw::platform {
+
+using namespace sdl_backend;
+
+namespace sdl_backend {
+
+Backend& State() {
+    static Backend* backend = new Backend;  // lives to process end, past any static destructor
+    return *backend;
+}
+
+bool OnUiThread() {
+    Backend& b = State();
+    return b.videoReady && std::this_thread::get_id() == b.uiThread;
+}
+
+bool EnsureVideo() {
+    Backend& b = State();
+    if (b.videoReady) return true;
+    // Ctrl+C and kill end the program as they end any other; the engine's own closes come as window
+    // events, never as SDL's quit event.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // A click that activates a window is also delivered to it, as on the desktop the game came from.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    b.userEvent = SDL_RegisterEvents(1);
+    if (b.userEvent == static_cast<Uint32>(-1)) return false;
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) b.screen = Size{mode.w, mode.h};
+    SDL_StartTextInput();
+    b.uiThread = std::this_thread::get_id();
+    b.videoReady = true;
+    return true;
+}
+
+void PushUserEvent(UserCode code, void* data) {
+    Backend& b = State();
+    if (b.userEvent == 0) return;
+    SDL_Event event{};
+    event.type = b.userEvent;
+    event.user.code = code;
+    event.user.data1 = data;
+    SDL_PushEvent(&event);
+}
+
+Reply Deliver(SystemWindow* window, const Event& event) {
+    if (window == nullptr || window->handler == nullptr) return Reply::Default;
+    return window->handler(window->target, event);
+}
+
+SystemWindow* FindWindow(Uint32 sdlWindowId) {
+    for (const auto& w : State().windows) {
+        if (w->id == sdlWindowId && !w->destroyed) return w.get();
+    }
+    return nullptr;
+}
+
+namespace {
+
+Uint32 MapColour(const SDL_PixelFormat* format, std::uint32_t bgr) {
+    return SDL_MapRGB(format, bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
+// A fresh picture of the whole window: the background colour, and the frame when the backend draws one.
+SDL_Surface* MakeShadow(const SystemWindow& w, int width, int height, Uint32 format) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 1), std::max(height, 1), 32, format);
+    if (s == nullptr) return nullptr;
+    SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+    SDL_FillRect(s, nullptr, MapColour(s->format, w.background));
+    if (w.inset > 0) gw::sdl::DrawDialogFrame(s);
+    return s;
+}
+
+SDL_Surface* WindowIcon() {
+    Backend& b = State();
+    if (!b.iconTried) {
+        b.iconTried = true;
+        b.icon = SDL_LoadBMP((DataFolder() + "icons/gatewarden-32.bmp").c_str());  // missing is fine
+    }
+    return b.icon;
+}
+
+SDL_HitTestResult SDLCALL HitTestCallback(SDL_Window*, const SDL_Point* area, void* data) {
+    return HitTestAt(static_cast<SystemWindow*>(data), area->x, area->y);
+}
+
+}  // namespace
+
+bool Alive(WindowHandle w) { return w != nullptr && !w->destroyed && w->sdl != nullptr; }
+
+SystemWindow* ModalChildOf(SystemWindow* window) {
+    for (const auto& w : State().windows) {
+        if (w->owner == window && Alive(w.get())) return w->enabled ? w.get() : ModalChildOf(w.get());
+    }
+    return nullptr;
+}
+
+void RefreshWindow(SystemWindow* window) {
+    if (!Alive(window)) return;
+    {
+        std::lock_guard lock(State().mutex);
+        if (window->shadow == nullptr) return;
+        window->pendingRects.assign(1, SDL_Rect{0, 0, window->shadow->w, window->shadow->h});
+    }
+    FlushPending();
+}
+
+void FlushPending() {
+    Backend& b = State();
+    std::lock_guard lock(b.mutex);
+    for (const auto& w : b.windows) {
+        if (w->destroyed || w->sdl == nullptr) continue;
+        if (w->pendingCaption) {
+            SDL_SetWindowTitle(w->sdl, w->pendingCaption->c_str());
+            w->pendingCaption.reset();
+        }
+        if (w->pendingRects.empty() || w->shadow == nullptr) continue;
+        SDL_Surface* screen = SDL_GetWindowSurface(w->sdl);
+        if (screen != nullptr) {
+            for (SDL_Rect r : w->pendingRects) {
+                SDL_Rect to = r;
+                SDL_BlitSurface(w->shadow, &r, screen, &to);
+            }
+            SDL_UpdateWindowSurfaceRects(w->sdl, w->pendingRects.data(), static_cast<int>(w->pendingRects.size()));
+        }
+        w->pendingRects.clear();
+    }
+}
+
+SDL_HitTestResult HitTestAt(SystemWindow* window, int x, int y) {
+    if (!Alive(window) || !window->enabled) return SDL_HITTEST_NORMAL;
+    Event event;
+    event.kind = EventKind::HitTest;
+    event.x = x - window->inset;
+    event.y = y - window->inset;
+    const Size client = ClientSize(window);
+    // The frame itself is neither client area nor caption: a fixed dialog frame does nothing.
+    if (event.x < 0 || event.y < 0 || event.x >= client.width || event.y >= client.height) return SDL_HITTEST_NORMAL;
+    return Deliver(window, event) == Reply::Caption ? SDL_HITTEST_DRAGGABLE : SDL_HITTEST_NORMAL;
+}
+
+void DestroyWindowTree(SystemWindow* window) {
+    if (!Alive(window) || window->destroying) return;
+    window->destroying = true;
+    Backend& b = State();
+    for (std::size_t i = 0; i < b.windows.size(); ++i) {  // by index: destroy handlers may add windows
+        SystemWindow* w = b.windows[i].get();
+        if (w->owner == window) DestroyWindowTree(w);
+    }
+    Event event;
+    event.kind = EventKind::Destroy;
+    Deliver(window, event);
+    if (b.captureOwner == window) {
+        b.captureOwner = nullptr;
+        SDL_CaptureMouse(SDL_FALSE);
+    }
+    SDL_Window* sdl = window->sdl;
+    {
+        std::lock_guard lock(b.mutex);
+        window->destroyed = true;
+        window->handler = nullptr;
+        window->target = nullptr;
+        SDL_FreeSurface(window->shadow);
+        window->shadow = nullptr;
+        window->pendingRects.clear();
+        window->pendingCaption.reset();
+        window->sdl = nullptr;
+    }
+    SDL_DestroyWindow(sdl);
+}
+
+void HandleCloseRequest(SystemWindow* window) {
+    if (!Alive(window) || window->destroying) return;
+    Event event;
+    event.kind = EventKind::Close;
+    if (Deliver(window, event) != Reply::Consumed) DestroyWindowTree(window);
+}
+
+}  // namespace sdl_backend
+
+// ---- The contract --------------------------------------------------------------------------------------
+
+WindowHandle CreateSystemWindow(const WindowSpec& spec) {
+    if (!EnsureVideo()) return nullptr;
+    Backend& b = State();
+    auto record = std::make_unique<SystemWindow>();
+    SystemWindow& w = *record;
+    w.owner = Alive(spec.owner) ? spec.owner : nullptr;
+    w.styleFlags = spec.styleFlags;
+    w.background = spec.background;
+    const bool borderless = (spec.styleFlags & kStyleBorderless) != 0;
+    // SDL has no dialog frame: a borderless window with a thin frame gets one drawn by the backend.
+    w.inset = borderless && (spec.styleFlags & kStyleThinFrame) != 0 ? gw::sdl::kDialogFrame : 0;
+
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (borderless) flags |= SDL_WINDOW_BORDERLESS;
+    if (!borderless && (spec.styleFlags & kStyleFixedSize) == 0) flags |= SDL_WINDOW_RESIZABLE;
+    if (w.owner != nullptr) flags |= SDL_WINDOW_SKIP_TASKBAR;
+    const int width = std::max(spec.outerWidth, 1);
+    const int height = std::max(spec.outerHeight, 1);
+    w.sdl = SDL_CreateWindow(spec.caption != nullptr ? spec.caption : "", 0, 0, width, height, flags);
+    if (w.sdl == nullptr) return nullptr;
+    w.id = SDL_GetWindowID(w.sdl);
+    if (SDL_Surface* icon = WindowIcon()) SDL_SetWindowIcon(w.sdl, icon);
+    if (w.owner != nullptr) SDL_SetWindowModalFor(w.sdl, w.owner->sdl);  // keeps it above its owner
+    if (borderless) SDL_SetWindowHitTest(w.sdl, HitTestCallback, &w);
+
+    SDL_Surface* screen = SDL_GetWindowSurface(w.sdl);
+    const Uint32 format = screen != nullptr ? screen->format->format : Uint32{SDL_PIXELFORMAT_RGB888};
+    {
+        std::lock_guard lock(b.mutex);
+        w.shadow = MakeShadow(w, width, height, format);
+    }
+    b.windows.push_back(std::move(record));
+    return &w;
+}
+
+bool SystemWindowExists(WindowHandle window) { return window != nullptr && !window->destroyed; }
+
+void AttachTarget(WindowHandle window, EventHandler handler, void* target) {
+    if (!Alive(window)) return;
+    window->handler = target != nullptr ? handler : nullptr;
+    window->target = handler != nullptr ? target : nullptr;
+}
+
+void CloseSystemWindow(WindowHandle window) { HandleCloseRequest(window); }
+
+void PostCloseRequest(WindowHandle window) {
+    if (SystemWindowExists(window)) PushUserEvent(kClose, window);
+}
+
+Size ClientSize(WindowHandle window) {
+    if (!Alive(window)) return {};
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window->sdl, &w, &h);
+    return Size{std::max(w - 2 * window->inset, 0), std::max(h - 2 * window->inset, 0)};
+}
+
+IntRect OuterRect(WindowHandle window) {
+    if (!Alive(window)) return {};
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window->sdl, &x, &y);
+    SDL_GetWindowSize(window->sdl, &w, &h);
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if ((window->styleFlags & kStyleBorderless) == 0 &&
+        SDL_GetWindowBordersSize(window->sdl, &top, &left, &bottom, &right) != 0) {
+        top = left = bottom = right = 0;
+    }
+    return IntRect{x - left, y - top, x + w + right, y + h + bottom};
+}
+
+void ShowSystemWindow(WindowHandle window) {
+    if (!Alive(window)) return;
+    SDL_ShowWindow(window->sdl);
+    window->shown = true;
+    RefreshWindow(window);
+}
+
+void SetMinimised(WindowHandle window, bool minimised) {
+    if (!Alive(window)) return;
+    if (minimised) {
+        SDL_MinimizeWindow(window->sdl);
+    } else {
+        SDL_RestoreWindow(window->sdl);
+        RefreshWindow(window);
+    }
+}
+
+bool MoveSystemWindow(WindowHandle window, int x, int y) {
+    if (!Alive(window)) return false;
+    const IntRect outer = OuterRect(window);
+    int cx = 0, cy = 0;
+    SDL_GetWindowPosition(window->sdl, &cx, &cy);
+    // SDL places the client area; the engine names the outer corner.
+    SDL_SetWindowPosition(window->sdl, x + (cx - outer.left), y + (cy - outer.top));
+    return true;
+}
+
+void StackBelow(WindowHandle lower, WindowHandle upper) {
+    // SDL cannot restack without activating; the owned window is kept above its owner by the modal
+    // relation made at creation, and raising it here keeps it in front once it is visible.
+    if (!Alive(lower) || !Alive(upper) || !upper->shown) return;
+    SDL_RaiseWindow(upper->sdl);
+}
+
+void SetEnabled(WindowHandle window, bool enabled) {
+    if (Alive(window)) window->enabled = enabled;
+}
+
+bool IsEnabled(WindowHandle window) { return Alive(window) && window->enabled; }
+
+void Activate(WindowHandle window) {
+    if (Alive(window) && window->shown) SDL_RaiseWindow(window->sdl);
+}
+
+bool SetCaptionText(WindowHandle window, const char* text, unsigned /*timeoutMs*/) {
+    if (!SystemWindowExists(window)) return false;
+    const std::string caption = text != nullptr ? text : "";
+    if (OnUiThread()) {
+        if (Alive(window)) SDL_SetWindowTitle(window->sdl, caption.c_str());
+        return true;
+    }
+    // Other threads never wait for the UI thread: the caption is queued and set there.
+    {
+        std::lock_guard lock(State().mutex);
+        if (window->destroyed) return false;
+        window->pendingCaption = caption;
+    }
+    if (!State().flushQueued.exchange(true)) PushUserEvent(kFlush);
+    return true;
+}
+
+Size ScreenSize() {
+    if (!State().videoReady) EnsureVideo();
+    return State().screen;
+}
+
+Point CursorPosition(WindowHandle window) {
+    if (!Alive(window)) return {};
+    if (window->mouseInside || State().captureOwner == window) return window->lastMouse;
+    int gx = 0, gy = 0, wx = 0, wy = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    SDL_GetWindowPosition(window->sdl, &wx, &wy);
+    return Point{gx - wx - window->inset, gy - wy - window->inset};
+}
+
+void CaptureMouse(WindowHandle window) {
+    if (!Alive(window)) return;
+    Backend& b = State();
+    WindowHandle previous = b.captureOwner;
+    if (previous == window) return;
+    b.captureOwner = window;
+    SDL_CaptureMouse(SDL_TRUE);  // may fail without a pointer grab (dummy driver): events still route here
+    if (previous != nullptr) {
+        Event event;
+        event.kind = EventKind::CaptureChanged;
+        Deliver(previous, event);
+    }
+}
+
+void ReleaseMouse() {
+    Backend& b = State();
+    WindowHandle previous = b.captureOwner;
+    if (previous == nullptr) return;
+    b.captureOwner = nullptr;
+    SDL_CaptureMouse(SDL_FALSE);
+    Event event;
+    event.kind = EventKind::CaptureChanged;
+    Deliver(previous, event);
+}
+
+WindowHandle MouseCaptureOwner() { return State().captureOwner; }
+
+}  // namespace gw::platform

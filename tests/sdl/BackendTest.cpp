@@ -1,0 +1,452 @@
+// The platform contract on SDL's dummy video driver: window sizes, the dialog frame, presented pixels,
+// translated input, closing and capture, as the engine's handler receives them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "SdlBackend.h"
+#include "engine/Otextstyle.h"
+#include "engine/platform/Platform.h"
+
+namespace {
+
+namespace gp = gw::platform;
+using gp::EventKind;
+
+// Records what a window's handler receives and answers with a chosen reply.
+struct Recorder {
+    std::vector<gp::Event> events;
+    gp::Reply closeReply = gp::Reply::Default;
+    gp::IntRect dragStrip{0, 0, 0, 0};
+
+    static gp::Reply Handle(void* self, const gp::Event& e) {
+        auto* r = static_cast<Recorder*>(self);
+        if (e.kind == EventKind::HitTest) {
+            const bool inStrip = e.x >= r->dragStrip.left && e.x < r->dragStrip.right && e.y >= r->dragStrip.top &&
+                                 e.y < r->dragStrip.bottom;
+            return inStrip ? gp::Reply::Caption : gp::Reply::Default;
+        }
+        r->events.push_back(e);
+        return e.kind == EventKind::Close ? r->closeReply : gp::Reply::Default;
+    }
+    std::vector<gp::Event> Of(EventKind kind) const {
+        std::vector<gp::Event> out;
+        for (const auto& e : events)
+            if (e.kind == kind) out.push_back(e);
+        return out;
+    }
+};
+
+gp::WindowHandle MakeWindow(int w, int h, std::uint32_t style, gp::WindowHandle owner = nullptr,
+                            std::uint32_t background = 0xFFC0C0) {
+    gp::WindowSpec spec;
+    spec.outerWidth = w;
+    spec.outerHeight = h;
+    spec.styleFlags = style;
+    spec.background = background;
+    spec.owner = owner;
+    spec.caption = "Main window";
+    return gp::CreateSystemWindow(spec);
+}
+
+// Runs the event loop until SDL's queue is empty.
+void PumpAll() {
+    int code = 0;
+    for (int i = 0; i < 1000; ++i) {
+        SDL_PumpEvents();
+        if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) return;
+        ASSERT_TRUE(gp::PumpEvent(code));
+    }
+}
+
+Uint32 SurfaceRgb(gp::WindowHandle w, int x, int y) {
+    SDL_Surface* s = SDL_GetWindowSurface(w->sdl);
+    Uint32 value = 0;
+    std::memcpy(&value, static_cast<Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel,
+                s->format->BytesPerPixel);
+    Uint8 r, g, b;
+    SDL_GetRGB(value, s->format, &r, &g, &b);
+    return (Uint32{r} << 16) | (Uint32{g} << 8) | b;
+}
+
+void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+
+SDL_Event Motion(gp::WindowHandle w, int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = w->id;
+    e.motion.x = x;
+    e.motion.y = y;
+    return e;
+}
+
+SDL_Event Button(gp::WindowHandle w, bool down, Uint8 button, int x, int y) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = w->id;
+    e.button.button = button;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+SDL_Event Key(gp::WindowHandle w, bool down, SDL_Keycode key, SDL_Scancode scancode, Uint16 mod = 0) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = w->id;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = scancode;
+    e.key.keysym.mod = mod;
+    return e;
+}
+
+SDL_Event Text(gp::WindowHandle w, const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = w->id;
+    std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
+    return e;
+}
+
+SDL_Event WindowEvent(gp::WindowHandle w, Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = w->id;
+    e.window.event = what;
+    return e;
+}
+
+class SdlBackend : public ::testing::Test {
+protected:
+    void SetUp() override { PumpAll(); }
+    void TearDown() override {
+        PumpAll();
+        for (gp::WindowHandle w : made) gp::AttachTarget(w, nullptr, nullptr);
+        for (gp::WindowHandle w : made) gp::CloseSystemWindow(w);
+    }
+    gp::WindowHandle Make(int w, int h, std::uint32_t style, gp::WindowHandle owner = nullptr) {
+        gp::WindowHandle handle = MakeWindow(w, h, style, owner);
+        EXPECT_NE(handle, nullptr) << SDL_GetError();
+        made.push_back(handle);
+        return handle;
+    }
+    std::vector<gp::WindowHandle> made;
+};
+
+TEST_F(SdlBackend, ClientAreaIsTheOuterSizeLessTheDialogFrame) {
+    struct Case {
+        int w, h;
+        std::uint32_t style;
+        int clientW, clientH;
+    };
+    const Case cases[] = {
+        {800, 600, 7, 794, 594},  // borderless, fixed, thin frame: the game window and dialogs
+        {400, 400, 3, 400, 400},  // borderless without a frame: the intro window
+        {300, 200, 5, 294, 194},
+    };
+    for (const Case& c : cases) {
+        gp::WindowHandle w = Make(c.w, c.h, c.style);
+        const gp::Size client = gp::ClientSize(w);
+        EXPECT_EQ(client.width, c.clientW) << "style " << c.style;
+        EXPECT_EQ(client.height, c.clientH) << "style " << c.style;
+        const gp::IntRect outer = gp::OuterRect(w);
+        EXPECT_EQ(outer.right - outer.left, c.w);
+        EXPECT_EQ(outer.bottom - outer.top, c.h);
+    }
+}
+
+TEST_F(SdlBackend, PlacementMovesTheOuterCorner) {
+    gp::WindowHandle w = Make(400, 400, 7);
+    EXPECT_EQ(gp::OuterRect(w).left, 0);
+    EXPECT_TRUE(gp::MoveSystemWindow(w, 312, 184));
+    const gp::IntRect outer = gp::OuterRect(w);
+    EXPECT_EQ(outer.left, 312);
+    EXPECT_EQ(outer.top, 184);
+    EXPECT_EQ(outer.right, 712);
+    EXPECT_EQ(outer.bottom, 584);
+    const gp::Size screen = gp::ScreenSize();
+    EXPECT_GT(screen.width, 0);
+    EXPECT_GT(screen.height, 0);
+}
+
+TEST_F(SdlBackend, ShownWindowHasItsFrameAndBackground) {
+    gp::WindowHandle w = Make(100, 80, 7);
+    gp::ShowSystemWindow(w);
+    EXPECT_EQ(SurfaceRgb(w, 50, 0), 0xC0C0C0u);
+    EXPECT_EQ(SurfaceRgb(w, 50, 1), 0xFFFFFFu);
+    EXPECT_EQ(SurfaceRgb(w, 99, 40), 0x000000u);
+    EXPECT_EQ(SurfaceRgb(w, 50, 78), 0x808080u);
+    // The creation colour 0xFFC0C0 is red 0xC0, green 0xC0, blue 0xFF.
+    EXPECT_EQ(SurfaceRgb(w, 3, 3), 0xC0C0FFu);
+    EXPECT_EQ(SurfaceRgb(w, 96, 76), 0xC0C0FFu);
+}
+
+// Fills the buffer's pixel (x, y) with red x, green y, blue 0x33.
+void Pattern(gp::BackBuffer& b) {
+    for (int y = 0; y < b.height; ++y)
+        for (int x = 0; x < b.width; ++x) {
+            std::uint8_t* p = b.pixels + (b.height - 1 - y) * b.stride + 3 * x;
+            p[0] = 0x33, p[1] = static_cast<std::uint8_t>(y), p[2] = static_cast<std::uint8_t>(x);
+        }
+}
+
+TEST_F(SdlBackend, PresentedRectanglesReachTheWindowSurfaceInsideTheFrame) {
+    gp::WindowHandle w = Make(100, 80, 7);
+    gp::ShowSystemWindow(w);
+    gp::BackBuffer* buffer = gp::CreateBackBuffer(w, 200, 150);
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(buffer->stride, 600);
+    Pattern(*buffer);
+    gp::BeginPresentation(w, *buffer, 94, 74);
+    gp::Present(w, *buffer, 10, 20, 5, 4);
+    EXPECT_EQ(SurfaceRgb(w, 13, 23), 0x0A1433u);  // client (10, 20)
+    EXPECT_EQ(SurfaceRgb(w, 17, 26), 0x0E1733u);  // client (14, 23)
+    EXPECT_EQ(SurfaceRgb(w, 18, 23), 0xC0C0FFu);  // right of the rectangle: untouched
+    // A rectangle running past the client area stops at the frame.
+    gp::Present(w, *buffer, 90, 70, 50, 50);
+    EXPECT_EQ(SurfaceRgb(w, 96, 76), 0x5D4933u);  // client (93, 73)
+    EXPECT_EQ(SurfaceRgb(w, 97, 77), 0xC0C0C0u);
+    EXPECT_EQ(SurfaceRgb(w, 98, 78), 0x808080u);
+    EXPECT_EQ(SurfaceRgb(w, 99, 79), 0x000000u);
+    gp::EndPresentation(w);
+    gp::DestroyBackBuffer(buffer);
+}
+
+TEST_F(SdlBackend, PresentsAndCaptionsFromAnotherThreadWaitForTheUiThread) {
+    gp::WindowHandle w = Make(100, 80, 7);
+    gp::ShowSystemWindow(w);
+    gp::BackBuffer* buffer = gp::CreateBackBuffer(w, 100, 80);
+    Pattern(*buffer);
+    std::thread frame([&] {
+        gp::Present(w, *buffer, 0, 0, 20, 20);
+        EXPECT_TRUE(gp::SetCaptionText(w, "Gatewarden", 19));
+    });
+    frame.join();
+    EXPECT_EQ(SurfaceRgb(w, 5, 5), 0xC0C0FFu) << "drawn off the UI thread";
+    EXPECT_STREQ(SDL_GetWindowTitle(w->sdl), "Main window");
+    PumpAll();
+    EXPECT_EQ(SurfaceRgb(w, 5, 5), 0x020233u);
+    EXPECT_STREQ(SDL_GetWindowTitle(w->sdl), "Gatewarden");
+    gp::DestroyBackBuffer(buffer);
+}
+
+TEST_F(SdlBackend, InputArrivesInClientCoordinatesWithTheEngineCodes) {
+    gp::WindowHandle w = Make(800, 600, 7);
+    Recorder rec;
+    gp::AttachTarget(w, &Recorder::Handle, &rec);
+    Push(Motion(w, 103, 53));
+    Push(Button(w, true, SDL_BUTTON_LEFT, 13, 23));
+    Push(Button(w, false, SDL_BUTTON_LEFT, 13, 23));
+    Push(Button(w, true, SDL_BUTTON_RIGHT, 4, 4));
+    Push(Button(w, true, SDL_BUTTON_MIDDLE, 4, 4));
+    Push(Button(w, true, SDL_BUTTON_X1, 4, 4));  // no engine code: dropped
+    Push(Motion(w, 1, 300));                      // over the frame: not the client's
+    Push(Key(w, true, SDLK_F1, SDL_SCANCODE_F1));
+    Push(Key(w, false, SDLK_F1, SDL_SCANCODE_F1));
+    Push(Key(w, true, SDLK_F12, SDL_SCANCODE_F12));
+    Push(Key(w, true, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE));
+    Push(Key(w, true, SDLK_q, SDL_SCANCODE_Q, KMOD_LALT));  // a system key combination
+    Push(Text(w, "a\xC3\xA9\xE2\x82\xAC\xE4\xB8\xAD"));    // a é € and a character with no byte
+    PumpAll();
+
+    using K = EventKind;
+    struct Expect {
+        K kind;
+        int code, x, y;
+    };
+    const Expect expected[] = {
+        {K::MouseMove, 0, 100, 50}, {K::ButtonDown, 1, 10, 20}, {K::ButtonUp, 1, 10, 20},
+        {K::ButtonDown, 2, 1, 1},   {K::ButtonDown, 4, 1, 1},   {K::KeyDown, 0x70, 0, 0},
+        {K::KeyUp, 0x70, 0, 0},     {K::KeyDown, 0x7B, 0, 0},   {K::KeyDown, 8, 0, 0},
+        {K::Char, 8, 0, 0},         {K::Char, 'a', 0, 0},       {K::Char, 0xE9, 0, 0},
+        {K::Char, 0x80, 0, 0},
+    };
+    std::vector<gp::Event> input;
+    for (const auto& e : rec.events)
+        if (e.kind != K::Paint && e.kind != K::Size) input.push_back(e);
+    ASSERT_EQ(input.size(), std::size(expected));
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        EXPECT_EQ(input[i].kind, expected[i].kind) << "event " << i;
+        EXPECT_EQ(input[i].code, expected[i].code) << "event " << i;
+        EXPECT_EQ(input[i].x, expected[i].x) << "event " << i;
+        EXPECT_EQ(input[i].y, expected[i].y) << "event " << i;
+    }
+    EXPECT_EQ(gp::CursorPosition(w).x, 1);  // the last pointer position the window saw
+    EXPECT_EQ(gp::CursorPosition(w).y, 1);
+}
+
+TEST_F(SdlBackend, DisabledWindowsGetNoInput) {
+    gp::WindowHandle w = Make(200, 200, 7);
+    Recorder rec;
+    gp::AttachTarget(w, &Recorder::Handle, &rec);
+    gp::SetEnabled(w, false);
+    EXPECT_FALSE(gp::IsEnabled(w));
+    Push(Motion(w, 50, 50));
+    Push(Button(w, true, SDL_BUTTON_LEFT, 50, 50));
+    Push(Key(w, true, SDLK_TAB, SDL_SCANCODE_TAB));
+    Push(Text(w, "x"));
+    Push(WindowEvent(w, SDL_WINDOWEVENT_CLOSE));  // the user cannot close it either
+    PumpAll();
+    EXPECT_TRUE(rec.Of(EventKind::MouseMove).empty());
+    EXPECT_TRUE(rec.Of(EventKind::ButtonDown).empty());
+    EXPECT_TRUE(rec.Of(EventKind::KeyDown).empty());
+    EXPECT_TRUE(rec.Of(EventKind::Char).empty());
+    EXPECT_TRUE(rec.Of(EventKind::Close).empty());
+    EXPECT_TRUE(gp::SystemWindowExists(w));
+    gp::SetEnabled(w, true);
+    Push(Key(w, true, SDLK_TAB, SDL_SCANCODE_TAB));
+    PumpAll();
+    ASSERT_EQ(rec.Of(EventKind::KeyDown).size(), 1u);
+    EXPECT_EQ(rec.Of(EventKind::KeyDown)[0].code, 9);
+}
+
+TEST_F(SdlBackend, CapturedPointerIsDeliveredOutsideTheClientArea) {
+    gp::WindowHandle a = Make(200, 200, 7);
+    gp::WindowHandle b = Make(200, 200, 7);
+    Recorder ra, rb;
+    gp::AttachTarget(a, &Recorder::Handle, &ra);
+    gp::AttachTarget(b, &Recorder::Handle, &rb);
+    gp::CaptureMouse(a);
+    EXPECT_EQ(gp::MouseCaptureOwner(), a);
+    Push(Motion(a, 1, 250));  // on the frame and below the window
+    Push(Button(a, false, SDL_BUTTON_LEFT, 300, 1));
+    PumpAll();
+    ASSERT_EQ(ra.Of(EventKind::MouseMove).size(), 1u);
+    EXPECT_EQ(ra.Of(EventKind::MouseMove)[0].x, -2);
+    EXPECT_EQ(ra.Of(EventKind::MouseMove)[0].y, 247);
+    ASSERT_EQ(ra.Of(EventKind::ButtonUp).size(), 1u);
+    EXPECT_EQ(ra.Of(EventKind::ButtonUp)[0].x, 297);
+
+    gp::CaptureMouse(b);  // taken by another window: the first one hears of it
+    EXPECT_EQ(ra.Of(EventKind::CaptureChanged).size(), 1u);
+    gp::ReleaseMouse();
+    EXPECT_EQ(rb.Of(EventKind::CaptureChanged).size(), 1u);
+    EXPECT_EQ(gp::MouseCaptureOwner(), nullptr);
+    gp::ReleaseMouse();  // nothing held: nothing said
+    EXPECT_EQ(rb.Of(EventKind::CaptureChanged).size(), 1u);
+}
+
+TEST_F(SdlBackend, DragStripAnswersThroughTheHitTest) {
+    gp::WindowHandle w = Make(800, 600, 7);
+    Recorder rec;
+    rec.dragStrip = gp::IntRect{0, 0, 794, 30};
+    gp::AttachTarget(w, &Recorder::Handle, &rec);
+    using gp::sdl_backend::HitTestAt;
+    EXPECT_EQ(HitTestAt(w, 103, 10), SDL_HITTEST_DRAGGABLE);  // client (100, 7)
+    EXPECT_EQ(HitTestAt(w, 103, 40), SDL_HITTEST_NORMAL);     // below the strip
+    EXPECT_EQ(HitTestAt(w, 1, 10), SDL_HITTEST_NORMAL);       // on the frame
+    gp::SetEnabled(w, false);
+    EXPECT_EQ(HitTestAt(w, 103, 10), SDL_HITTEST_NORMAL);
+}
+
+TEST_F(SdlBackend, CloseRequestsAskTheEngineAndDestroyOwnedWindowsFirst) {
+    gp::WindowHandle owner = Make(800, 600, 7);
+    gp::WindowHandle dialog = Make(300, 200, 7, owner);
+    Recorder ro, rd;
+    gp::AttachTarget(owner, &Recorder::Handle, &ro);
+    gp::AttachTarget(dialog, &Recorder::Handle, &rd);
+
+    ro.closeReply = gp::Reply::Consumed;  // a refused close leaves the window
+    Push(WindowEvent(owner, SDL_WINDOWEVENT_CLOSE));
+    PumpAll();
+    EXPECT_EQ(ro.Of(EventKind::Close).size(), 1u);
+    EXPECT_TRUE(gp::SystemWindowExists(owner));
+
+    ro.closeReply = gp::Reply::Default;
+    std::thread other([&] { gp::PostCloseRequest(owner); });
+    other.join();
+    PumpAll();
+    EXPECT_EQ(ro.Of(EventKind::Close).size(), 2u);
+    EXPECT_FALSE(gp::SystemWindowExists(owner));
+    EXPECT_FALSE(gp::SystemWindowExists(dialog));
+    ASSERT_EQ(rd.Of(EventKind::Destroy).size(), 1u);
+    ASSERT_EQ(ro.Of(EventKind::Destroy).size(), 1u);
+    EXPECT_TRUE(rd.Of(EventKind::Close).empty());  // destroyed with its owner, not asked
+    // Handles stay safe to use after the window is gone.
+    EXPECT_EQ(gp::ClientSize(owner).width, 0);
+    gp::CloseSystemWindow(owner);
+    gp::PostCloseRequest(owner);
+    PumpAll();
+    EXPECT_EQ(ro.Of(EventKind::Destroy).size(), 1u);
+}
+
+TEST_F(SdlBackend, OwnedWindowIsDestroyedBeforeItsOwner) {
+    gp::WindowHandle owner = Make(800, 600, 7);
+    gp::WindowHandle dialog = Make(300, 200, 7, owner);
+    static std::vector<gp::WindowHandle> order;
+    order.clear();
+    auto note = [](void* self, const gp::Event& e) {
+        if (e.kind == EventKind::Destroy) order.push_back(static_cast<gp::WindowHandle>(self));
+        return gp::Reply::Default;
+    };
+    gp::AttachTarget(owner, note, owner);
+    gp::AttachTarget(dialog, note, dialog);
+    gp::CloseSystemWindow(owner);
+    ASSERT_EQ(order.size(), 2u);
+    EXPECT_EQ(order[0], dialog);
+    EXPECT_EQ(order[1], owner);
+}
+
+TEST_F(SdlBackend, WakeReturnsAnEmptyPassAndQuitEndsTheLoop) {
+    gp::WindowHandle w = Make(100, 100, 7);
+    Recorder rec;
+    gp::AttachTarget(w, &Recorder::Handle, &rec);
+    int code = -1;
+    std::thread([] { gp::WakeEventLoop(); }).join();
+    EXPECT_TRUE(gp::PumpEvent(code));
+    EXPECT_TRUE(rec.events.empty());
+    std::thread([] { gp::PostQuit(0); }).join();
+    EXPECT_FALSE(gp::PumpEvent(code));
+    EXPECT_EQ(code, 0);
+    // The quit message is taken once; the loop would run on if asked.
+    gp::WakeEventLoop();
+    EXPECT_TRUE(gp::PumpEvent(code));
+}
+
+TEST_F(SdlBackend, TextIsMeasuredAndDrawnInsideTheClipOnly) {
+    gp::WindowHandle w = Make(100, 100, 7);
+    gp::BackBuffer* buffer = gp::CreateBackBuffer(w, 200, 100);
+    OTextStyle style;  // Arial, 32 pixels, black
+    gp::Size extent;
+    ASSERT_TRUE(gp::MeasureText(*buffer, "Gate", style, extent));
+    EXPECT_GT(extent.width, 20);
+    EXPECT_EQ(extent.height, 32);
+    std::memset(buffer->pixels, 0xFF, static_cast<std::size_t>(buffer->stride) * buffer->height);
+    gp::DrawTextRun(*buffer, "Gate", style, 0, 0, gp::IntRect{0, 0, 200, 16});
+    int inked = 0, outside = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const bool dark = buffer->pixels[(99 - y) * buffer->stride + 3 * x] < 0x80;
+            (y < 16 ? inked : outside) += dark ? 1 : 0;
+        }
+    EXPECT_GT(inked, 10);
+    EXPECT_EQ(outside, 0);
+    gp::DestroyBackBuffer(buffer);
+}
+
+TEST(SdlFiles, DataNamesMapIntoTheDataFolder) {
+    const std::string data = gp::DataFolder();
+    ASSERT_GE(data.size(), 6u);
+    EXPECT_EQ(data.substr(data.size() - 6), "/data/");
+    EXPECT_EQ(gp::DataFile("CLP\\def_btn.clp"), data + "CLP/def_btn.clp");
+    EXPECT_EQ(gp::DataFile("WAV\\over.wav"), data + "WAV/over.wav");
+    EXPECT_EQ(gp::DataFile("/usr/share/x.clp"), "/usr/share/x.clp");
+    EXPECT_EQ(gp::DataFile("C:\\games\\x.clp"), "C:\\games\\x.clp");
+    EXPECT_EQ(gp::DataFile("\\\\server\\x.clp"), "\\\\server\\x.clp");
+}
+
+TEST(SdlFiles, StateFolderIsThePerUserDataFolder) {
+    const char* home = std::getenv("XDG_DATA_HOME");  // a fresh folder, set by the test entry point
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(gp::StateFolder(), std::string(home) + "/gatewarden/");
+    EXPECT_TRUE(std::filesystem::is_directory(gp::StateFolder()));
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+// Reads the X server's root window back as RGB pixels, through ImageMagick's import, for screen tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace gw::sdl::test {
+
+struct Screenshot {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;  // 3 bytes per pixel, top row first
+
+    std::uint32_t At(int x, int y) const {  // 0xRRGGBB
+        const std::uint8_t* p = &rgb[static_cast<std::size_t>((y * width + x) * 3)];
+        return (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+    }
+};
+
+// Parses a binary PPM (P6, maxval 255); false on anything else.
+bool ParsePpm(const std::vector<std::uint8_t>& file, Screenshot& out);
+
+// Captures the whole screen of $DISPLAY; false (with a reason in `error`) when the capture failed.
+bool GrabRootWindow(Screenshot& out, std::string& error);
+
+}  // namespace gw::sdl::test
