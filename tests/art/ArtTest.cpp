@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -138,8 +139,17 @@ TEST(ArtSkins, HolesCoverTheirBarsWithABackgroundGap) {
     }
 }
 
-TEST(ArtSkins, AtomsAreRoundTwentyPixelSpritesThatDifferInLightness) {
-    std::vector<double> lightness;
+// Hue in degrees of a mean colour.
+double hue(double r, double g, double b) {
+    const double hi = std::max({r, g, b}), lo = std::min({r, g, b});
+    if (hi - lo < 1e-9) return 0;
+    double h = hi == r ? (g - b) / (hi - lo) : hi == g ? 2 + (b - r) / (hi - lo) : 4 + (r - g) / (hi - lo);
+    h *= 60;
+    return h < 0 ? h + 360 : h;
+}
+
+TEST(ArtSkins, AtomsAreRoundTwentyPixelSpritesThatDifferInHueAndLightness) {
+    std::vector<double> lightness, hues;
     for (int k = 1; k <= 4; ++k) {
         SCOPED_TRACE(k);
         const Clip clip = load("SKINS\\" + std::to_string(k) + ".clp");
@@ -151,17 +161,26 @@ TEST(ArtSkins, AtomsAreRoundTwentyPixelSpritesThatDifferInLightness) {
         EXPECT_FALSE(opaque(image, 0, 0));  // round: the corners are not drawn
         EXPECT_FALSE(opaque(image, 19, 19));
         EXPECT_TRUE(opaque(image, 10, 10));
-        double sum = 0;
+        double r = 0, g = 0, b = 0;
         int count = 0;
         for (int y = 0; y < 20; ++y) {
             for (int x = 0; x < 20; ++x) {
                 if (!opaque(image, x, y)) continue;
                 const std::uint32_t p = image.pixel(x, y);
-                sum += 0.3 * ((p >> 16) & 0xFF) + 0.59 * ((p >> 8) & 0xFF) + 0.11 * (p & 0xFF);
+                r += (p >> 16) & 0xFF;
+                g += (p >> 8) & 0xFF;
+                b += p & 0xFF;
                 ++count;
             }
         }
-        lightness.push_back(sum / count);
+        lightness.push_back((0.3 * r + 0.59 * g + 0.11 * b) / count);
+        hues.push_back(hue(r, g, b));
+    }
+    for (std::size_t a = 0; a < hues.size(); ++a) {
+        for (std::size_t b = a + 1; b < hues.size(); ++b) {
+            const double d = std::abs(hues[a] - hues[b]);
+            EXPECT_GT(std::min(d, 360 - d), 30.0) << "atoms " << a + 1 << " and " << b + 1;
+        }
     }
     // Players who cannot tell the hues apart still see four different lightnesses.
     for (std::size_t a = 0; a < lightness.size(); ++a)
