@@ -73,4 +73,8 @@ convert -size 294x194 "xc:$bg" "$p/CLP_ExitPic_0.png" -geometry +15+5 -composite
   "$p/CLP_def_btn_0.png" -geometry +17+158 -composite "$p/CLP_def_btn_1.png" -geometry +177+158 -composite \
   -font 'DejaVu-Sans-Oblique' -pointsize 20 -fill white -annotate +50+184 'Yes' -annotate +213+184 'No' \
   -filter point -resize 200% "$out/quit-2x.png"
-echo "$out"
+# Everything on one page.
+convert -background "$bg" "$out/sprites.png" "$out/buttons.png" "$out/pictures.png" \
+  \( "$out/intro.png" -filter point -resize 200% \) "$out/quit-2x.png" "$out/game-2x.png" -gravity west -append +repage \
+  "$out/contact-sheet.png"
+echo "$out/contact-sheet.png"
