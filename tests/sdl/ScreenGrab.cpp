@@ -1,4 +1,4 @@
-// Runs `import -window root` without a shell and parses the PPM it writes.
+// Runs X tools without a shell; `import -window root` for screenshots, and the PPM it writes parsed.
 #include "ScreenGrab.h"
 
 #include <spawn.h>
@@ -51,6 +51,18 @@ bool ParsePpm(const std::vector<std::uint8_t>& file, Screenshot& out) {
     return true;
 }
 
+bool RunTool(const std::vector<std::string>& args) {
+    if (args.empty()) return false;
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 bool GrabRootWindow(Screenshot& out, std::string& error) {
     char path[] = "/tmp/gw_sdl_grab_XXXXXX";
     const int fd = mkstemp(path);
@@ -59,22 +71,11 @@ bool GrabRootWindow(Screenshot& out, std::string& error) {
         return false;
     }
     close(fd);
-    const std::string target = std::string("ppm:") + path;
-    char* argv[] = {const_cast<char*>("import"), const_cast<char*>("-window"), const_cast<char*>("root"),
-                    const_cast<char*>("-depth"), const_cast<char*>("8"), const_cast<char*>(target.c_str()),
-                    nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "import", nullptr, nullptr, argv, environ) != 0) {
-        error = "cannot start import";
-        std::remove(path);
-        return false;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
+    const bool ran = RunTool({"import", "-window", "root", "-depth", "8", std::string("ppm:") + path});
     std::ifstream in(path, std::ios::binary);
     const std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::remove(path);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (!ran) {
         error = "import failed";
         return false;
     }

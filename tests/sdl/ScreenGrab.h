@@ -1,4 +1,5 @@
-// Reads the X server's root window back as RGB pixels, through ImageMagick's import, for screen tests.
+// Helpers for screen tests: the X server's root window read back as RGB pixels (ImageMagick's import),
+// and running X tools such as xdotool.
 #pragma once
 
 #include <cstdint>
@@ -23,5 +24,8 @@ bool ParsePpm(const std::vector<std::uint8_t>& file, Screenshot& out);
 
 // Captures the whole screen of $DISPLAY; false (with a reason in `error`) when the capture failed.
 bool GrabRootWindow(Screenshot& out, std::string& error);
+
+// Runs a program found on PATH with the arguments as given (no shell) and waits; true on exit status 0.
+bool RunTool(const std::vector<std::string>& argv);
 
 }  // namespace gw::sdl::test
