@@ -1,0 +1,33 @@
+// Word-wrapping layout of paragraphs: one OText per word, added to a window and placed line by line.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/Otextstyle.h"
+
+class OWindow;
+class OText;
+
+// The pen and limits of a layout; callers change the fields directly between paragraphs.
+struct OTextFlow {
+  std::int32_t penX = 0;
+  std::int32_t penY = 0;       // top of the current line
+  std::int32_t left = 0;       // pen x at the start of every line
+  std::int32_t right = 0;      // a word fits when its right edge is at or before this x
+  OTextStyle style;            // given to every word
+  std::int32_t alignment = 1;  // kFlowLeft, kFlowCentre, any other value right
+  OWindow* window = nullptr;   // receives the words
+};
+
+inline constexpr std::int32_t kFlowLeft = 1;
+inline constexpr std::int32_t kFlowCentre = 3;
+inline constexpr std::int32_t kFlowRight = 2;
+
+// Pen at (0, 0), margins 0 and the window's client width, style "Arial" 18 black, left alignment.
+void InitTextFlow(OTextFlow& flow, OWindow* window);
+// Left margin and pen x become `left`; the right limit becomes `right`.
+void SetMargins(OTextFlow& flow, std::int32_t left, std::int32_t right);
+// Gives the text object the flow's whole style.
+void ApplyStyle(const OTextFlow& flow, OText& text);
+// Lays out one paragraph and leaves the pen at the start of the next line. An empty text does nothing.
+void FlowText(OTextFlow& flow, const char* text);

@@ -1,0 +1,357 @@
+// OBitmap and OText: pixel loading and sharing, the move redraw rule, drawing, and text measuring.
+#include "graph/Otext.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <istream>
+#include <span>
+
+#include "engine/Oprims.h"
+#include "graph/Clipfile.h"
+#include "graph/Opath.h"
+
+namespace cf = gw::clipfile;
+
+namespace {
+
+// Largest side of a blank bitmap; far above any window, small enough that the buffer stays modest.
+constexpr float kMaxBlankSide = 16384;
+// Streams are read in pieces of this size, so that a damaged size field cannot make a large allocation
+// before the data is there.
+constexpr std::size_t kReadChunk = 64 * 1024;
+
+// Reads up to `count` bytes onto the end of `out`; returns false on a short read.
+bool ReadBytes(std::istream& in, std::uint64_t count, std::vector<std::uint8_t>& out) {
+  while (count > 0) {
+    const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(count, kReadChunk));
+    const std::size_t at = out.size();
+    out.resize(at + piece);
+    in.read(reinterpret_cast<char*>(out.data() + at), static_cast<std::streamsize>(piece));
+    if (static_cast<std::size_t>(in.gcount()) != piece) return false;
+    count -= piece;
+  }
+  return true;
+}
+
+std::uint32_t LE32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 | static_cast<std::uint32_t>(p[2]) << 16 |
+         static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+}  // namespace
+
+// ---- OBitmap ----------------------------------------------------------------------------------------
+
+void OBitmap::Clear() {
+  if (cloneCount > 0) return;
+  const bool wasVisible = visible;
+  SetVisible(false);
+  w = h = d = 0;
+  savedW = savedH = savedD = 0;
+  if (master != nullptr) {
+    OGraph* from = master;
+    master = nullptr;
+    if (IsAlive(from)) {
+      --from->cloneCount;
+      Destroy(from);
+    }
+  } else {
+    ownInfo_.reset();
+    ownPixels_ = {};
+  }
+  info = nullptr;
+  pixels = nullptr;
+  infoSize = 0;
+  stride = 0;
+  if (wasVisible) SetVisible(true);
+}
+
+OGraph* OBitmap::Clone() {
+  auto* copy = new OBitmap;
+  if (copy->InitClone(this)) {
+    if (const auto* from = dynamic_cast<const OBitmap*>(copy->master)) {
+      copy->info = from->info;
+      copy->pixels = from->pixels;
+      copy->infoSize = from->infoSize;
+      copy->stride = from->stride;
+    }
+  }
+  return copy;
+}
+
+// The move redraw rule: a visible object hides before and shows after a change only when the pixel
+// rounding of its absolute position changes on some axis; sub-pixel moves post nothing.
+bool OBitmap::PixelMoved(float newX, float newY, float newZ) const {
+  if (!visible) return false;
+  auto differs = [](float before, float after) {
+    return std::llabs(static_cast<long long>(PixelRound(before)) - PixelRound(after)) >= 1;
+  };
+  return differs(absX, newX) || differs(absY, newY) || differs(absZ, newZ);
+}
+
+bool OBitmap::SetPosition(float x, float y, float z) {
+  const bool moved = PixelMoved(absX + (x - relX), absY + (y - relY), absZ + (z - relZ));
+  if (moved) SetVisible(false);
+  OGraph::SetPosition(x, y, z);
+  if (moved) SetVisible(true);
+  return true;
+}
+
+bool OBitmap::ShiftBy(float dx, float dy, float dz) {
+  SaveGeometry();
+  const bool moved = PixelMoved(absX + dx, absY + dy, absZ + dz);
+  if (moved) SetVisible(false);
+  OGraph::ShiftBy(dx, dy, dz);
+  if (moved) SetVisible(true);
+  return true;
+}
+
+bool OBitmap::SetSize(float newW, float newH, float newD) {
+  const bool wasVisible = visible;
+  SetVisible(false);
+  OGraph::SetSize(newW, newH, newD);
+  SetVisible(wasVisible);
+  return true;
+}
+
+void OBitmap::RestoreGeometry() {
+  const bool wasVisible = visible;
+  SetVisible(false);
+  OGraph::RestoreGeometry();
+  SetVisible(wasVisible);
+}
+
+bool OBitmap::LoadImage(const cf::Image& image) {
+  if (cloneCount > 0) return false;
+  Clear();
+  const cf::Image rgb = cf::To24Bits(image);
+  if (rgb.width <= 0 || rgb.rows() == 0 || rgb.pixels.size() < static_cast<std::size_t>(rgb.stride()) * rgb.rows()) return false;
+
+  ownInfo_ = std::make_unique<OBitmapInfo>();
+  OBitmapHeader& head = ownInfo_->header;
+  head.width = rgb.width;
+  head.height = rgb.height;
+  head.bitCount = 24;
+  head.sizeImage = rgb.stride() * rgb.rows();
+  // Four spare bytes past the rows, as the blitter's word-wide loops may touch them.
+  ownPixels_.assign(head.sizeImage + 4, 0);
+  std::copy_n(rgb.pixels.begin(), head.sizeImage, ownPixels_.begin());
+
+  info = ownInfo_.get();
+  infoSize = kInfoSize;
+  pixels = ownPixels_.data();
+  stride = rgb.stride();
+  w = savedW = static_cast<float>(rgb.width);
+  h = savedH = static_cast<float>(rgb.rows());
+  keyColour = rgb.key;
+  return true;
+}
+
+bool OBitmap::LoadStream(std::istream& stream, std::int32_t size) {
+  if (cloneCount > 0) return false;
+  Clear();
+  if (size <= static_cast<std::int32_t>(cf::kImageHeadSize)) return false;
+  std::vector<std::uint8_t> bytes;
+  if (!ReadBytes(stream, cf::kImageHeadSize, bytes)) return false;
+  // The rows that the head announces; a bad geometry needs none and is refused by the record reader.
+  const auto width = static_cast<std::int32_t>(LE32(&bytes[0]));
+  const auto height = static_cast<std::int32_t>(LE32(&bytes[4]));
+  const std::int64_t bits = bytes[12] + bytes[13] + bytes[14];
+  std::uint64_t need = 0;
+  if (width > 0 && height != 0 && bits > 0)
+    need = static_cast<std::uint64_t>((static_cast<std::int64_t>(width) * bits + 31) / 32 * 4) *
+           static_cast<std::uint64_t>(std::llabs(static_cast<long long>(height)));
+  if (!ReadBytes(stream, need, bytes)) return false;
+  cf::Image image;
+  std::string why;
+  if (!cf::ReadImageRecord(bytes, static_cast<std::uint32_t>(size), image, why)) return false;
+  return LoadImage(image);
+}
+
+bool OBitmap::LoadFile(const char* path) {
+  if (cloneCount > 0) return false;
+  Clear();
+  const std::string resolved = ResolveDataPath(path);
+  if (resolved.empty()) return false;
+  std::vector<std::uint8_t> bytes;
+  std::string why;
+  if (!cf::ReadFileBytes(resolved, bytes, why)) return false;
+  cf::BitmapFile file;
+  if (!cf::ReadBitmapFile(bytes, file, why)) return false;
+  // Without a key in the file (1 and 4 bits) the key colour stays what it was.
+  return LoadImage(cf::BitmapToImage(file, keyColour));
+}
+
+void OBitmap::MakeBlank(float newW, float newH) {
+  if (cloneCount > 0) return;
+  Clear();
+  const auto width = static_cast<std::int32_t>(std::clamp(std::trunc(newW), 0.0f, kMaxBlankSide));
+  const auto height = static_cast<std::int32_t>(std::clamp(std::trunc(newH), 0.0f, kMaxBlankSide));
+  ownInfo_ = std::make_unique<OBitmapInfo>();
+  OBitmapHeader& head = ownInfo_->header;
+  head.width = width;
+  head.height = height;
+  head.bitCount = 24;
+  stride = static_cast<std::uint32_t>((width * 24 + 31) / 32 * 4);
+  head.sizeImage = stride * static_cast<std::uint32_t>(height);
+  ownPixels_.assign(head.sizeImage + 4, 0);
+  info = ownInfo_.get();
+  infoSize = kInfoSize;
+  pixels = ownPixels_.data();
+  w = savedW = static_cast<float>(width);
+  h = savedH = static_cast<float>(height);
+  keyColour = 0;
+}
+
+void OBitmap::Draw(ORECT* clip) {
+  if (!visible || window == nullptr || pixels == nullptr || info == nullptr) return;
+  OGraph::Draw(clip);
+  const float wholeW = std::trunc(w), wholeH = std::trunc(h);
+  const int ownLeft = PixelRound(absX), ownTop = PixelRound(absY);
+  const int ownRight = PixelRound(absX + wholeW), ownBottom = PixelRound(absY + wholeH);
+  int left = ownLeft, top = ownTop, right = ownRight, bottom = ownBottom;
+  if (clip != nullptr) {
+    left = PixelRound(clip->left);
+    top = PixelRound(clip->top);
+    right = PixelRound(clip->right);
+    bottom = PixelRound(clip->bottom);
+  }
+  int dw = right - left, dh = bottom - top;
+  if (dw <= 0 || dh <= 0) return;
+  dw = std::min(dw, static_cast<int>(wholeW));
+  dh = std::min(dh, static_cast<int>(wholeH));
+  DrawBitmap(window, info->header, pixels, keyColour, transparency, left, top, dw, dh, left - ownLeft, top - ownTop, dw, dh);
+}
+
+void OBitmap::SetVisible(bool v) {
+  if (v == visible) return;
+  visible = v;
+  ORECT r{absX, absY, absX + std::trunc(w), absY + std::trunc(h)};
+  PostRegion(this, v ? kShow : kHide, &r);
+}
+
+void OBitmap::SetTransparency(std::uint32_t level) {
+  transparency = level;
+  if (!visible) return;
+  ORECT r = OwnRect();
+  PostRegion(this, kShow, &r);
+}
+
+// ---- OText ------------------------------------------------------------------------------------------
+
+OText::OText(const char* initial) {
+  SetText(initial);
+  autoSize = true;
+}
+
+void OText::Clear() {
+  text.clear();
+  textWidth = 0;
+  textHeight = 0;
+}
+
+void OText::SetText(const char* newText) {
+  const bool wasVisible = visible;
+  if (wasVisible) SetVisible(false);
+  Clear();
+  text = newText != nullptr ? newText : "";
+  Measure();
+  if (autoSize) SetSize(textWidth, textHeight, 0);
+  if (wasVisible) SetVisible(true);
+}
+
+void OText::Measure() {
+  if (window != nullptr) {
+    textWidth = static_cast<float>(TextWidth(window, text.c_str(), style));
+    textHeight = static_cast<float>(TextHeight(window, text.c_str(), style));
+  } else {
+    textWidth = w;
+    textHeight = h;
+  }
+}
+
+void OText::SetWindow(OWindow* newWindow) {
+  OGraph::SetWindow(newWindow);
+  Measure();
+  if (autoSize) SetSize(textWidth, textHeight, 0);
+  Align();
+  // A hidden text posts nothing: a show from it would enter the display list with a rectangle that
+  // its later show could not replace.
+  if (window != nullptr && visible) {
+    ORECT r = OwnRect();
+    PostRegion(this, kShow, &r);
+  }
+}
+
+bool OText::SetSize(float newW, float newH, float newD) {
+  if (autoSize) {
+    newW = textWidth;
+    newH = textHeight;
+  }
+  return OBitmap::SetSize(newW, newH, newD);
+}
+
+void OText::Draw(ORECT* clip) {
+  if (!visible || window == nullptr) return;
+  OGraph::Draw(clip);
+  const ORECT area = clip != nullptr ? *clip : OwnRect();
+  if (text.empty() || firstVisible < 0 || Length() <= firstVisible) return;
+  DrawText(window, text.c_str() + firstVisible, style, static_cast<int>(std::trunc(absX)), static_cast<int>(std::trunc(absY)), area);
+}
+
+OGraph* OText::Clone() {
+  auto* copy = new OText;
+  copy->InitClone(this);
+  copy->autoSize = autoSize;
+  copy->style = style;
+  copy->SetText(text.c_str());
+  return copy;
+}
+
+std::vector<float> OText::PrefixWidths() const {
+  std::vector<float> widths(text.size() + 1, 0.0f);
+  for (std::size_t n = 1; n <= text.size(); ++n)
+    widths[n] = static_cast<float>(TextWidth(window, text.substr(0, n).c_str(), style));
+  return widths;
+}
+
+ORECT OText::CharBox(int i) const {
+  if (window == nullptr || text.empty() || i < 0) return ORECT{0, 0, 0, h};
+  const std::vector<float> widths = PrefixWidths();
+  const int length = Length();
+  const float origin = widths[static_cast<std::size_t>(std::clamp(firstVisible, 0, length))];
+  if (i >= length) return ORECT{widths.back() - origin, 0, widths.back() - origin, h};
+  return ORECT{widths[i] - origin, 0, widths[i + 1] - origin, h};
+}
+
+int OText::CharAt(float x) const {
+  if (window == nullptr || x < 0 || text.empty()) return 0;
+  const std::vector<float> widths = PrefixWidths();
+  const int length = Length();
+  const int first = std::clamp(firstVisible, 0, length);
+  const float origin = widths[first];
+  for (int i = first; i < length; ++i)
+    if (widths[i] - origin <= x && x < widths[i + 1] - origin) return i;
+  return length;
+}
+
+int OText::LastVisible() const {
+  if (window == nullptr || text.empty()) return 0;
+  const std::vector<float> widths = PrefixWidths();
+  const int length = Length();
+  const int first = std::clamp(firstVisible, 0, length);
+  const float origin = widths[first];
+  for (int i = length - 1; i >= first; --i)
+    if (widths[i] - origin >= 0 && widths[i + 1] - origin < w) return i;
+  return 0;
+}
+
+void OText::SetFirstVisible(int n) {
+  if (window == nullptr || n < 0 || n >= Length() || n == firstVisible) return;
+  const bool wasVisible = visible;
+  if (wasVisible) SetVisible(false);
+  firstVisible = n;
+  if (wasVisible) SetVisible(true);
+}

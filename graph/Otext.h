@@ -1,0 +1,100 @@
+// Bitmaps (objects that own pixels, shared with their clones) and texts drawn with a system font.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Otextstyle.h"
+#include "engine/Owindow.h"
+#include "graph/Ograph.h"
+
+namespace gw::clipfile {
+struct Image;
+}
+
+// A bitmap's header with room for three colour masks and 256 colour-table entries (1076 bytes).
+struct OBitmapInfo {
+  OBitmapHeader header;
+  std::uint32_t colours[3 + 256] = {};
+};
+
+// Pixels are always held at 24 bits per pixel: images and bitmap files of other depths are converted
+// when they are read, because the back buffer and its blitter are 24-bit.
+class OBitmap : public OGraph {
+ public:
+  static constexpr std::uint32_t kInfoSize = sizeof(OBitmapInfo);
+
+  OBitmap() = default;
+  ~OBitmap() override = default;
+
+  void Clear() override;
+  OGraph* Clone() override;
+  bool SetPosition(float x, float y, float z) override;
+  bool ShiftBy(float dx, float dy, float dz) override;
+  bool SetSize(float w, float h, float d) override;
+  void RestoreGeometry() override;
+  // Reads an image record (16-byte head + rows); `size` is the record size its table gives (> 16).
+  bool LoadStream(std::istream& stream, std::int32_t size) override;
+  // Reads a Windows bitmap file; the name is resolved like every data file name.
+  bool LoadFile(const char* path) override;
+  void Draw(ORECT* clip) override;
+  void SetVisible(bool visible) override;
+  void SetTransparency(std::uint32_t level) override;
+
+  // A black 24-bit bitmap of trunc(w) x trunc(h) pixels with key colour 0; nothing if it has clones.
+  void MakeBlank(float w, float h);
+  // Takes the pixels of a decoded image (converted to 24 bits); false if the bitmap has clones or
+  // the image is empty.
+  bool LoadImage(const gw::clipfile::Image& image);
+  bool HasPixels() const { return pixels != nullptr; }
+
+  // Shared with clones: the master owns them, a clone only points at them.
+  OBitmapInfo* info = nullptr;
+  std::uint32_t infoSize = 0;
+  std::uint8_t* pixels = nullptr;
+  std::uint32_t stride = 0;
+
+ private:
+  // Hides around `change` when the pixel position moves (see the move redraw rule in Otext.cpp).
+  bool PixelMoved(float newX, float newY, float newZ) const;
+
+  std::unique_ptr<OBitmapInfo> ownInfo_;
+  std::vector<std::uint8_t> ownPixels_;
+};
+
+class OText : public OBitmap {
+ public:
+  explicit OText(const char* text = nullptr);
+
+  void Clear() override;
+  void SetWindow(OWindow* window) override;
+  bool SetSize(float w, float h, float d) override;
+  void Draw(ORECT* clip) override;
+  OGraph* Clone() override;
+
+  void SetText(const char* text);
+  const char* GetText() const { return text.c_str(); }
+  // Takes the extent of the text from the window; without a window the current size stands.
+  void Measure();
+
+  // Character geometry relative to the left edge, counted from the first visible character.
+  ORECT CharBox(int i) const;
+  int CharAt(float x) const;
+  int LastVisible() const;
+  void SetFirstVisible(int n);
+  int FirstVisible() const { return firstVisible; }
+  int Length() const { return static_cast<int>(text.size()); }
+
+  std::string text;
+  float textWidth = 0;
+  float textHeight = 0;
+  int firstVisible = 0;
+  OTextStyle style;
+  bool autoSize = true;
+
+ private:
+  // W(n) for n = 0 .. length: the measured width of the first n characters.
+  std::vector<float> PrefixWidths() const;
+};

@@ -1,0 +1,88 @@
+// Shared fixture of the drawable object tests: a headless window that logs the region notices reaching it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/Oframe.h"
+#include "engine/Owindow.h"
+#include "engine/platform/headless/Headless.h"
+#include "graph/Clipfile.h"
+#include "graph/Ograph.h"
+
+namespace graphtest {
+
+struct Notice {
+  OGraph* source;
+  std::uint8_t kind;
+  ORECT rect;
+};
+
+// A window that keeps every notice it is given, before the scene merges them.
+class LogWindow : public OWindow {
+ public:
+  using OWindow::OWindow;
+  void RecordRegion(OGraph* top, OGraph* source, std::uint8_t kind, const ORECT& rect) override {
+    log.push_back({source, kind, rect});
+    OWindow::RecordRegion(top, source, kind, rect);
+  }
+  int Count(std::uint8_t kind) const {
+    int n = 0;
+    for (const Notice& e : log) n += e.kind == kind;
+    return n;
+  }
+  std::vector<Notice> log;
+};
+
+class GraphTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetExternalFrameScheduler(true);
+    gw::headless::SetScreenSize(1024, 768);
+    gw::headless::SetClock(0);
+    gw::headless::UseRealClock(false);
+    gw::headless::FailWindowCreation(false);
+    gw::headless::ClearRecords();
+    CreationSettings() = OCreationSettings{};
+    CreationSettings().styleFlags = 1;  // borderless: the client area is the requested size
+    CreationSettings().requestedWidth = 400;
+    CreationSettings().requestedHeight = 300;
+    CreationSettings().backgroundColour = 0x000000;
+    window = new LogWindow(nullptr);
+    ASSERT_EQ(window->errorCode, 0);
+    ASSERT_TRUE(window->Create());
+  }
+  void TearDown() override {
+    gw::headless::DispatchPending();
+    while (!LiveWindows().empty()) LiveWindows().back()->Dispose();
+    gw::headless::ClearRecords();
+  }
+
+  // 0x00RRGGBB of a back-buffer pixel.
+  std::uint32_t Pixel(int x, int y) const {
+    const std::uint8_t* p = window->pixels + static_cast<std::size_t>(window->BufferHeight() - 1 - y) * window->stride + 3 * x;
+    return static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[0];
+  }
+
+  LogWindow* window = nullptr;
+};
+
+// A solid 24-bit image of one colour.
+inline gw::clipfile::Image Solid(int w, int h, std::uint32_t rgb, std::uint32_t key = 0xFF00FF) {
+  gw::clipfile::Image image = gw::clipfile::Image::Make24(w, h, key);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) image.setPixel(x, y, rgb);
+  return image;
+}
+
+// The bytes of a clip file as a stream, for LoadStream.
+inline std::istringstream ClipStream(const gw::clipfile::Clip& clip) {
+  const std::vector<std::uint8_t> bytes = gw::clipfile::WriteClip(clip);
+  return std::istringstream(std::string(bytes.begin(), bytes.end()));
+}
+
+}  // namespace graphtest
