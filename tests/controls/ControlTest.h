@@ -1,0 +1,155 @@
+// Shared fixture of the control tests: a headless window that logs the events reaching its Command, and
+// small clip files of solid-coloured frames written into a data folder of the test's own.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "controls/Ocontrol.h"
+#include "engine/Oframe.h"
+#include "engine/Owindow.h"
+#include "engine/platform/headless/Headless.h"
+#include "graph/Clipfile.h"
+#include "graph/Oclip.h"
+#include "graph/Otext.h"
+
+namespace controltest {
+
+namespace cf = gw::clipfile;
+
+struct Event {
+  OControl* source;
+  std::uint16_t code;
+  bool operator==(const Event&) const = default;
+};
+
+// A window that keeps every (source, event) its Command receives; `onCommand` may act on them.
+class LogWindow : public OWindow {
+ public:
+  using OWindow::OWindow;
+  void Command(OControl* source, std::uint16_t event) override {
+    log.push_back({source, event});
+    if (onCommand) onCommand(source, event);
+    OWindow::Command(source, event);
+  }
+  std::vector<std::uint16_t> Codes() const {
+    std::vector<std::uint16_t> codes;
+    for (const Event& e : log) codes.push_back(e.code);
+    return codes;
+  }
+  std::vector<Event> log;
+  std::function<void(OControl*, std::uint16_t)> onCommand;
+};
+
+// The colour of frame i of the fixture clips: distinct, never black (the background) or the key colour.
+inline std::uint32_t FrameColour(int i) { return 0x102030u + 0x101010u * static_cast<std::uint32_t>(i); }
+
+// A clip of `frames` solid frames of w x h pixels, frame i coloured FrameColour(first + i).
+inline cf::Clip SolidClip(int frames, int w = 60, int h = 30, int first = 0, float rate = 10) {
+  cf::Clip clip;
+  clip.rate = rate;
+  for (int i = 0; i < frames; ++i) {
+    cf::Image image = cf::Image::Make24(w, h, 0xFF00FF);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) image.setPixel(x, y, FrameColour(first + i));
+    clip.images.push_back(std::move(image));
+    cf::Frame frame;
+    frame.image = i;
+    clip.frames.push_back(frame);
+  }
+  return clip;
+}
+
+// The colour of a bitmap frame (its first pixel, as 0x00RRGGBB).
+inline std::uint32_t ColourOf(const OGraph* frame) {
+  const auto* bitmap = dynamic_cast<const OBitmap*>(frame);
+  if (bitmap == nullptr || bitmap->pixels == nullptr) return 0xFFFFFFFF;
+  const std::uint8_t* p = bitmap->pixels;
+  return static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[0];
+}
+
+// The frame colours of a face clip, in order; empty for a missing face.
+inline std::vector<std::uint32_t> FaceColours(const OClip* face) {
+  std::vector<std::uint32_t> colours;
+  if (face == nullptr) return colours;
+  for (const OGraph* frame : face->frames) colours.push_back(ColourOf(frame));
+  return colours;
+}
+
+class ControlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetExternalFrameScheduler(true);
+    gw::headless::SetScreenSize(1024, 768);
+    gw::headless::SetClock(0);
+    gw::headless::UseRealClock(false);
+    gw::headless::SetWaveDuration(0);
+    gw::headless::FailWindowCreation(false);
+    gw::headless::ClearRecords();
+
+    savedDataFolder_ = gw::platform::DataFolder();
+    dataDir_ = std::filesystem::temp_directory_path() /
+               ("gw_controls_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dataDir_ / "CLP");
+    gw::headless::SetDataFolder(dataDir_.string() + "/");
+    WriteClip("CLP/def_btn.clp", SolidClip(3, 60, 30, 10));
+    WriteClip("CLP/def_edit.clp", SolidClip(3, 200, 30, 20));
+    WriteClip("CLP/def_cbox.clp", SolidClip(6, 30, 30, 30));
+
+    CreationSettings() = OCreationSettings{};
+    CreationSettings().styleFlags = 1;  // borderless: the client area is the requested size
+    CreationSettings().requestedWidth = 400;
+    CreationSettings().requestedHeight = 300;
+    window = new LogWindow(nullptr);
+    ASSERT_EQ(window->errorCode, 0);
+    ASSERT_TRUE(window->Create());
+  }
+
+  void TearDown() override {
+    gw::headless::DispatchPending();
+    while (!LiveWindows().empty()) LiveWindows().back()->Dispose();
+    gw::headless::ClearRecords();
+    gw::headless::SetDataFolder(savedDataFolder_);
+    std::filesystem::remove_all(dataDir_);
+  }
+
+  // Writes a clip into the test's data folder and returns its full path.
+  std::string WriteClip(const std::string& name, const cf::Clip& clip) {
+    const std::string path = (dataDir_ / name).string();
+    std::string why;
+    EXPECT_TRUE(cf::WriteClipFile(path, clip, why)) << why;
+    return path;
+  }
+
+  // A plain control of the given size at (x, y), added to the window.
+  OControl* AddControl(float x, float y, float w, float h, bool focusable) {
+    auto* control = new OControl;
+    control->SetSize(w, h, 0);
+    control->SetPosition(x, y, 0);
+    control->focusable = focusable;
+    window->AddObject(control);
+    return control;
+  }
+
+  // 0x00RRGGBB of a back-buffer pixel.
+  std::uint32_t Pixel(int x, int y) const {
+    const std::uint8_t* p =
+        window->pixels + static_cast<std::size_t>(window->BufferHeight() - 1 - y) * window->stride + 3 * x;
+    return static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[0];
+  }
+
+  LogWindow* window = nullptr;
+
+ private:
+  std::string savedDataFolder_;
+  std::filesystem::path dataDir_;
+};
+
+}  // namespace controltest
