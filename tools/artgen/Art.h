@@ -38,9 +38,8 @@ constexpr Rgb kQuestionBlue = rgb(0x20, 0x30, 0xC0);
 constexpr Rgb kAtoms[4] = {rgb(0xD8, 0x2E, 0x2A), rgb(0xFF, 0xD0, 0x1C), rgb(0x22, 0x3C, 0xB0), rgb(0x2C, 0xA8, 0x48)};
 }  // namespace palette
 
-// Lettering faces (found through fontconfig; the packages are listed in scripts/packages/art.txt).
+// Lettering face (found through fontconfig; the package is listed in scripts/packages/art.txt).
 inline constexpr const char* kRoundFace = "Comic Neue";
-inline constexpr const char* kPlainFace = "DejaVu Sans";
 
 // Playfield sprites: atoms, bars, holes and the frame bars.
 std::vector<ArtClip> drawSkins();
