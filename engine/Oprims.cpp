@@ -1,0 +1,177 @@
+// Pixel and text primitives: clearing to the background, the blitter family, and text through the platform.
+#include "engine/Oprims.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "engine/Oframe.h"
+
+namespace {
+
+// s + floor(level * (d - s) / 256); the result always lies between s and d.
+inline int Blend(int s, int d, int level) { return s + ((level * (d - s)) >> 8); }
+
+inline std::uint32_t Value24(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16;
+}
+
+inline void Pixel3(std::uint8_t* d, const std::uint8_t* s, int level) {
+    if (level == 0) {
+        d[0] = s[0], d[1] = s[1], d[2] = s[2];
+    } else {
+        for (int c = 0; c < 3; ++c) d[c] = static_cast<std::uint8_t>(Blend(s[c], d[c], level));
+    }
+}
+
+// 24- and 32-bit members: `bytes` per pixel, the first three blue, green, red.
+void BlitBytes(std::uint8_t* dst, const std::uint8_t* src, int width, int rows, std::uint32_t dstStride,
+               std::uint32_t srcStride, int level, std::uint32_t key, int bytes) {
+    for (int row = 0; row < rows; ++row) {
+        std::uint8_t* d = dst + static_cast<std::size_t>(row) * dstStride;
+        const std::uint8_t* s = src + static_cast<std::size_t>(row) * srcStride;
+        for (int x = 0; x < width; ++x, d += bytes, s += bytes)
+            if (Value24(s) != key) Pixel3(d, s, level);
+    }
+}
+
+// 15- and 16-bit members: channel widths of blue, green and red in the u16, from bit 0 up.
+void BlitWords(std::uint8_t* dst, const std::uint8_t* src, int width, int rows, std::uint32_t dstStride,
+               std::uint32_t srcStride, int level, std::uint32_t key, int greenBits) {
+    const int redShift = 5 + greenBits;
+    const std::uint16_t greenMask = static_cast<std::uint16_t>((1u << greenBits) - 1);
+    for (int row = 0; row < rows; ++row) {
+        std::uint8_t* d = dst + static_cast<std::size_t>(row) * dstStride;
+        const std::uint8_t* s = src + static_cast<std::size_t>(row) * srcStride;
+        for (int x = 0; x < width; ++x, d += 2, s += 2) {
+            std::uint16_t sv, dv;
+            std::memcpy(&sv, s, 2);
+            if (sv == key) continue;
+            if (level != 0) {
+                std::memcpy(&dv, d, 2);
+                const int b = Blend(sv & 31, dv & 31, level);
+                const int g = Blend((sv >> 5) & greenMask, (dv >> 5) & greenMask, level);
+                const int r = Blend((sv >> redShift) & 31, (dv >> redShift) & 31, level);
+                // The spare top bit of a 15-bit pixel comes out 0 when blended.
+                sv = static_cast<std::uint16_t>(b | g << 5 | r << redShift);
+            }
+            std::memcpy(d, &sv, 2);
+        }
+    }
+}
+
+gw::platform::IntRect RoundedClip(const ORECT& clip) {
+    return {PixelRound(clip.left), PixelRound(clip.top), PixelRound(clip.right), PixelRound(clip.bottom)};
+}
+
+}  // namespace
+
+void ClearRect(OWindow* window, ORECT& r) {
+    if (!window || !window->pixels) return;
+    const int W = window->BufferWidth(), H = window->BufferHeight();
+    if (r.left < 0) r.left = 0;
+    if (r.top < 0) r.top = 0;
+    if (r.right > W) r.right = static_cast<float>(W);
+    if (r.bottom > H) r.bottom = static_cast<float>(H);
+    const int l = PixelRound(r.left), t = PixelRound(r.top);
+    const int rr = PixelRound(r.right), b = PixelRound(r.bottom);
+    if (rr - l <= 0 || b <= t) return;
+    const std::size_t bytes = static_cast<std::size_t>(rr - l) * 3;
+    const std::uint8_t* from = window->backgroundRow.data() + 3 * l;
+    const bool bottomUp = window->bufferHeader.height > 0;
+    for (int y = t; y < b; ++y) {
+        const int row = bottomUp ? H - 1 - y : y;
+        std::memcpy(window->pixels + static_cast<std::size_t>(row) * window->stride + 3 * l, from, bytes);
+    }
+}
+
+void Blit(std::uint8_t* dst, const std::uint8_t* src, int dstLeft, int dstTop, int /*dstRight*/,
+          int /*dstBottom*/, int srcLeft, int srcTop, int srcRight, int srcBottom, std::uint32_t dstStride,
+          std::uint32_t srcStride, std::uint16_t level, std::uint32_t key, std::uint16_t bitsPerPixel) {
+    const int lvl = std::min<int>(level, 256);
+    const int width = srcRight - srcLeft, rows = srcBottom - srcTop;
+    if (width <= 0 || rows <= 0) return;
+    int bytes = 0;
+    switch (bitsPerPixel) {
+        case 15: case 16: bytes = 2; break;
+        case 24: bytes = 3; break;
+        case 32: bytes = 4; break;
+        default: return;
+    }
+    std::uint8_t* d = dst + static_cast<std::size_t>(dstTop) * dstStride + static_cast<std::size_t>(bytes) * dstLeft;
+    const std::uint8_t* s = src + static_cast<std::size_t>(srcTop) * srcStride + static_cast<std::size_t>(bytes) * srcLeft;
+    if (bytes == 2)
+        BlitWords(d, s, width, rows, dstStride, srcStride, lvl, key, bitsPerPixel == 16 ? 6 : 5);
+    else
+        BlitBytes(d, s, width, rows, dstStride, srcStride, lvl, key, bytes);
+}
+
+void DrawBitmap(OWindow* window, const OBitmapHeader& header, const std::uint8_t* pixels,
+                std::uint32_t key, std::uint32_t transparency, int dx, int dy, int dw, int dh, int sx,
+                int sy, int sw, int sh) {
+    OEngineLock engine;
+    if (!window || !window->pixels || !pixels) return;
+    // The back buffer is 24-bit and the blitter treats both sides alike, so only 24-bit bitmaps can
+    // be drawn faithfully (and within the buffer's rows); others are converted when loaded or skipped.
+    if (header.bitCount != 24) return;
+    const std::uint16_t level = static_cast<std::uint16_t>(transparency & 0xFF);
+    const long long W = window->BufferWidth(), H = window->BufferHeight();
+    const long long BW = header.width < 0 ? -static_cast<long long>(header.width) : header.width;
+    const long long BH = header.height < 0 ? -static_cast<long long>(header.height) : header.height;
+
+    long long dl = dx, dt = dy, dr = static_cast<long long>(dx) + dw, db = static_cast<long long>(dy) + dh;
+    long long sl = sx, st = sy, sr = static_cast<long long>(sx) + sw, sb = static_cast<long long>(sy) + sh;
+    if (dr > W) sr -= dr - W, dr = W;
+    if (dl < 0) sl -= dl, dl = 0;
+    if (db > H) sb -= db - H, db = H;
+    if (dt < 0) st -= dt, dt = 0;
+    if (sr > BW) dr -= sr - BW, sr = BW;
+    if (sl < 0) dl -= sl, sl = 0;
+    if (sb > BH) db -= sb - BH, sb = BH;
+    if (st < 0) dt -= st, st = 0;
+    if (!(sl < sr && st < sb && sl >= 0 && st >= 0 && sr <= BW && sb <= BH && dl < dr && dt < db &&
+          dl >= 0 && dt >= 0 && dr <= W && db <= H))
+        return;
+    // Source and destination must cover the same pixels; callers pass equal sizes.
+    if (sr - sl != dr - dl || sb - st != db - dt) return;
+
+    const long long srcStride = ((BW * 24 + 31) & ~31LL) / 8;
+    const auto dstStride = static_cast<std::uint32_t>(window->stride);
+    const int left = static_cast<int>(dl), right = static_cast<int>(dr);
+    const int srcLeft = static_cast<int>(sl), srcRight = static_cast<int>(sr);
+    if (header.height > 0) {
+        // Both bottom-up: memory rows run the same way in buffer and bitmap.
+        Blit(window->pixels, pixels, left, static_cast<int>(H - db), right, static_cast<int>(H - dt), srcLeft,
+             static_cast<int>(BH - sb), srcRight, static_cast<int>(BH - st), dstStride,
+             static_cast<std::uint32_t>(srcStride), level, key, 24);
+        return;
+    }
+    // A top-down bitmap runs the other way in memory: row by row, so that it is not drawn upside down.
+    for (long long i = 0; i < sb - st; ++i) {
+        const int dstRow = static_cast<int>(H - 1 - (dt + i));
+        const int srcRow = static_cast<int>(st + i);
+        Blit(window->pixels, pixels, left, dstRow, right, dstRow + 1, srcLeft, srcRow, srcRight, srcRow + 1,
+             dstStride, static_cast<std::uint32_t>(srcStride), level, key, 24);
+    }
+}
+
+int TextWidth(OWindow* window, const char* text, const OTextStyle& style) {
+    gw::platform::Size extent;
+    if (!window || !window->buffer || !text) return 0;
+    return gw::platform::MeasureText(*window->buffer, std::string_view(text), style, extent) ? extent.width : 0;
+}
+
+int TextHeight(OWindow* window, const char* text, const OTextStyle& style) {
+    gw::platform::Size extent;
+    if (!window || !window->buffer || !text) return 0;
+    return gw::platform::MeasureText(*window->buffer, std::string_view(text), style, extent) ? extent.height : 0;
+}
+
+void DrawText(OWindow* window, const char* text, const OTextStyle& style, int x, int y, const ORECT& clip) {
+    if (!text || !*text || !window || !window->buffer) return;
+    gw::platform::Size extent;
+    const std::string_view run(text);
+    if (!gw::platform::MeasureText(*window->buffer, run, style, extent) || extent.width <= 0) return;
+    gw::platform::DrawTextRun(*window->buffer, run, style, x, y, RoundedClip(clip));
+}

@@ -1,0 +1,87 @@
+// Headless back buffers and presentation: every presented rectangle is logged and copied to a screen image.
+#include <algorithm>
+#include <cstring>
+
+#include "engine/platform/headless/State.h"
+
+namespace gw::platform {
+
+using headless::State;
+
+BackBuffer* CreateBackBuffer(WindowHandle window, int width, int height) {
+    if (!window || width <= 0 || height <= 0) return nullptr;
+    auto* buffer = new BackBuffer;
+    buffer->width = width;
+    buffer->height = height;
+    buffer->stride = ((24 * width + 31) & ~31) / 8;
+    buffer->pixels = new std::uint8_t[static_cast<std::size_t>(buffer->stride) * height]();
+    buffer->system = window;
+    std::lock_guard lock(State().mutex);
+    window->buffer = buffer;
+    return buffer;
+}
+
+void DestroyBackBuffer(BackBuffer* buffer) {
+    if (!buffer) return;
+    {
+        std::lock_guard lock(State().mutex);
+        auto* window = static_cast<SystemWindow*>(buffer->system);
+        if (window && window->buffer == buffer) window->buffer = nullptr;
+    }
+    delete[] buffer->pixels;
+    delete buffer;
+}
+
+void BeginPresentation(WindowHandle, BackBuffer&, int, int) {}
+void EndPresentation(WindowHandle) {}
+void FlushDrawing(BackBuffer&) {}
+
+void Present(WindowHandle window, const BackBuffer& buffer, int x, int y, int w, int h) {
+    const Size client = ClientSize(window);
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    if (!window) return;
+    s.presents.push_back({window, x, y, w, h});
+    const std::size_t need = static_cast<std::size_t>(client.width) * client.height * 3;
+    if (window->screen.size() != need) window->screen.assign(need, 0);
+    const int left = std::max(x, 0), top = std::max(y, 0);
+    const int right = std::min({x + w, buffer.width, client.width});
+    const int bottom = std::min({y + h, buffer.height, client.height});
+    for (int row = top; row < bottom; ++row) {
+        if (left >= right) break;
+        const std::uint8_t* from = buffer.pixels + static_cast<std::size_t>(buffer.height - 1 - row) * buffer.stride + 3 * left;
+        std::memcpy(&window->screen[(static_cast<std::size_t>(row) * client.width + left) * 3], from,
+                    static_cast<std::size_t>(right - left) * 3);
+    }
+}
+
+}  // namespace gw::platform
+
+namespace gw::headless {
+
+const std::vector<PresentRecord> PresentLog() {
+    std::lock_guard lock(State().mutex);
+    return State().presents;
+}
+
+void ClearPresentLog() {
+    std::lock_guard lock(State().mutex);
+    State().presents.clear();
+}
+
+platform::BackBuffer* BackBufferOf(WindowHandle window) {
+    std::lock_guard lock(State().mutex);
+    return window ? window->buffer : nullptr;
+}
+
+std::uint32_t ScreenPixel(WindowHandle window, int x, int y) {
+    const platform::Size client = platform::ClientSize(window);
+    std::lock_guard lock(State().mutex);
+    if (!window || x < 0 || y < 0 || x >= client.width || y >= client.height) return 0;
+    const std::size_t at = (static_cast<std::size_t>(y) * client.width + x) * 3;
+    if (at + 3 > window->screen.size()) return 0;
+    const std::uint8_t* p = &window->screen[at];
+    return static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[0];
+}
+
+}  // namespace gw::headless

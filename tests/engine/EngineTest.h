@@ -1,0 +1,114 @@
+// Shared fixture of the engine tests: a fresh headless screen, a stopped clock, default creation settings,
+// frames driven by the test itself, and every window left over by a test disposed of afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/Oframe.h"
+#include "engine/Oprims.h"
+#include "engine/Owindow.h"
+#include "engine/platform/headless/Headless.h"
+#include "graph/Ograph.h"
+
+namespace enginetest {
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetExternalFrameScheduler(true);
+        gw::headless::SetScreenSize(1024, 768);
+        gw::headless::SetClock(0);
+        gw::headless::UseRealClock(false);
+        gw::headless::FailWindowCreation(false);
+        gw::headless::ClearRecords();
+        CreationSettings() = OCreationSettings{};
+    }
+    void TearDown() override {
+        gw::headless::DispatchPending();
+        // Owned windows go with their owners, so dispose from the newest.
+        while (!LiveWindows().empty()) LiveWindows().back()->Dispose();
+        gw::headless::ClearRecords();
+    }
+
+    // A borderless window whose client area is exactly w x h.
+    template <class W = OWindow>
+    W* MakeWindow(int w, int h, OWindow* owner = nullptr, std::uint32_t background = 0) {
+        CreationSettings().styleFlags = 1;
+        CreationSettings().requestedWidth = w;
+        CreationSettings().requestedHeight = h;
+        CreationSettings().backgroundColour = background;
+        W* window = new W(owner);
+        EXPECT_EQ(window->errorCode, 0);
+        EXPECT_TRUE(window->Create());
+        return window;
+    }
+};
+
+// 0x00RRGGBB of a back-buffer pixel.
+inline std::uint32_t BufferPixel(const OWindow* window, int x, int y) {
+    const std::uint8_t* p =
+        window->pixels + static_cast<std::size_t>(window->BufferHeight() - 1 - y) * window->stride + 3 * x;
+    return static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[0];
+}
+
+// Fills the pixel-rounded clip with one colour through the real bitmap path (a solid 24-bit bitmap).
+inline void FillClip(OWindow* window, const ORECT& clip, std::uint32_t rgb) {
+    if (clip.IsEmpty()) return;
+    const int l = PixelRound(clip.left), t = PixelRound(clip.top);
+    const int r = PixelRound(clip.right), b = PixelRound(clip.bottom);
+    OBitmapHeader header;
+    header.width = r - l;
+    header.height = b - t;
+    const int stride = ((24 * header.width + 31) & ~31) / 8;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(stride) * header.height);
+    for (int y = 0; y < header.height; ++y)
+        for (int x = 0; x < header.width; ++x) {
+            std::uint8_t* p = &pixels[static_cast<std::size_t>(y) * stride + 3 * x];
+            p[0] = rgb & 0xFF, p[1] = (rgb >> 8) & 0xFF, p[2] = (rgb >> 16) & 0xFF;
+        }
+    DrawBitmap(window, header, pixels.data(), 0xFFFFFFFF, 0, l, t, header.width, header.height, 0, 0,
+               header.width, header.height);
+}
+
+// A drawable filled with one colour that hides and shows itself around moves, as drawing objects do.
+class Box : public OGraph {
+public:
+    Box(float x, float y, float w0, float h0, std::uint32_t rgb, float z = 0) : rgb_(rgb) {
+        relX = absX = x;
+        relY = absY = y;
+        relZ = absZ = z;
+        w = w0;
+        h = h0;
+    }
+    bool SetPosition(float x, float y, float z) override {
+        const bool was = visible;
+        SetVisible(false);
+        OGraph::SetPosition(x, y, z);
+        SetVisible(was);
+        return true;
+    }
+    void SetVisible(bool v) override {
+        if (v == visible) return;
+        visible = v;
+        PostRegion(this, v ? kShow : kHide, nullptr);
+    }
+    void Draw(ORECT* clip) override {
+        ++draws;
+        OGraph::Draw(clip);
+        if (window && visible) FillClip(window, *clip, rgb_);
+    }
+    void Tick(std::uint32_t time) override {
+        ++ticks;
+        OGraph::Tick(time);
+    }
+    int draws = 0;
+    int ticks = 0;
+
+private:
+    std::uint32_t rgb_;
+};
+
+}  // namespace enginetest

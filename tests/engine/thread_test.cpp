@@ -1,0 +1,94 @@
+// The real frame thread and the engine lock: ticking on its own thread, pacing, stopping, mutual exclusion.
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "EngineTest.h"
+
+namespace hl = gw::headless;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class Counting : public OWindow {
+public:
+    using OWindow::OWindow;
+    void Tick(std::uint32_t now) override {
+        ticks.fetch_add(1);
+        // The pass holds the engine lock for the whole tick: another thread cannot take it now.
+        std::thread other([this] { lockedOut = !EngineLock().try_lock(); if (!lockedOut) EngineLock().unlock(); });
+        other.join();
+        OWindow::Tick(now);
+    }
+    std::atomic<int> ticks{0};
+    std::atomic<bool> lockedOut{false};
+};
+
+class FrameThread : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetExternalFrameScheduler(false);
+        hl::UseRealClock(true);
+        CreationSettings() = OCreationSettings{};
+        CreationSettings().styleFlags = 1;
+        CreationSettings().requestedWidth = 100;
+        CreationSettings().requestedHeight = 100;
+    }
+    void TearDown() override {
+        while (!LiveWindows().empty()) LiveWindows().back()->Dispose();
+        SignalFrameThreadStop();
+        WaitFrameThreadEnd(1000);
+        hl::UseRealClock(false);
+        hl::ClearRecords();
+    }
+};
+
+TEST_F(FrameThread, FirstWindowStartsItAndItTicksUnderTheLock) {
+    auto* window = new Counting(nullptr);
+    EXPECT_TRUE(FrameThreadRunning());
+    ASSERT_TRUE(window->Create());
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    while (window->ticks < 5 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
+    EXPECT_GE(window->ticks.load(), 5);
+    EXPECT_TRUE(window->lockedOut);
+}
+
+TEST_F(FrameThread, StopEndsAWaitingThreadWithoutAnotherPass) {
+    auto* window = new Counting(nullptr);
+    window->frameRate = 1;  // passes a second apart
+    ASSERT_TRUE(window->Create());
+    const auto deadline = std::chrono::steady_clock::now() + 3s;
+    while (window->ticks < 1 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
+    ASSERT_GE(window->ticks.load(), 1);
+    const int ticks = window->ticks;
+    const auto start = std::chrono::steady_clock::now();
+    SignalFrameThreadStop();
+    EXPECT_TRUE(WaitFrameThreadEnd(1000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+    EXPECT_FALSE(FrameThreadRunning());
+    EXPECT_EQ(window->ticks.load(), ticks);
+}
+
+TEST_F(FrameThread, DisposingTheQuittingWindowStopsTheThreadAndPostsQuit) {
+    auto* window = new Counting(nullptr);
+    ASSERT_TRUE(window->Create());
+    window->quitOnDestroy = true;
+    window->Dispose();
+    EXPECT_FALSE(FrameThreadRunning());
+    int code = -1;
+    EXPECT_TRUE(hl::QuitPosted(&code));
+    EXPECT_EQ(code, 0);
+}
+
+TEST(EngineLockTest, IsRecursiveAndExcludesOtherThreads) {
+    OEngineLock outer;
+    {
+        OEngineLock inner;  // the same thread takes it again
+        bool other = true;
+        std::thread([&] { other = EngineLock().try_lock(); if (other) EngineLock().unlock(); }).join();
+        EXPECT_FALSE(other);
+    }
+}
+
+}  // namespace
