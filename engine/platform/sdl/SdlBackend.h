@@ -58,7 +58,7 @@ struct Backend {
     std::mutex mutex;
     std::vector<std::unique_ptr<SystemWindow>> windows;  // creation order; UI thread only
     std::thread::id uiThread;
-    bool videoReady = false;
+    std::atomic<bool> videoReady{false};  // set last, after uiThread and screen
     Uint32 userEvent = 0;
     std::atomic<bool> flushQueued{false};
     std::atomic<bool> quitPosted{false};
