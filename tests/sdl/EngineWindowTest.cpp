@@ -160,6 +160,7 @@ TEST_F(SdlEngine, RedrawsReachTheSurfaceFromTheUiAndTheFrameThread) {
 
     // A frame on another thread presents too; the pixels reach the screen once the UI thread runs.
     w->AddObject(Block(5, 5, 0xABCDEF, 100, 100));
+    SDL_Delay(30);  // a frame is due only once a frame period has passed on the engine clock
     std::thread frame([] { FramePass(); });
     frame.join();
     EXPECT_EQ(SurfaceRgb(w->systemWindow, 103, 103), 0xC0C0FFu);
