@@ -117,6 +117,7 @@ TEST_F(GraphTest, GroupCloneClonesEveryChild) {
   EXPECT_EQ(clone->frameRate, 4);
   EXPECT_FALSE(clone->frames[1]->visible);
   EXPECT_EQ(dynamic_cast<OBitmap*>(clone->frames[2])->pixels, children[2]->pixels);
+  // The master goes with its last clone.
   OGraph::Destroy(clone);
-  OGraph::Destroy(group);
+  EXPECT_FALSE(OGraph::IsAlive(group));
 }

@@ -133,5 +133,5 @@ TEST_F(GraphTest, TextCloneCarriesTextAndStyle) {
   window->AddObject(clone);
   EXPECT_EQ(clone->w, TextWidth(window, "Levels", text->style));
   OGraph::Destroy(clone);
-  OGraph::Destroy(text);
+  EXPECT_FALSE(OGraph::IsAlive(text));  // released with its last clone
 }
