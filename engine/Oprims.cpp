@@ -17,6 +17,17 @@ inline std::uint32_t Value24(const std::uint8_t* p) {
            static_cast<std::uint32_t>(p[2]) << 16;
 }
 
+// The value of pixel x of a 24-bit row of `width` pixels; all but the last are read as one word
+// (whose fourth byte belongs to the next pixel), so no byte past the row's pixels is read.
+inline std::uint32_t PixelAt(const std::uint8_t* row, int x, int width) {
+    if (x + 1 < width) {
+        std::uint32_t v;
+        std::memcpy(&v, row + 3 * x, 4);
+        return v & 0xFFFFFFu;
+    }
+    return Value24(row + 3 * x);
+}
+
 inline void Pixel3(std::uint8_t* d, const std::uint8_t* s, int level) {
     if (level == 0) {
         d[0] = s[0], d[1] = s[1], d[2] = s[2];
@@ -31,6 +42,17 @@ void BlitBytes(std::uint8_t* dst, const std::uint8_t* src, int width, int rows, 
     for (int row = 0; row < rows; ++row) {
         std::uint8_t* d = dst + static_cast<std::size_t>(row) * dstStride;
         const std::uint8_t* s = src + static_cast<std::size_t>(row) * srcStride;
+        if (level == 0 && bytes == 3) {
+            // Opaque 24-bit rows are copied in runs of non-key pixels.
+            int x = 0;
+            while (x < width) {
+                while (x < width && PixelAt(s, x, width) == key) ++x;
+                const int start = x;
+                while (x < width && PixelAt(s, x, width) != key) ++x;
+                std::memcpy(d + 3 * start, s + 3 * start, static_cast<std::size_t>(x - start) * 3);
+            }
+            continue;
+        }
         for (int x = 0; x < width; ++x, d += bytes, s += bytes)
             if (Value24(s) != key) Pixel3(d, s, level);
     }

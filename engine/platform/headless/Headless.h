@@ -82,6 +82,8 @@ struct PresentRecord {
 };
 const std::vector<PresentRecord> PresentLog();
 void ClearPresentLog();
+// Whether presents are logged (true at start); benchmarks turn it off so the log does not grow.
+void KeepPresentLog(bool keep);
 // The window's back buffer (null before the engine made one), and what has been presented of it:
 // 0x00RRGGBB of the client pixel as last presented (0 where nothing was presented).
 platform::BackBuffer* BackBufferOf(WindowHandle window);

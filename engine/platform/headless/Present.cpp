@@ -41,7 +41,7 @@ void Present(WindowHandle window, const BackBuffer& buffer, int x, int y, int w,
     auto& s = State();
     std::lock_guard lock(s.mutex);
     if (!window) return;
-    s.presents.push_back({window, x, y, w, h});
+    if (s.logPresents) s.presents.push_back({window, x, y, w, h});
     const std::size_t need = static_cast<std::size_t>(client.width) * client.height * 3;
     if (window->screen.size() != need) window->screen.assign(need, 0);
     const int left = std::max(x, 0), top = std::max(y, 0);
@@ -62,6 +62,11 @@ namespace gw::headless {
 const std::vector<PresentRecord> PresentLog() {
     std::lock_guard lock(State().mutex);
     return State().presents;
+}
+
+void KeepPresentLog(bool keep) {
+    std::lock_guard lock(State().mutex);
+    State().logPresents = keep;
 }
 
 void ClearPresentLog() {

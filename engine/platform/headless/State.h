@@ -55,6 +55,7 @@ struct Backend {
 
     std::deque<Queued> queue;
     std::vector<PresentRecord> presents;
+    bool logPresents = true;
     std::vector<std::string> waves;
     std::uint32_t waveDuration = 0;
     std::uint32_t waveBusyUntil = 0;
