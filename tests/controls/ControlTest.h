@@ -29,10 +29,21 @@ struct Event {
   bool operator==(const Event&) const = default;
 };
 
-// A window that keeps every (source, event) its Command receives; `onCommand` may act on them.
+struct Notice {
+  OGraph* source;
+  std::uint8_t kind;
+  ORECT rect;
+};
+
+// A window that keeps every (source, event) its Command receives (`onCommand` may act on them) and every
+// region notice that reaches it.
 class LogWindow : public OWindow {
  public:
   using OWindow::OWindow;
+  void RecordRegion(OGraph* top, OGraph* source, std::uint8_t kind, const ORECT& rect) override {
+    notices.push_back({source, kind, rect});
+    OWindow::RecordRegion(top, source, kind, rect);
+  }
   void Command(OControl* source, std::uint16_t event) override {
     log.push_back({source, event});
     if (onCommand) onCommand(source, event);
@@ -44,11 +55,16 @@ class LogWindow : public OWindow {
     return codes;
   }
   std::vector<Event> log;
+  std::vector<Notice> notices;
   std::function<void(OControl*, std::uint16_t)> onCommand;
 };
 
 // The colour of frame i of the fixture clips: distinct, never black (the background) or the key colour.
-inline std::uint32_t FrameColour(int i) { return 0x102030u + 0x101010u * static_cast<std::uint32_t>(i); }
+// (Fixture clips use frame numbers up to 60.)
+inline std::uint32_t FrameColour(int i) {
+  const auto n = static_cast<std::uint32_t>(i);
+  return (0x10u + 3 * n) << 16 | (0x20u + 2 * n) << 8 | (0x30u + n);
+}
 
 // A clip of `frames` solid frames of w x h pixels, frame i coloured FrameColour(first + i).
 inline cf::Clip SolidClip(int frames, int w = 60, int h = 30, int first = 0, float rate = 10) {
@@ -136,6 +152,45 @@ class ControlTest : public ::testing::Test {
     control->focusable = focusable;
     window->AddObject(control);
     return control;
+  }
+
+  // Writes a clip of n solid frames of w x h into CLP/ and returns the program's name for it.
+  std::string Strip(int n, int w = 60, int h = 30, int first = 0) {
+    const std::string file = "strip" + std::to_string(n) + "_" + std::to_string(w) + "x" + std::to_string(h) + "_" +
+                             std::to_string(first) + ".clp";
+    WriteClip("CLP/" + file, SolidClip(n, w, h, first));
+    return "CLP\\" + file;
+  }
+
+  // Input through the headless event queue and the window's message handling.
+  void Move(int x, int y) {
+    gw::headless::MouseMove(window->systemWindow, x, y);
+    gw::headless::DispatchPending();
+  }
+  void Press(int code = 1) {
+    int x = 0, y = 0;
+    window->CursorPosition(x, y);
+    gw::headless::ButtonDown(window->systemWindow, code, x, y);
+    gw::headless::DispatchPending();
+  }
+  void Release(int code = 1) {
+    int x = 0, y = 0;
+    window->CursorPosition(x, y);
+    gw::headless::ButtonUp(window->systemWindow, code, x, y);
+    gw::headless::DispatchPending();
+  }
+  void Click() {
+    Press();
+    Release();
+  }
+  void Key(int virtualKey) {
+    gw::headless::KeyDown(window->systemWindow, virtualKey);
+    gw::headless::KeyUp(window->systemWindow, virtualKey);
+    gw::headless::DispatchPending();
+  }
+  void Type(const std::string& text) {
+    for (char ch : text) gw::headless::Char(window->systemWindow, static_cast<std::uint8_t>(ch));
+    gw::headless::DispatchPending();
   }
 
   // 0x00RRGGBB of a back-buffer pixel.

@@ -24,28 +24,17 @@ class ControlEvents : public ControlTest {
   static constexpr int kInX = 60, kInY = 60, kOutX = 300, kOutY = 250;
 
   void Run(Act act) {
-    const auto handle = window->systemWindow;
     switch (act) {
-      case Act::MoveIn: hl::MouseMove(handle, kInX, kInY); break;
-      case Act::MoveOut: hl::MouseMove(handle, kOutX, kOutY); break;
-      case Act::Down: hl::ButtonDown(handle, 1, cursorX(), cursorY()); break;
-      case Act::Up: hl::ButtonUp(handle, 1, cursorX(), cursorY()); break;
-      case Act::RightDown: hl::ButtonDown(handle, 2, cursorX(), cursorY()); break;
-      case Act::RightUp: hl::ButtonUp(handle, 2, cursorX(), cursorY()); break;
-      case Act::EnterDown: hl::KeyDown(handle, 13); break;
-      case Act::EnterUp: hl::KeyUp(handle, 13); break;
+      case Act::MoveIn: Move(kInX, kInY); break;
+      case Act::MoveOut: Move(kOutX, kOutY); break;
+      case Act::Down: Press(1); break;
+      case Act::Up: Release(1); break;
+      case Act::RightDown: Press(2); break;
+      case Act::RightUp: Release(2); break;
+      case Act::EnterDown: hl::KeyDown(window->systemWindow, 13); break;
+      case Act::EnterUp: hl::KeyUp(window->systemWindow, 13); break;
     }
     hl::DispatchPending();
-  }
-  int cursorX() const {
-    int x = 0, y = 0;
-    window->CursorPosition(x, y);
-    return x;
-  }
-  int cursorY() const {
-    int x = 0, y = 0;
-    window->CursorPosition(x, y);
-    return y;
   }
 };
 
