@@ -1,5 +1,5 @@
-// End to end on a real X server (Xvfb): a window with a drawn scene is read back from the screen and
-// compared with its back buffer, pixel for pixel, frame included.
+// End to end on a real X server (Xvfb): windows with drawn scenes are read back from the screen and
+// compared with their back buffers, pixel for pixel, frame included; real X input is translated.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,7 +9,11 @@
 
 #include "ScreenGrab.h"
 #include "SdlBackend.h"
+#include "engine/Oframe.h"
 #include "engine/Otextstyle.h"
+#include "engine/Owindow.h"
+#include "graph/Oclip.h"
+#include "graph/Otext.h"
 #include "engine/platform/Platform.h"
 
 namespace {
@@ -168,6 +172,62 @@ TEST(SdlScreen, XInputArrivesTranslated) {
     EXPECT_EQ(cursor.y, 30);
     gp::AttachTarget(w, nullptr, nullptr);
     gp::CloseSystemWindow(w);
+}
+
+// The real thing: an engine window with a clip and a text, ticked and redrawn by the frame thread,
+// shows exactly its back buffer on the screen.
+TEST(SdlScreen, EngineSceneOnTheScreenMatchesTheBackBuffer) {
+    CreationSettings() = OCreationSettings{};
+    CreationSettings().backgroundColour = 0xFFC0C0;
+    CreationSettings().styleFlags = 7;
+    CreationSettings().requestedWidth = 500;
+    CreationSettings().requestedHeight = 300;
+    auto* window = new OWindow(nullptr);
+    ASSERT_EQ(window->errorCode, 0);
+    auto* button = new OClip;
+    ASSERT_TRUE(button->LoadFile("CLP\\btNew.clp")) << "data folder " << gp::DataFolder();
+    button->SetPosition(40, 150, 0);
+    window->AddObject(button);
+    auto* text = new OText("Gatewarden 12:34");
+    std::strcpy(text->style.faceName, "Comic Sans MS");
+    text->style.colour = 0x800000;
+    text->SetPosition(30, 30, 0);
+    window->AddObject(text);
+    ASSERT_TRUE(window->Create());
+    window->Redraw();  // the first picture, as the start-up code shows it
+    // Then let the frame thread run frames too: its first pass found no window and waits a second.
+    const std::uint32_t start = SDL_GetTicks();
+    while (SDL_GetTicks() - start < 1300) {
+        PumpAll();
+        SDL_Delay(10);
+    }
+
+    Screenshot shot;
+    std::string error;
+    ASSERT_TRUE(gw::sdl::test::GrabRootWindow(shot, error)) << error;
+    const gp::IntRect outer = gp::OuterRect(window->systemWindow);
+    const int clientW = static_cast<int>(window->width), clientH = static_cast<int>(window->height);
+    ASSERT_EQ(clientW, 494);
+    ASSERT_LE(outer.right, shot.width);
+    ASSERT_LE(outer.bottom, shot.height);
+    int wrong = 0, notBackground = 0;
+    {
+        OEngineLock engine;  // the frame thread draws into the buffer
+        for (int y = 0; y < clientH; ++y)
+            for (int x = 0; x < clientW; ++x) {
+                const std::uint8_t* p = window->pixels + (window->BufferHeight() - 1 - y) * window->stride + 3 * x;
+                const std::uint32_t drawn = (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
+                const std::uint32_t seen = shot.At(outer.left + 3 + x, outer.top + 3 + y);
+                notBackground += drawn != 0xC0C0FFu;
+                if (seen != drawn && ++wrong <= 5)
+                    ADD_FAILURE() << "client (" << x << ", " << y << ") shows " << std::hex << seen << " for " << drawn;
+            }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(notBackground, 1000) << "the clip and the text were drawn";
+    window->Dispose();
+    SignalFrameThreadStop();
+    EXPECT_TRUE(WaitFrameThreadEnd(1000));
 }
 
 }  // namespace
