@@ -75,12 +75,15 @@ TEST_F(ControlEvents, SoundsPlayOnEnteringAndOnTheClickOnly) {
   EXPECT_EQ(hl::WavesPlayed(),
             (std::vector<std::string>{"WAV\\hover.wav", "WAV\\hover.wav", "WAV\\click.wav", "WAV\\click.wav"}));
 
-  // A clone keeps the sounds; a control without sounds plays none.
+  // A clone keeps the sounds (releasing the clone releases its master, the control, as well).
   auto* copy = static_cast<OControl*>(control->Clone());
   EXPECT_EQ(copy->hoverSound, control->hoverSound);
   EXPECT_EQ(copy->clickSound, control->clickSound);
   EXPECT_TRUE(copy->focusable);
   OGraph::Destroy(copy);
+
+  // A control without sounds plays none.
+  control = AddControl(50, 50, 100, 40, true);
   control->SetSounds(nullptr, nullptr);
   hl::ClearRecords();
   for (Act act : {Act::MoveOut, Act::MoveIn, Act::Down, Act::Up}) Run(act);
