@@ -237,6 +237,27 @@ TEST_F(SdlBackend, PresentsAndCaptionsFromAnotherThreadWaitForTheUiThread) {
     gp::DestroyBackBuffer(buffer);
 }
 
+TEST_F(SdlBackend, AHeldUpUiThreadKeepsTheQueueSmallAndLosesNoPixels) {
+    gp::WindowHandle w = Make(300, 300, 7);
+    gp::ShowSystemWindow(w);
+    gp::BackBuffer* buffer = gp::CreateBackBuffer(w, 300, 300);
+    Pattern(*buffer);
+    std::thread frame([&] {
+        for (int i = 0; i < 500; ++i) gp::Present(w, *buffer, (i * 7) % 280, (i * 13) % 280, 3, 3);
+    });
+    frame.join();
+    {
+        std::lock_guard lock(gp::sdl_backend::State().mutex);
+        EXPECT_LE(w->pendingRects.size(), 64u);
+    }
+    PumpAll();
+    for (int i = 0; i < 500; i += 37) {
+        const int x = (i * 7) % 280, y = (i * 13) % 280;
+        EXPECT_EQ(SurfaceRgb(w, x + 4, y + 4), (Uint32((x + 1) & 0xFF) << 16) | (Uint32((y + 1) & 0xFF) << 8) | 0x33) << i;
+    }
+    gp::DestroyBackBuffer(buffer);
+}
+
 TEST_F(SdlBackend, InputArrivesInClientCoordinatesWithTheEngineCodes) {
     gp::WindowHandle w = Make(800, 600, 7);
     Recorder rec;

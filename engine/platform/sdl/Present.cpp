@@ -11,6 +11,22 @@ namespace gw::platform {
 
 using namespace sdl_backend;
 
+namespace {
+
+// While the UI thread is held up (a message box, a slow X server), frames keep presenting; past this
+// many rectangles the queue collapses into their bounding box, so it stays small.
+constexpr std::size_t kMaxPendingRects = 64;
+
+void AddPendingRect(std::vector<SDL_Rect>& pending, const SDL_Rect& r) {
+    pending.push_back(r);
+    if (pending.size() <= kMaxPendingRects) return;
+    SDL_Rect all = pending.front();
+    for (const SDL_Rect& p : pending) SDL_UnionRect(&all, &p, &all);
+    pending.assign(1, all);
+}
+
+}  // namespace
+
 BackBuffer* CreateBackBuffer(WindowHandle /*window*/, int width, int height) {
     if (width <= 0 || height <= 0 || width > 32768 || height > 32768) return nullptr;
     const int stride = ((24 * width + 31) & ~31) / 8;
@@ -53,7 +69,7 @@ void Present(WindowHandle window, const BackBuffer& buffer, int x, int y, int w,
         const SDL_Rect done = gw::sdl::CopyBackBufferRect(view, SDL_Rect{left, top, right - left, bottom - top},
                                                           window->shadow, window->inset, window->inset);
         if (done.w <= 0 || done.h <= 0) return;
-        window->pendingRects.push_back(done);
+        AddPendingRect(window->pendingRects, done);
     }
     if (OnUiThread()) {
         FlushPending();
