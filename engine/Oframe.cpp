@@ -18,6 +18,7 @@ struct FrameThreadState {
     std::condition_variable changed;  // stop signalled, or the thread ended
     bool running = false;
     bool stop = false;                // the manual-reset stop event
+    bool wake = false;                // a window joined the roster: pass now rather than at the old pace
     bool external = false;
 };
 
@@ -38,7 +39,9 @@ void FrameThreadMain() {
     for (;;) {
         {
             std::unique_lock lock(s.mutex);
-            if (s.changed.wait_for(lock, std::chrono::milliseconds(wait), [&] { return s.stop; })) break;
+            s.changed.wait_for(lock, std::chrono::milliseconds(wait), [&] { return s.stop || s.wake; });
+            if (s.stop) break;
+            s.wake = false;
         }
         wait = FramePass();
     }
@@ -47,6 +50,7 @@ void FrameThreadMain() {
     std::lock_guard lock(s.mutex);
     s.running = false;
     s.stop = false;
+    s.wake = false;
     s.changed.notify_all();
 }
 
@@ -122,6 +126,14 @@ bool ExternalFrameScheduler() {
 void RosterInsert(OWindow* window) {
     OEngineLock engine;
     Roster().insert(window);
+    // An idle thread waits up to a second between passes; a new window should not wait that long for
+    // its first frame.
+    FrameThreadState& s = State();
+    std::lock_guard lock(s.mutex);
+    if (s.running) {
+        s.wake = true;
+        s.changed.notify_all();
+    }
 }
 
 void RosterRemove(OWindow* window) {

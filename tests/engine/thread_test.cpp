@@ -48,9 +48,11 @@ TEST_F(FrameThread, FirstWindowStartsItAndItTicksUnderTheLock) {
     auto* window = new Counting(nullptr);
     EXPECT_TRUE(FrameThreadRunning());
     ASSERT_TRUE(window->Create());
-    const auto deadline = std::chrono::steady_clock::now() + 2s;
-    while (window->ticks < 5 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
+    // The idle thread waits a second between passes, but a window entering the roster wakes it.
+    const auto start = std::chrono::steady_clock::now();
+    while (window->ticks < 5 && std::chrono::steady_clock::now() < start + 2s) std::this_thread::sleep_for(2ms);
     EXPECT_GE(window->ticks.load(), 5);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 700ms);
     EXPECT_TRUE(window->lockedOut);
 }
 
