@@ -1,6 +1,8 @@
 // The pattern every dialog window follows: opened over its owner at a requested size, a hover sound.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/Owindow.h"
 
 // The wave the dialogs play when the pointer enters one of their buttons.
@@ -25,3 +27,19 @@ Dialog* OpenDialog(OWindow* owner, int width, int height) {
 // Plays the hover sound when the game's sound flag is on (the game window that owns `dialog`, directly
 // or through other dialogs, holds the flag; without one nothing is played).
 void PlayHoverSound(OWindow* dialog);
+
+class OButton;
+
+// What tells the two yes/no confirmations apart: their picture, and the question written instead when
+// the picture cannot be read.
+struct OConfirmationLook {
+    const char* picture;            // clip file name, e.g. "CLP\\ExitPic.clp"
+    const char* question;           // e.g. "Quit the game?"
+    int questionTop;                // pen y of the written question
+    std::uint32_t questionColour;   // 0x00BBGGRR
+};
+
+// Builds a yes/no confirmation in `dialog`: the focusable "Yes" and "No" buttons with the default face
+// on the bottom edge, 60 pixels apart around the centre line, white italic captions, and the picture at
+// the top centre (or the question, centred, 36 high); frame rate 12.
+void BuildConfirmation(OWindow& dialog, const OConfirmationLook& look, OButton*& yes, OButton*& no);

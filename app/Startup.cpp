@@ -1,0 +1,119 @@
+// The program's stages: intro, game window, then waiting for the quit message and opening the exit page.
+#include "app/Startup.h"
+
+#include "dialogs/Wndintro.h"
+#include "engine/Oframe.h"
+#include "engine/Owindow.h"
+#include "engine/platform/Platform.h"
+#include "game/Game.h"
+
+namespace platform = gw::platform;
+
+namespace {
+
+constexpr std::uint32_t kBackground = 0xFFC0C0;  // 0x00BBGGRR: red 0xC0, green 0xC0, blue 0xFF
+constexpr std::uint32_t kIntroStyle = platform::kStyleBorderless | platform::kStyleFixedSize;
+constexpr std::uint32_t kGameStyle = kIntroStyle | platform::kStyleThinFrame;
+constexpr std::uint32_t kFrameThreadWaitMs = 1000;
+
+void StopFrameThread() {
+    SignalFrameThreadStop();
+    WaitFrameThreadEnd(kFrameThreadWaitMs);
+}
+
+}  // namespace
+
+bool OStartup::Fail(int code, bool showMessage) {
+    if (showMessage) platform::ShowMessageBox(kNoClipMessage, "");
+    StopFrameThread();
+    exitCode = code;
+    return false;
+}
+
+bool OStartup::Begin() {
+    OCreationSettings& settings = CreationSettings();
+    settings.backgroundColour = kBackground;
+    settings.requestedWidth = 400;
+    settings.requestedHeight = 400;
+    settings.styleFlags = kIntroStyle;
+
+    stage = kIntro;
+    intro = new OWndIntro(nullptr);
+    if (intro->errorCode != 0) {
+        intro->Dispose();
+        intro = nullptr;
+        return Fail(kExitNoWindow, false);
+    }
+    intro->quitOnDestroy = false;
+    if (!intro->Create()) {
+        intro->Dispose();
+        intro = nullptr;
+        return Fail(kExitNoClip, true);
+    }
+    return true;
+}
+
+bool OStartup::StartGame() {
+    OCreationSettings& settings = CreationSettings();
+    settings.requestedWidth = 800;
+    settings.requestedHeight = 600;
+    settings.styleFlags = kGameStyle;
+
+    game = new OGameWindow(nullptr);
+    game->SetCaption(kCaption);
+    if (game->errorCode != 0) {
+        game->Dispose();
+        game = nullptr;
+        return Fail(kExitNoWindow, false);
+    }
+    game->quitOnDestroy = true;
+    game->deleteOnDestroy = false;
+    if (!game->Create()) {
+        game->quitOnDestroy = false;  // this program ends here, not through the quit message
+        game->Dispose();
+        game = nullptr;
+        return Fail(kExitNoClip, true);
+    }
+    game->Redraw();
+    return true;
+}
+
+bool OStartup::AfterEvent() {
+    if (stage == kIntro) {
+        // An intro closed from outside is already gone; the game starts as if it had finished.
+        const bool gone = !IsLiveWindow(intro);
+        if (!gone && !intro->closeRequest) return true;
+        if (!gone) intro->Dispose();
+        intro = nullptr;
+        stage = kGame;
+        if (!StartGame()) return false;
+    }
+    if (stage == kGame) {
+        // A game window destroyed by the system has disposed of itself and posted the quit message.
+        if (!IsLiveWindow(game)) {
+            game = nullptr;
+            stage = kEnded;
+        } else if (game->closeRequest) {
+            game->Dispose();
+            game = nullptr;
+            stage = kEnded;
+        }
+    }
+    return true;
+}
+
+int OStartup::Finish(int quitCode) {
+    platform::ShellOpen(kExitPage, true);
+    exitCode = quitCode;
+    return quitCode;
+}
+
+int RunGatewarden() {
+    OStartup startup;
+    if (!startup.Begin()) return startup.exitCode;
+    int quitCode = 0;
+    while (platform::PumpEvent(quitCode)) {
+        if (!startup.AfterEvent()) return startup.exitCode;
+    }
+    return startup.Finish(quitCode);
+}

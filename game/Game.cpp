@@ -1,0 +1,362 @@
+// The game window: loads the sprites, builds the frame, labels and buttons, runs the rules on real clips.
+#include "game/Game.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "controls/Ocontrol.h"
+#include "dialogs/Dialog.h"
+#include "dialogs/Opendialogs.h"
+#include "dialogs/Wndexit.h"
+#include "dialogs/Wndnewlevel.h"
+#include "engine/Oframe.h"
+#include "graph/Oclip.h"
+#include "graph/Otext.h"
+#include "gw/Settings.h"
+
+namespace platform = gw::platform;
+
+namespace gw::game {
+
+// A body of the game rules that is a clip of the game window's scene. The clip carries the sprite;
+// the body adds the tag the rules keep with it (an atom's colour, a hole's slide offset).
+class ClipBody final : public Body {
+public:
+    explicit ClipBody(OClip* clip) : clip_(clip) {}
+
+    OClip* Clip() const { return clip_; }
+
+    float X() const override { return clip_->absX; }
+    float Y() const override { return clip_->absY; }
+    float Width() const override { return clip_->w; }
+    float Height() const override { return clip_->h; }
+    void SetPosition(float x, float y, float depth) override { clip_->SetPosition(x, y, depth); }
+    float Vx() const override { return clip_->vx; }
+    float Vy() const override { return clip_->vy; }
+    void SetVelocity(float vx, float vy) override { clip_->SetVelocity(vx, vy, 0); }
+    bool Visible() const override { return clip_->visible; }
+    void SetVisible(bool visible) override { clip_->SetVisible(visible); }
+    std::int32_t Tag() const override { return tag_; }
+    void SetTag(std::int32_t tag) override { tag_ = tag; }
+    void StopAnimation() override { clip_->Stop(0); }
+    void PlayAnimation() override { clip_->Resume(); }
+    Body* Clone() const override {
+        auto* copy = new ClipBody(static_cast<OClip*>(clip_->Clone()));
+        copy->tag_ = tag_;
+        return copy;
+    }
+    void Destroy() override {
+        if (OGraph::IsAlive(clip_)) OGraph::Destroy(clip_);
+        delete this;
+    }
+
+    // A prototype: its clip is kept while the window lives; releasing it lets it go with its last clone.
+    void Release() {
+        if (OGraph::IsAlive(clip_)) {
+            clip_->SetKeep(false);
+            OGraph::Destroy(clip_);
+        }
+        delete this;
+    }
+
+private:
+    OClip* clip_;
+    std::int32_t tag_ = 0;
+};
+
+// The rules add cloned bodies to the game window's scene through this.
+class WindowScene final : public BodyScene {
+public:
+    explicit WindowScene(OWindow& window) : window_(window) {}
+    void Add(Body& body) override { window_.AddObject(static_cast<ClipBody&>(body).Clip()); }
+
+private:
+    OWindow& window_;
+};
+
+}  // namespace gw::game
+
+namespace {
+
+using gw::game::ClipBody;
+
+constexpr const char* kButtonSound = OControl::kDefaultSound;
+
+// Loads a clip file into a new clip; null (the clip released) when it cannot be read.
+OClip* LoadClip(const char* name) {
+    auto* clip = new OClip;
+    if (clip->LoadFile(name)) return clip;
+    OGraph::Destroy(clip);
+    return nullptr;
+}
+
+OButton* MakeGameButton(const char* clipName) {
+    auto* button = new OButton;
+    button->MakeButtonFromStrip("", clipName, 0, 1, 2, false, OButton::kDefaultClip);
+    button->SetSounds(kButtonSound, kButtonSound);
+    return button;
+}
+
+std::string Formatted(const char* format, int value) {
+    char text[32];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+}  // namespace
+
+OGameWindow::OGameWindow(OWindow* owner) : OWindow(owner) {}
+
+OGameWindow::~OGameWindow() = default;
+
+std::string OGameWindow::CatalogueAddress() {
+    return std::string(gw::settings::kSiteUrl) + "/cgi-bin/screen.pl/games.shtml?r=gw&c=b";
+}
+
+bool OGameWindow::LoadPrototypes() {
+    // Atoms first: the playfield takes the atom size from colour 1.
+    char name[32];
+    int next = 0;
+    for (int k = 1; k <= 4; ++k) {
+        std::snprintf(name, sizeof name, "SKINS\\%d.clp", k);
+        OClip* clip = LoadClip(name);
+        if (!clip) return false;
+        clip->SetKeep(true);
+        prototypes_[next++] = new ClipBody(clip);
+    }
+    AddFrameBars();
+    static constexpr const char* kVariantNames[4] = {"SKINS\\h%d.clp", "SKINS\\v%d.clp", "SKINS\\hHole%d.clp",
+                                                     "SKINS\\vHole%d.clp"};
+    for (int k = 1; k <= 3; ++k) {
+        for (const char* pattern : kVariantNames) {
+            std::snprintf(name, sizeof name, pattern, k);
+            OClip* clip = LoadClip(name);
+            if (!clip) return false;
+            clip->SetKeep(true);
+            prototypes_[next++] = new ClipBody(clip);
+        }
+    }
+    return true;
+}
+
+void OGameWindow::AddFrameBars() {
+    // The frame is decoration only: a missing bar sprite leaves that pair of bars out.
+    if (OClip* top = LoadClip("SKINS\\hBar.clp")) {
+        OGraph* bottom = top->Clone();
+        top->SetPosition(0, 0, 0);
+        bottom->SetPosition(0, kBottomBarY, 0);
+        AddObject(top);
+        AddObject(bottom);
+    }
+    if (OClip* left = LoadClip("SKINS\\vBar.clp")) {
+        OGraph* right = left->Clone();
+        left->SetPosition(kLeftBarX, kSideBarY, 0);
+        right->SetPosition(kRightBarX, kSideBarY, 0);
+        AddObject(left);
+        AddObject(right);
+    }
+}
+
+void OGameWindow::AddLabels() {
+    timeLabel = new OText;
+    std::snprintf(timeLabel->style.faceName, sizeof timeLabel->style.faceName, "%s", kLabelFace);
+    timeLabel->style.height = kLabelHeight;
+    timeLabel->style.colour = kLabelColour;
+    timeLabel->SetPosition(width - 100, height - 80, 0);
+    timeLabel->SetText("0");
+    AddObject(timeLabel);
+
+    auto* timeCaption = new OText;
+    timeCaption->style = timeLabel->style;
+    timeCaption->SetText("Time:");
+    timeCaption->SetPosition(timeLabel->absX - 80, timeLabel->absY, 0);
+    AddObject(timeCaption);
+
+    // The level label goes under "Time:" by its own measured height, known once it is in the window.
+    levelLabel = new OText;
+    levelLabel->style = timeLabel->style;
+    levelLabel->SetText("Level 1");
+    AddObject(levelLabel);
+    levelLabel->SetPosition(timeCaption->absX, timeCaption->absY + levelLabel->h, 0);
+}
+
+void OGameWindow::AddButtons() {
+    helpButton = MakeGameButton("CLP\\bthelp.clp");
+    minimiseButton = MakeGameButton("CLP\\btdown.clp");
+    closeButton = MakeGameButton("CLP\\btclose.clp");
+    closeButton->SetPosition(width - closeButton->w - 2, 0, 0);
+    minimiseButton->SetPosition(closeButton->absX - minimiseButton->w - 2, 0, 0);
+    helpButton->SetPosition(minimiseButton->absX - helpButton->w - 2, 0, 0);
+    AddObject(helpButton);
+    AddObject(minimiseButton);
+    AddObject(closeButton);
+
+    newButton = MakeGameButton("CLP\\btNew.clp");
+    levelsButton = MakeGameButton("CLP\\btLevels.clp");
+    moreButton = MakeGameButton("CLP\\btMore.clp");
+    exitButton = MakeGameButton("CLP\\btExit.clp");
+    float x = 5;
+    const float y = height - newButton->h - 10;
+    for (OButton* button : {newButton, levelsButton, moreButton, exitButton}) {
+        button->SetPosition(x, y, 0);
+        x += button->w + 5;
+    }
+    for (OButton* button : {newButton, levelsButton, moreButton, exitButton}) AddObject(button);
+}
+
+bool OGameWindow::Create() {
+    OEngineLock engine;
+    if (!LoadPrototypes()) {
+        errorCode = 2;
+        return false;
+    }
+    gw::game::Prototypes bodies;
+    for (int k = 0; k < 4; ++k) bodies.atoms[k] = prototypes_[k];
+    for (int k = 0; k < 3; ++k) {
+        bodies.horizontalBars[k] = prototypes_[4 + 4 * k];
+        bodies.verticalBars[k] = prototypes_[5 + 4 * k];
+        bodies.horizontalHoles[k] = prototypes_[6 + 4 * k];
+        bodies.verticalHoles[k] = prototypes_[7 + 4 * k];
+    }
+    scene_ = std::make_unique<gw::game::WindowScene>(*this);
+    game_ = std::make_unique<gw::game::GameLogic>(*scene_, bodies, width);
+
+    AddLabels();
+    AddButtons();
+
+    // Defaults first, so that a missing or damaged state file leaves them in place.
+    game_->state.bestTimes = gw::game::NoBestTimes();
+    statePath_ = platform::StateFolder() + kStateFileName;
+    game_->statePath = statePath_;
+    game_->LoadProgress();
+
+    SetDragStrip(0, 0, static_cast<int>(width), kDragStripHeight);
+    game_->random.Seed(EngineClock());
+    frameRate = kFrameRate;
+    StartLevel();
+    return OWindow::Create();
+}
+
+void OGameWindow::ReleasePrototypes() {
+    for (ClipBody*& prototype : prototypes_) {
+        if (prototype) prototype->Release();
+        prototype = nullptr;
+    }
+}
+
+bool OGameWindow::Destroy() {
+    OEngineLock engine;
+    // The bodies go before their prototypes, so that every prototype leaves with its last clone.
+    game_.reset();
+    scene_.reset();
+    ReleasePrototypes();
+    timeLabel = nullptr;
+    levelLabel = nullptr;
+    closeButton = minimiseButton = helpButton = nullptr;
+    newButton = levelsButton = moreButton = exitButton = nullptr;
+    return OWindow::Destroy();
+}
+
+void OGameWindow::StartLevel() {
+    OEngineLock engine;
+    if (!game_) return;
+    game_->StartLevel();
+    if (OGraph::IsAlive(levelLabel)) levelLabel->SetText(Formatted("Level %d", game_->state.level).c_str());
+    ShowClock();
+    Redraw();
+}
+
+bool OGameWindow::SaveProgress() {
+    OEngineLock engine;
+    return game_ && game_->SaveProgress();
+}
+
+void OGameWindow::ShowClock() {
+    // The label is only rewritten when the shown second changes, so an idle clock costs no redraw.
+    const int seconds = game_->ClockSeconds();
+    if (seconds == shownSeconds_ || !OGraph::IsAlive(timeLabel)) return;
+    shownSeconds_ = seconds;
+    timeLabel->SetText(Formatted("%d", seconds).c_str());
+}
+
+void OGameWindow::Tick(std::uint32_t now) {
+    OEngineLock engine;
+    if (game_ && !closeRequest) {
+        int cx = 0, cy = 0;
+        CursorPosition(cx, cy);
+        game_->Tick(now, cx, cy);
+        ShowClock();
+    }
+    OWindow::Tick(now);
+}
+
+void OGameWindow::MouseMoved(int x, int y) {
+    OEngineLock engine;
+    OWindow::MouseMoved(x, y);
+    if (!game_) return;
+    if (game_->TakeNewLevelPending()) OpenNewLevelDialog();
+    game_->MouseMoved(x, y);
+}
+
+void OGameWindow::KeyDown(int code, int x, int y) {
+    OEngineLock engine;
+    // The input that opens the pending new-level dialog is used up by it: it reaches no control (a
+    // button pressed here would never see its release) and opens no second dialog.
+    if (game_ && game_->TakeNewLevelPending()) {
+        OpenNewLevelDialog();
+        if (disabled) return;
+    }
+    switch (code) {
+        case 0x70:  // F1
+            OpenHelpWindow(this);
+            break;
+        case 0x71:  // F2
+            OpenLevelsWindow(this);
+            break;
+        case 0x7B:  // F12
+            Minimise();
+            break;
+        default:
+            break;
+    }
+    OWindow::KeyDown(code, x, y);
+}
+
+void OGameWindow::Command(OControl* source, std::uint16_t event) {
+    if (event != OControl::kEventCommand || !source) return;
+    if (source == helpButton) {
+        OpenHelpWindow(this);
+    } else if (source == minimiseButton) {
+        Minimise();
+    } else if (source == closeButton || source == exitButton) {
+        OpenQuitDialog();
+    } else if (source == newButton) {
+        StartLevel();
+    } else if (source == levelsButton) {
+        OpenLevelsWindow(this);
+    } else if (source == moreButton) {
+        OpenCatalogue();
+    }
+}
+
+void OGameWindow::OpenQuitDialog() { OpenDialog<OWndExit>(this, kConfirmationWidth, kConfirmationHeight); }
+
+void OGameWindow::OpenNewLevelDialog() {
+    OpenDialog<OWndNewLevel>(this, kConfirmationWidth, kConfirmationHeight);
+}
+
+void OGameWindow::OpenCatalogue() {
+    // A browser that cannot be started simply leaves the game as it is.
+    platform::ShellOpen(CatalogueAddress().c_str(), true);
+}
+
+void OGameWindow::Minimise() { ShowRestored(false); }
+
+OGameWindow* GameWindowOf(OWindow* window) {
+    // Owner chains are short (game, levels, result); the bound only guards against a broken chain.
+    for (int depth = 0; window && depth < 16; ++depth) {
+        if (auto* game = dynamic_cast<OGameWindow*>(window)) return game;
+        window = window->owner;
+    }
+    return nullptr;
+}
