@@ -258,6 +258,30 @@ TEST_F(SdlBackend, AHeldUpUiThreadKeepsTheQueueSmallAndLosesNoPixels) {
     gp::DestroyBackBuffer(buffer);
 }
 
+TEST_F(SdlBackend, AResizedWindowKeepsItsPictureAndGetsItsFrameAtTheNewEdges) {
+    gp::WindowHandle w = Make(100, 80, 7);
+    Recorder rec;
+    gp::AttachTarget(w, &Recorder::Handle, &rec);
+    gp::ShowSystemWindow(w);
+    gp::BackBuffer* buffer = gp::CreateBackBuffer(w, 300, 300);
+    Pattern(*buffer);
+    gp::Present(w, *buffer, 0, 0, 94, 74);
+    PumpAll();
+    rec.events.clear();
+    SDL_SetWindowSize(w->sdl, 200, 150);  // as a window manager might
+    PumpAll();
+    EXPECT_EQ(gp::ClientSize(w).width, 194);
+    EXPECT_EQ(gp::ClientSize(w).height, 144);
+    ASSERT_FALSE(rec.Of(EventKind::Size).empty());
+    EXPECT_TRUE(rec.Of(EventKind::Size).back().normal);
+    ASSERT_FALSE(rec.Of(EventKind::Paint).empty());
+    EXPECT_EQ(rec.Of(EventKind::Paint).back().rect.right, 194);
+    EXPECT_EQ(SurfaceRgb(w, 50, 50), 0x2F2F33u);    // client (47, 47) kept
+    EXPECT_EQ(SurfaceRgb(w, 150, 100), 0xC0C0FFu);  // new area: background until the engine repaints
+    EXPECT_EQ(SurfaceRgb(w, 199, 100), 0x000000u);  // the frame at the new right edge
+    gp::DestroyBackBuffer(buffer);
+}
+
 TEST_F(SdlBackend, InputArrivesInClientCoordinatesWithTheEngineCodes) {
     gp::WindowHandle w = Make(800, 600, 7);
     Recorder rec;

@@ -114,11 +114,19 @@ void OnWindowEvent(const SDL_WindowEvent& we) {
             return;
         }
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            ResizeShadow(w);
+            event.kind = EventKind::Size;
+            Deliver(w, event);
+            event.kind = EventKind::Paint;
+            event.rect = IntRect{0, 0, ClientSize(w).width, ClientSize(w).height};
+            Deliver(w, event);
+            RefreshWindow(w);
+            return;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_MAXIMIZED:
             event.kind = EventKind::Size;
-            event.normal = we.event == SDL_WINDOWEVENT_SIZE_CHANGED || we.event == SDL_WINDOWEVENT_RESTORED;
+            event.normal = we.event == SDL_WINDOWEVENT_RESTORED;
             Deliver(w, event);
             return;
         case SDL_WINDOWEVENT_ENTER:

@@ -89,6 +89,8 @@ Reply Deliver(SystemWindow* window, const Event& event);
 
 // Copies the pending shadow rectangles and caption of every window to the screen. UI thread.
 void FlushPending();
+// Remakes the shadow picture at the window's current size, keeping the client picture. UI thread.
+void ResizeShadow(SystemWindow* window);
 // Marks the whole window as pending and flushes it (frame and picture). UI thread.
 void RefreshWindow(SystemWindow* window);
 

@@ -104,6 +104,30 @@ SystemWindow* ModalChildOf(SystemWindow* window) {
     return nullptr;
 }
 
+void ResizeShadow(SystemWindow* window) {
+    if (!Alive(window)) return;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window->sdl, &width, &height);
+    std::lock_guard lock(State().mutex);
+    SDL_Surface* old = window->shadow;
+    if (old != nullptr && old->w == width && old->h == height) return;
+    SDL_Surface* fresh = MakeShadow(*window, width, height, old != nullptr ? old->format->format
+                                                                           : Uint32{SDL_PIXELFORMAT_RGB888});
+    if (fresh == nullptr) return;
+    if (old != nullptr) {
+        // The client picture stays where it was; the frame is drawn anew at the new edges.
+        const int inset = window->inset;
+        SDL_Rect from{inset, inset, std::min(old->w, fresh->w) - 2 * inset, std::min(old->h, fresh->h) - 2 * inset};
+        if (from.w > 0 && from.h > 0) {
+            SDL_Rect to = from;
+            SDL_BlitSurface(old, &from, fresh, &to);
+        }
+        SDL_FreeSurface(old);
+    }
+    window->shadow = fresh;
+    window->pendingRects.clear();
+}
+
 void RefreshWindow(SystemWindow* window) {
     if (!Alive(window)) return;
     {
