@@ -1,6 +1,14 @@
-// Opens the help and levels windows over their owner.
+// Opens the help and levels windows over their owner, following the dialog pattern.
 #include "dialogs/Opendialogs.h"
 
-bool OpenHelpWindow(OWindow*) { return false; }
+#include "dialogs/Dialog.h"
+#include "dialogs/Wndhelp.h"
+#include "dialogs/Wndoptions.h"
 
-bool OpenLevelsWindow(OWindow*) { return false; }
+bool OpenHelpWindow(OWindow* owner) {
+    return OpenDialog<OWndHelp>(owner, OWndHelp::kWidth, OWndHelp::kHeight) != nullptr;
+}
+
+bool OpenLevelsWindow(OWindow* owner) {
+    return OpenDialog<OWndOptions>(owner, OWndOptions::kWidth, OWndOptions::kHeight) != nullptr;
+}

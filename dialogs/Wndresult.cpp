@@ -1,0 +1,79 @@
+// The result window: the total, the name field, and Ok opening the results page in the browser.
+#include "dialogs/Wndresult.h"
+
+#include "controls/Ocontrol.h"
+#include "dialogs/Dialog.h"
+#include "dialogs/Resultcode.h"
+#include "engine/Oframe.h"
+#include "graph/Olongtext.h"
+#include "graph/Otext.h"
+
+OWndResult::OWndResult(OWindow* owner) : OWindow(owner) {}
+
+bool OWndResult::Create() {
+    OEngineLock engine;
+    okButton = new OButton;
+    okButton->MakeButton("Ok", "", "", "", true, OButton::kDefaultClip);
+    cancelButton = new OButton;
+    cancelButton->MakeButton("Cancel", "", "", "", true, OButton::kDefaultClip);
+    okButton->SetPosition(width * 0.5f - okButton->w - 10, height - okButton->h, 0);
+    cancelButton->SetPosition(width * 0.5f + 10, height - cancelButton->h, 0);
+    if (OText* okCaption = okButton->Caption()) {
+        okCaption->style.height = 24;
+        okCaption->style.weight = 400;
+        okCaption->style.italic = 1;
+        okCaption->style.colour = 0xFFFFFF;
+        if (OText* cancelCaption = cancelButton->Caption()) cancelCaption->style = okCaption->style;
+    }
+    AddObject(okButton);
+    AddObject(cancelButton);
+
+    OTextFlow flow;
+    InitTextFlow(flow, this);
+    SetMargins(flow, 20, static_cast<std::int32_t>(width - 20));
+    flow.penY += 10;
+    flow.alignment = kFlowCentre;
+    flow.style.height = 36;
+    flow.style.colour = 0x000064;
+    FlowText(flow, "Your total time is");
+    FlowText(flow, std::to_string(totalTime).c_str());
+    flow.style.colour = 0;
+    flow.style.height = 24;
+    flow.penY += 20;
+    FlowText(flow, "Enter your name:");
+
+    nameField = new OEdit;
+    nameField->MakeEdit("", kEditClip, 0, 1, 2, true, OEdit::kDefaultClip);
+    nameField->SetPosition((width - nameField->w) * 0.5f, static_cast<float>(flow.penY), 0);
+    AddObject(nameField);
+
+    frameRate = kFrameRate;
+    return OWindow::Create();
+}
+
+bool OWndResult::Destroy() {
+    okButton = cancelButton = nullptr;
+    nameField = nullptr;
+    return OWindow::Destroy();
+}
+
+std::string OWndResult::ResultAddress() {
+    const char* name = OGraph::IsAlive(nameField) ? nameField->GetText() : nullptr;
+    const std::string record = gw::dialogs::ResultRecord(totalTime, name ? name : "");
+    return gw::dialogs::ResultAddress(gw::dialogs::EncodeResult(record));
+}
+
+void OWndResult::Command(OControl* source, std::uint16_t event) {
+    const bool button = source && (source == okButton || source == cancelButton);
+    if (!button || answered_) return;
+    if (event == OControl::kEventEntered) {
+        PlayHoverSound(this);
+    } else if (event == OControl::kEventCommand) {
+        // The address holds only digits after the fixed part, so no typed name can change what opens.
+        // Whether a browser came up is not reported: the dialog closes all the same.
+        if (source == okButton) gw::platform::ShellOpen(ResultAddress().c_str(), true);
+        // A second click or Enter that arrives before the close request is handled publishes nothing more.
+        answered_ = true;
+        PostClose();
+    }
+}

@@ -1,0 +1,40 @@
+// The result window: shows the total of the best times, asks for a name and publishes both on Ok.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/Owindow.h"
+
+class OButton;
+class OEdit;
+
+class OWndResult : public OWindow {
+public:
+    // Requested outer size when the levels window opens it.
+    static constexpr int kWidth = 400;
+    static constexpr int kHeight = 250;
+    static constexpr int kFrameRate = 12;
+    static constexpr const char* kEditClip = "CLP\\edit.clp";
+
+    explicit OWndResult(OWindow* owner);
+
+    bool Create() override;
+    bool Destroy() override;
+    void Command(OControl* source, std::uint16_t event) override;
+
+    // The address Ok opens for the total and the name now in the field.
+    std::string ResultAddress();
+
+    OButton* okButton = nullptr;
+    OButton* cancelButton = nullptr;
+    OEdit* nameField = nullptr;
+    // The sum of the ten best times in seconds; set by the opener between construction and Create.
+    int totalTime = 0;
+
+protected:
+    ~OWndResult() override = default;
+
+private:
+    bool answered_ = false;  // Ok or Cancel has been acted on
+};
