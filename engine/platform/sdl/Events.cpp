@@ -63,8 +63,9 @@ void OnPointer(const SDL_Event& e) {
     Send(w, e.type == SDL_MOUSEBUTTONDOWN ? EventKind::ButtonDown : EventKind::ButtonUp, code, x, y);
 }
 
-// Keys the desktop the game came from handles as system keys (menu, window switching) never reach a
-// window's key handlers: Alt itself, F10, and the left Alt held with another key.
+// Keys that Windows treats as system keys (menu, window switching) never reach a window's key
+// handlers, and the engine's codes are Windows' codes: Alt itself, F10, and the left Alt held with
+// another key are left out.
 bool IsSystemKey(const SDL_KeyboardEvent& k) {
     return k.keysym.sym == SDLK_LALT || k.keysym.sym == SDLK_F10 || (k.keysym.mod & KMOD_LALT) != 0;
 }
@@ -76,8 +77,8 @@ void OnKey(const SDL_KeyboardEvent& k) {
     if (vk == 0) return;
     const bool down = k.type == SDL_KEYDOWN;
     Send(w, down ? EventKind::KeyDown : EventKind::KeyUp, vk);
-    // Editing keys also type their control character, as key translation does where the codes come
-    // from; printable characters arrive as text input instead.
+    // Editing keys also type their control character, as Windows' key translation does; printable
+    // characters arrive as text input instead.
     if (down && Alive(w)) {
         if (const int ch = gw::sdl::ControlCharacterForKey(vk)) Send(w, EventKind::Char, ch);
     }
