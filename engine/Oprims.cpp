@@ -96,8 +96,9 @@ void ClearRect(OWindow* window, ORECT& r) {
     if (r.top < 0) r.top = 0;
     if (r.right > W) r.right = static_cast<float>(W);
     if (r.bottom > H) r.bottom = static_cast<float>(H);
-    const int l = PixelRound(r.left), t = PixelRound(r.top);
-    const int rr = PixelRound(r.right), b = PixelRound(r.bottom);
+    // Clamped again after rounding: a coordinate that is not a number survives the float clamp.
+    const int l = std::clamp(PixelRound(r.left), 0, W), t = std::clamp(PixelRound(r.top), 0, H);
+    const int rr = std::clamp(PixelRound(r.right), 0, W), b = std::clamp(PixelRound(r.bottom), 0, H);
     if (rr - l <= 0 || b <= t) return;
     const std::size_t bytes = static_cast<std::size_t>(rr - l) * 3;
     const std::uint8_t* from = window->backgroundRow.data() + 3 * l;

@@ -7,7 +7,8 @@ struct ORECT {
     float right = 0;  // exclusive
     float bottom = 0; // exclusive
 
-    bool IsEmpty() const { return left >= right || top >= bottom; }
+    // Also true when a coordinate is not a number.
+    bool IsEmpty() const { return !(left < right && top < bottom); }
     bool Overlaps(const ORECT& o) const {
         return !(o.bottom <= top || right <= o.left || bottom <= o.top || o.right <= left);
     }
@@ -15,7 +16,12 @@ struct ORECT {
 };
 
 // Nearest whole number with halves rounded toward zero: 2.5 -> 2, 2.6 -> 3, -2.5 -> -2, -2.6 -> -3.
+// Values beyond +-2^30 are held there and a value that is not a number gives 0, so the result is always
+// a safe pixel coordinate.
 int PixelRound(float value);
+
+// Truncation toward zero with the same safety: held within +-2^30, 0 for a value that is not a number.
+int PixelTrunc(float value);
 
 // Clamps r in place to the rectangle (left, top, right, bottom); the result may be empty.
 void ClampRect(ORECT& r, float left, float top, float right, float bottom);

@@ -174,9 +174,13 @@ void OWindow::Redraw() {
 
     if (buffer) {
         gw::platform::FlushDrawing(*buffer);
+        const int W = BufferWidth(), H = BufferHeight();
         for (const ORECT& r : dirty) {
-            const int left = PixelRound(r.left), top = PixelRound(r.top);
-            const int right = PixelRound(r.right), bottom = PixelRound(r.bottom);
+            // Nothing lies outside the back buffer, and clamped coordinates cannot overflow.
+            const int left = std::clamp(PixelRound(r.left), 0, W), top = std::clamp(PixelRound(r.top), 0, H);
+            const int right = std::clamp(PixelRound(r.right), 0, W);
+            const int bottom = std::clamp(PixelRound(r.bottom), 0, H);
+            if (right <= left || bottom <= top) continue;
             gw::platform::Present(systemWindow, *buffer, left, top, right - left, bottom - top);
         }
     }

@@ -21,8 +21,8 @@ std::thread::id& MainThread() {
 bool IsMouseCode(int code) { return code == 1 || code == 2 || code == 4; }
 
 // Controls get coordinates relative to their absolute position, truncated toward zero.
-int LocalX(const OGraph* g, int x) { return static_cast<int>(static_cast<float>(x) - g->absX); }
-int LocalY(const OGraph* g, int y) { return static_cast<int>(static_cast<float>(y) - g->absY); }
+int LocalX(const OGraph* g, int x) { return PixelTrunc(static_cast<float>(x) - g->absX); }
+int LocalY(const OGraph* g, int y) { return PixelTrunc(static_cast<float>(y) - g->absY); }
 
 // Positions from mouse events are read as unsigned 16-bit values.
 int EventCoordinate(int value) { return value & 0xFFFF; }
@@ -147,7 +147,7 @@ void OWindow::Place() {
 
 bool OWindow::MoveTo(float x, float y) {
     if (!systemWindow) return false;
-    return platform::MoveSystemWindow(systemWindow, static_cast<int>(x), static_cast<int>(y));
+    return platform::MoveSystemWindow(systemWindow, PixelTrunc(x), PixelTrunc(y));
 }
 
 bool OWindow::Create() {

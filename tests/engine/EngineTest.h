@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -57,8 +58,10 @@ inline std::uint32_t BufferPixel(const OWindow* window, int x, int y) {
 // Fills the pixel-rounded clip with one colour through the real bitmap path (a solid 24-bit bitmap).
 inline void FillClip(OWindow* window, const ORECT& clip, std::uint32_t rgb) {
     if (clip.IsEmpty()) return;
-    const int l = PixelRound(clip.left), t = PixelRound(clip.top);
-    const int r = PixelRound(clip.right), b = PixelRound(clip.bottom);
+    const int l = std::max(PixelRound(clip.left), 0), t = std::max(PixelRound(clip.top), 0);
+    const int r = std::min(PixelRound(clip.right), window->BufferWidth());
+    const int b = std::min(PixelRound(clip.bottom), window->BufferHeight());
+    if (r <= l || b <= t) return;
     OBitmapHeader header;
     header.width = r - l;
     header.height = b - t;

@@ -1,5 +1,6 @@
 // Drawable object base: notices, alignment, velocity ticks, pixel rounding, release with keep flag and clones.
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "EngineTest.h"
@@ -11,7 +12,8 @@ namespace {
 
 TEST(PixelRound, NearestWithHalvesTowardZero) {
     const std::pair<float, int> cases[] = {{2.5f, 2}, {2.6f, 3}, {-2.5f, -2}, {-2.6f, -3}, {2.4f, 2},
-                                           {0.5f, 0}, {-0.5f, 0}, {10.5f, 10}, {10.6f, 11}, {7.0f, 7}};
+                                           {0.5f, 0}, {-0.5f, 0}, {10.5f, 10}, {10.6f, 11}, {7.0f, 7},
+                                           {std::nanf(""), 0}, {1e20f, 1 << 30}, {-INFINITY, -(1 << 30)}};
     for (auto [value, expected] : cases) EXPECT_EQ(PixelRound(value), expected) << value;
 }
 

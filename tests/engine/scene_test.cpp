@@ -1,4 +1,5 @@
 // Scene and redraw: dirty-rectangle subtraction, notice merging, drawing order and what gets presented.
+#include <cmath>
 #include <vector>
 
 #include "EngineTest.h"
@@ -209,6 +210,23 @@ TEST_F(Scene, NoticesWithOtherKindsOrEmptyRectanglesAreDropped) {
     window->RecordRegion(nullptr, box, 1, {0, 0, 5, 5});
     ASSERT_EQ(window->pending.size(), 1u);
     EXPECT_EQ(window->pending[0].order, 0);
+}
+
+TEST_F(Scene, BrokenCoordinatesNeverReachOutsideTheBuffer) {
+    // Positions from a damaged file: not a number, or out of all proportion.
+    auto* lost = new Box(std::nanf(""), 5, 10, 10, 0x0000FF);
+    auto* huge = new Box(-1e30f, -1e30f, 3e30f, 3e30f, 0x00FF00);
+    window->AddObject(lost);
+    window->AddObject(huge);
+    window->AddDirtyRect({-INFINITY, 0, INFINITY, 10});
+    window->Redraw();
+    for (const auto& p : Presented()) {
+        EXPECT_GE(p.x, 0);
+        EXPECT_GE(p.y, 0);
+        EXPECT_LE(p.x + p.w, window->BufferWidth());
+        EXPECT_LE(p.y + p.h, window->BufferHeight());
+    }
+    EXPECT_EQ(BufferPixel(window, 5, 5), 0x00FF00u);
 }
 
 TEST_F(Scene, AClosingWindowRedrawsNothing) {
