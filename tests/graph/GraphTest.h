@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -70,6 +72,15 @@ class GraphTest : public ::testing::Test {
 
   LogWindow* window = nullptr;
 };
+
+// A fresh, empty temporary folder for one test (tests may run in parallel processes).
+inline std::filesystem::path FreshTempDir(const std::string& tag) {
+  const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  const auto dir = std::filesystem::temp_directory_path() / ("gw_" + tag + "_" + test + "_" + std::to_string(std::random_device{}()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
 
 // A solid 24-bit image of one colour.
 inline gw::clipfile::Image Solid(int w, int h, std::uint32_t rgb, std::uint32_t key = 0xFF00FF) {

@@ -105,7 +105,7 @@ TEST_F(GraphTest, ClipRefusesDamagedFilesAndKeepsNoFrames) {
 
 TEST_F(GraphTest, ClipNamesAreLookedUpInTheDataFolder) {
   const std::string saved = gw::platform::DataFolder();
-  const auto dir = std::filesystem::temp_directory_path() / ("gw_graph_data_" + std::to_string(::getpid()));
+  const auto dir = graphtest::FreshTempDir("data");
   std::filesystem::create_directories(dir / "CLP");
   std::string why;
   ASSERT_TRUE(cf::WriteClipFile((dir / "CLP" / "btclose.clp").string(), Frames(2), why)) << why;
