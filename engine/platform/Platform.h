@@ -88,6 +88,11 @@ enum class Reply : std::uint8_t {
 using EventHandler = Reply (*)(void* target, const Event& event);
 
 // ---- System windows (UI thread unless noted) --------------------------------------------------------
+//
+// Duties a backend carries out on its own, without asking the engine: the window's icon and arrow
+// cursor; keeping an owned window above its owner (also when the disabled owner is clicked); with
+// kStyleFixedSize, giving the window its outer size when the system zooms it to full size; repainting
+// from the back buffer when the system asks (deliver a Paint event, or present the whole client area).
 
 // Style flags of the engine's creation settings, passed through unchanged.
 inline constexpr std::uint32_t kStyleBorderless = 1;  // no title bar, no system menu
