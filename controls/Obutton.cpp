@@ -156,8 +156,8 @@ void OButton::PostRegion(OGraph*, std::uint8_t kind, ORECT*) {
   if (visible) OGraph::PostRegion(this, kind, nullptr);
 }
 
-void OButton::SetText(const char* text) {
-  if (OText* text_ = Caption()) text_->SetText(text);
+void OButton::SetText(const char* newText) {
+  if (OText* text = Caption()) text->SetText(newText);
 }
 
 const char* OButton::GetText() {
