@@ -93,6 +93,12 @@ class OControl : public OGroup {
 };
 
 // A push button: three face clips (normal, hover, pressed) and a centred caption, in that child order.
+// Made in place and then handed to its window, which owns it from then on:
+//   auto* ok = new OButton;
+//   ok->MakeButton("OK", "", "", "", true, OButton::kDefaultClip);
+//   ok->SetSounds(OControl::kDefaultSound, OControl::kDefaultSound);
+//   ok->SetPosition(x, y, 0);
+//   window->AddObject(ok);  // its clicks reach the window's Command as (ok, kEventCommand)
 class OButton : public OControl {
  public:
   // The default face clip of buttons and the caption heights of the two construction forms.
