@@ -97,7 +97,7 @@ class OControl : public OGroup {
 //   auto* ok = new OButton;
 //   ok->MakeButton("OK", "", "", "", true, OButton::kDefaultClip);
 //   ok->SetSounds(OControl::kDefaultSound, OControl::kDefaultSound);
-//   ok->SetPosition(x, y, 0);
+//   ok->SetPosition(x, y, ok->relZ);
 //   window->AddObject(ok);  // its clicks reach the window's Command as (ok, kEventCommand)
 class OButton : public OControl {
  public:
