@@ -63,6 +63,12 @@ TEST(Blit32, WritesOnlyTheColourBytesAndKeysOnTheLow24Bits) {
     Blit(dst, src, 0, 0, 2, 1, 0, 0, 2, 1, 8, 8, 0, 0xABCDEF, 32);
     const std::uint8_t expected[8] = {0x10, 0x20, 0x30, 0x44, 5, 6, 7, 0x55};
     EXPECT_EQ(std::memcmp(dst, expected, 8), 0);
+
+    // Blending works on the three colour bytes alone.
+    std::uint8_t white[4] = {255, 255, 255, 0x12}, black[4] = {0, 0, 0, 0x34};
+    Blit(black, white, 0, 0, 1, 1, 0, 0, 1, 1, 4, 4, 128, 0x1000000, 32);
+    const std::uint8_t blended[4] = {127, 127, 127, 0x34};
+    EXPECT_EQ(std::memcmp(black, blended, 4), 0);
 }
 
 std::uint16_t Pack16(int r, int g, int b) { return static_cast<std::uint16_t>(r << 11 | g << 5 | b); }
@@ -96,6 +102,14 @@ TEST(Blit15, BlendedPixelsLoseTheSpareBitCopiedOnesKeepIt) {
          1, 1, 4, 4, 128, 0, 15);
     EXPECT_EQ(copied, src);
     EXPECT_EQ(blended, Pack15(15, 15, 15));
+
+    // Two pixels, the second the key: only the first is drawn.
+    const std::uint16_t key = Pack15(0, 31, 0);
+    std::uint16_t pair[2] = {Pack15(3, 4, 5), key}, under[2] = {7, 7};
+    Blit(reinterpret_cast<std::uint8_t*>(under), reinterpret_cast<const std::uint8_t*>(pair), 0, 0, 2, 1, 0, 0,
+         2, 1, 4, 4, 0, key, 15);
+    EXPECT_EQ(under[0], Pack15(3, 4, 5));
+    EXPECT_EQ(under[1], 7);
 }
 
 TEST(Blit, OtherDepthsDrawNothing) {

@@ -100,6 +100,21 @@ TEST_F(Scene, AMoveRepaintsTheOldPlaceAndDrawsTheNewOne) {
     EXPECT_EQ(hl::ScreenPixel(window->systemWindow, 125, 115), 0x00FF00u);
 }
 
+TEST_F(Scene, AnObjectMovedAndHiddenRepaintsOnlyWhereItWasDrawn) {
+    auto* box = new Box(10, 10, 20, 20, 0x00FF00);
+    window->AddObject(box);
+    window->Redraw();
+    Presented();
+    box->SetPosition(100, 100, 0);  // hide at A, show at B
+    box->SetVisible(false);         // hide at B
+    window->Redraw();
+    const auto log = Presented();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_TRUE(Has(log, 10, 10, 20, 20));
+    EXPECT_EQ(BufferPixel(window, 15, 15), 0xFFFFFFu);
+    EXPECT_TRUE(window->display.empty());
+}
+
 TEST_F(Scene, NoticesOfObjectsNeverOnScreenMergeAway) {
     // Shown at A, hidden, shown at B: only B is drawn; A was never drawn so it is not repainted.
     auto* box = new Box(10, 10, 20, 20, 0x0000FF);
