@@ -117,9 +117,11 @@ bool IsUsable(FT_Face face) {
     return face && FT_IS_SCALABLE(face) && face->units_per_EM > 0;
 }
 
-// Blends coverage `a` of colour channel `c` over `d`; full coverage gives exactly `c`.
+// Blends coverage `a` of colour channel `c` over `d`, rounded to nearest: a = 0 keeps `d` and a = 255
+// gives exactly `c`. (t + (t >> 8)) >> 8 divides by 255 exactly for these sums, without a division.
 inline std::uint8_t Blend(std::uint8_t d, std::uint8_t c, unsigned a) {
-    return static_cast<std::uint8_t>((d * (255u - a) + c * a + 127u) / 255u);
+    const unsigned t = d * (255u - a) + c * a + 128u;
+    return static_cast<std::uint8_t>((t + (t >> 8)) >> 8);
 }
 
 }  // namespace
@@ -412,16 +414,18 @@ void Renderer::Draw(const FontStyle& style, std::string_view text, int x, int y,
         const std::int64_t mem_row = target.bottom_up ? target.height - 1 - py : py;
         return target.pixels + std::size_t(mem_row) * target.stride;
     };
+    // Most coverage bytes are 0 (around the strokes) or 255 (inside them): both skip the blending.
     const auto put = [&](std::uint8_t* p, unsigned a) {
-        if (a == 255) {  // the inside of strokes: most inked pixels
+        if (a == 0) return;
+        if (a == 255) {
             p[0] = blue;
             p[1] = green;
             p[2] = red;
-        } else if (a != 0) {
-            p[0] = Blend(p[0], blue, a);
-            p[1] = Blend(p[1], green, a);
-            p[2] = Blend(p[2], red, a);
+            return;
         }
+        p[0] = Blend(p[0], blue, a);
+        p[1] = Blend(p[1], green, a);
+        p[2] = Blend(p[2], red, a);
     };
 
     const std::int64_t baseline = std::int64_t{y} + font->ascent;
