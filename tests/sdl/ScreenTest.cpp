@@ -142,7 +142,7 @@ TEST(SdlScreen, XInputArrivesTranslated) {
     gp::AttachTarget(w, &Recorder::Handle, &rec);
     ASSERT_TRUE(gp::MoveSystemWindow(w, 200, 100));
     gp::ShowSystemWindow(w);
-    gp::Activate(w);
+    gp::Activate(w);  // no window manager runs here to hand the keyboard over
     PumpAll();
     const gp::IntRect outer = gp::OuterRect(w);
     using gw::sdl::test::RunTool;

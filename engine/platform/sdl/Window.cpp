@@ -285,6 +285,7 @@ IntRect OuterRect(WindowHandle window) {
 void ShowSystemWindow(WindowHandle window) {
     if (!Alive(window)) return;
     SDL_ShowWindow(window->sdl);
+    SDL_RaiseWindow(window->sdl);  // a window that appears comes to the front, its owner behind it
     window->shown = true;
     RefreshWindow(window);
 }
