@@ -258,6 +258,17 @@ TEST_F(EngineTest, SystemEventsBecomeTheWindowOperations) {
               "move 10,20;down 1 11,21;up 1 12,22;down 2 13,23;up 4 14,24;down 112 5,6;up 112 5,6;"
               "char 233;move 65535,3;");
 
+    // A repaint request presents that part of the back buffer.
+    hl::ClearPresentLog();
+    hl::Paint(sys, {2, 3, 12, 8});
+    hl::DispatchPending();
+    const auto log = hl::PresentLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].x, 2);
+    EXPECT_EQ(log[0].y, 3);
+    EXPECT_EQ(log[0].w, 10);
+    EXPECT_EQ(log[0].h, 5);
+
     // Losing the system capture to another window.
     OWindow* other = MakeWindow(50, 50);
     gw::platform::CaptureMouse(window->systemWindow);
