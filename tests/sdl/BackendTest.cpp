@@ -1,10 +1,13 @@
 // The platform contract on SDL's dummy video driver: window sizes, the dialog frame, presented pixels,
 // translated input, closing and capture, as the engine's handler receives them.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -474,6 +477,45 @@ TEST_F(SdlBackend, TextIsMeasuredAndDrawnInsideTheClipOnly) {
     EXPECT_GT(inked, 10);
     EXPECT_EQ(outside, 0);
     gp::DestroyBackBuffer(buffer);
+}
+
+// The opener gets the address as one argument, exactly, whatever characters it holds.
+TEST(SdlShell, TheDesktopOpenerReceivesTheAddressAsItsOnlyArgument) {
+    const auto dir = std::filesystem::temp_directory_path() / ("gw_sdl_open_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const auto log = dir / "args";
+    {
+        std::ofstream opener(dir / "xdg-open");
+        opener << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > '" << log.string() << ".tmp'\nmv '" << log.string()
+               << ".tmp' '" << log.string() << "'\n";
+    }
+    std::filesystem::permissions(dir / "xdg-open", std::filesystem::perms::owner_all);
+    const std::string savedPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+    setenv("PATH", (dir.string() + ":" + savedPath).c_str(), 1);
+
+    struct Case {
+        const char* target;
+        std::string received;
+    };
+    const std::string here = std::filesystem::current_path().parent_path().generic_string();
+    const Case cases[] = {
+        {"https://results.example.org/cgi-bin/gameres.pl?e=4F2a&x=$(id);`id`",
+         "1|https://results.example.org/cgi-bin/gameres.pl?e=4F2a&x=$(id);`id`|"},
+        {"../html/Games.html", "1|file://" + here + "/html/Games.html|"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(log);
+        EXPECT_TRUE(gp::ShellOpen(c.target, true)) << c.target;
+        for (int i = 0; i < 200 && !std::filesystem::exists(log); ++i) SDL_Delay(10);
+        std::ifstream in(log);
+        std::string received((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(received, c.received);
+    }
+    std::filesystem::remove(log);
+    EXPECT_FALSE(gp::ShellOpen("javascript:alert(1)", true));
+    EXPECT_FALSE(std::filesystem::exists(log)) << "a refused address never reaches the opener";
+    setenv("PATH", savedPath.c_str(), 1);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(SdlFiles, DataNamesMapIntoTheDataFolder) {
