@@ -1,0 +1,116 @@
+// Shared fixture of the play tests: the generated data files (or a copy to break), a state folder of the
+// test's own, a stopped clock, frames and input driven by the test, and every window disposed of after.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "controls/Ocontrol.h"
+#include "dialogs/Wndintro.h"
+#include "engine/Oframe.h"
+#include "engine/Owindow.h"
+#include "engine/platform/headless/Headless.h"
+#include "game/Game.h"
+
+namespace playtest {
+
+namespace fs = std::filesystem;
+namespace headless = gw::headless;
+
+class PlayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetExternalFrameScheduler(true);
+        headless::SetScreenSize(1024, 768);
+        headless::SetClock(1000);
+        headless::UseRealClock(false);
+        headless::SetWaveDuration(0);
+        headless::FailWindowCreation(false);
+        headless::ClearRecords();
+        IntroFadeCounter() = 255;
+
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder_ = fs::temp_directory_path() /
+                  ("gw_play_" + std::string(info->test_suite_name()) + "_" + info->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_ / "state");
+        headless::SetDataFolder(std::string(GW_PLAY_DATA_DIR) + "/");
+        headless::SetStateFolder((folder_ / "state").string() + "/");
+
+        CreationSettings() = OCreationSettings{};
+        CreationSettings().backgroundColour = 0xFFC0C0;
+        CreationSettings().styleFlags = 7;
+        liveObjects_ = OGraph::LiveCount();
+    }
+
+    void TearDown() override {
+        headless::DispatchPending();
+        while (!LiveWindows().empty()) LiveWindows().back()->Dispose();
+        // Every clip, text and button of the windows has been released with them.
+        EXPECT_EQ(OGraph::LiveCount(), liveObjects_);
+        headless::ClearRecords();
+        fs::remove_all(folder_);
+    }
+
+    // A copy of the data folder that the test may break; the backend reads from it from now on.
+    void UseDataCopy() {
+        const fs::path copy = folder_ / "data";
+        fs::copy(GW_PLAY_DATA_DIR, copy, fs::copy_options::recursive);
+        headless::SetDataFolder(copy.string() + "/");
+    }
+    void RemoveDataFile(const std::string& name) { ASSERT_TRUE(fs::remove(folder_ / "data" / name)) << name; }
+
+    fs::path StateFile() const { return folder_ / "state" / "state.dat"; }
+
+    // The game window as the start-up code makes it (800 x 600, dialog frame), created.
+    OGameWindow* MakeGame() {
+        CreationSettings().requestedWidth = 800;
+        CreationSettings().requestedHeight = 600;
+        auto* game = new OGameWindow(nullptr);
+        EXPECT_EQ(game->errorCode, 0);
+        game->SetCaption("Gatewarden");
+        EXPECT_TRUE(game->Create());
+        return game;
+    }
+
+    // One frame pass, `ms` after the previous one.
+    static void Frame(std::uint32_t ms = 25) {
+        headless::AdvanceClock(ms);
+        FramePass();
+    }
+
+    // Input through the headless queue and the windows' own message handling.
+    static void Move(OWindow* w, int x, int y) {
+        headless::MouseMove(w->systemWindow, x, y);
+        headless::DispatchPending();
+    }
+    static void Click(OWindow* w, int x, int y) {
+        headless::MouseMove(w->systemWindow, x, y);
+        headless::ButtonDown(w->systemWindow, 1, x, y);
+        headless::ButtonUp(w->systemWindow, 1, x, y);
+        headless::DispatchPending();
+    }
+    static void ClickOn(OWindow* w, const OGraph* control) {
+        Click(w, static_cast<int>(control->absX + control->w / 2), static_cast<int>(control->absY + control->h / 2));
+    }
+    static void Key(OWindow* w, int virtualKey) {
+        headless::KeyDown(w->systemWindow, virtualKey);
+        headless::KeyUp(w->systemWindow, virtualKey);
+        headless::DispatchPending();
+    }
+
+    // The newest live window when it is of type W, else null.
+    template <class W>
+    static W* Newest() {
+        return LiveWindows().empty() ? nullptr : dynamic_cast<W*>(LiveWindows().back());
+    }
+
+    fs::path folder_;
+    std::size_t liveObjects_ = 0;
+};
+
+}  // namespace playtest

@@ -1,0 +1,157 @@
+// The start-up stages on the headless backend: intro, game, quit and the exit page; closing windows from
+// outside; and the failures that end the program with a message box (1) or without one (2).
+#include "PlayTest.h"
+#include "app/Startup.h"
+#include "dialogs/Wndexit.h"
+
+namespace playtest {
+namespace {
+
+class StartupTest : public PlayTest {
+protected:
+    // Frames and events until the start-up code leaves the intro (or gives up); false when it failed.
+    bool RunIntro(OStartup& startup, int maxFrames = 400) {
+        for (int i = 0; i < maxFrames && startup.stage == OStartup::kIntro; ++i) {
+            Frame(40);
+            headless::DispatchPending();
+            if (!startup.AfterEvent()) return false;
+        }
+        return startup.stage == OStartup::kGame;
+    }
+    bool After(OStartup& startup) {
+        headless::DispatchPending();
+        return startup.AfterEvent();
+    }
+};
+
+TEST_F(StartupTest, IntroThenGameThenQuitOpensTheExitPageWithCodeZero) {
+    OStartup startup;
+    ASSERT_TRUE(startup.Begin());
+    ASSERT_NE(startup.intro, nullptr);
+    EXPECT_EQ(headless::Info(startup.intro->systemWindow).caption, "Main window");
+    EXPECT_EQ(headless::Info(startup.intro->systemWindow).background, 0xFFC0C0u);
+    EXPECT_EQ(headless::Info(startup.intro->systemWindow).styleFlags, 3u);
+    ASSERT_TRUE(RunIntro(startup));
+
+    // The intro is gone and the game window was made in the same pass.
+    ASSERT_EQ(LiveWindows().size(), 1u);
+    OGameWindow* game = startup.game;
+    ASSERT_EQ(LiveWindows().front(), game);
+    const headless::WindowInfo info = headless::Info(game->systemWindow);
+    EXPECT_EQ(info.caption, "Gatewarden");
+    EXPECT_EQ(info.styleFlags, 7u);
+    EXPECT_EQ(info.outer.right - info.outer.left, 800);
+    EXPECT_TRUE(game->quitOnDestroy);
+    EXPECT_FALSE(game->deleteOnDestroy);
+    EXPECT_FALSE(headless::PresentLog().empty());  // its first picture is shown before the first frame
+
+    for (int i = 0; i < 10; ++i) Frame();
+    ClickOn(game, game->exitButton);
+    ASSERT_TRUE(startup.AfterEvent());
+    auto* quit = Newest<OWndExit>();
+    ASSERT_NE(quit, nullptr);
+    EXPECT_TRUE(headless::ShellOpens().empty());
+    ClickOn(quit, quit->yesButton);
+    ASSERT_TRUE(startup.AfterEvent());
+    EXPECT_EQ(startup.stage, OStartup::kEnded);
+    EXPECT_TRUE(LiveWindows().empty());
+    EXPECT_TRUE(fs::exists(StateFile()));
+
+    int code = -1;
+    ASSERT_TRUE(headless::QuitPosted(&code));
+    EXPECT_EQ(startup.Finish(code), 0);
+    const auto opens = headless::ShellOpens();
+    ASSERT_EQ(opens.size(), 1u);
+    EXPECT_EQ(opens[0].target, "../html/Games.html");
+    EXPECT_TRUE(opens[0].maximised);
+}
+
+TEST_F(StartupTest, IntroEndedByAKeyOrClosedFromOutsideGoesOnToTheGame) {
+    for (bool fromOutside : {false, true}) {
+        SCOPED_TRACE(fromOutside);
+        OStartup startup;
+        ASSERT_TRUE(startup.Begin());
+        Frame(40);
+        if (fromOutside) headless::DestroyRequest(startup.intro->systemWindow);
+        else headless::KeyDown(startup.intro->systemWindow, ' ');
+        ASSERT_TRUE(After(startup));
+        EXPECT_EQ(startup.stage, OStartup::kGame);
+        ASSERT_NE(startup.game, nullptr);
+        EXPECT_EQ(LiveWindows().size(), 1u);
+        startup.game->quitOnDestroy = false;
+        startup.game->Dispose();
+        headless::ClearRecords();
+    }
+}
+
+TEST_F(StartupTest, GameClosedFromOutsideQuitsWithoutSaving) {
+    OStartup startup;
+    ASSERT_TRUE(startup.Begin());
+    headless::KeyDown(startup.intro->systemWindow, ' ');
+    ASSERT_TRUE(After(startup));
+    ASSERT_EQ(startup.stage, OStartup::kGame);
+    headless::CloseRequest(startup.game->systemWindow);
+    ASSERT_TRUE(After(startup));
+    EXPECT_EQ(startup.stage, OStartup::kEnded);
+    EXPECT_EQ(startup.game, nullptr);
+    EXPECT_TRUE(LiveWindows().empty());
+    int code = -1;
+    ASSERT_TRUE(headless::QuitPosted(&code));
+    EXPECT_EQ(startup.Finish(code), 0);
+    EXPECT_FALSE(fs::exists(StateFile()));
+}
+
+TEST_F(StartupTest, FailuresEndTheProgramWithoutTheExitPage) {
+    struct Case {
+        const char* name;
+        const char* missing;     // data file removed, or null
+        bool noWindows;          // the system cannot make windows
+        bool failsInBegin;       // the intro fails (else the game window)
+        int exitCode;
+        bool messageBox;
+    };
+    const Case cases[] = {
+        {"intro clip", "CLP/Logo2.clp", false, true, 1, true},
+        {"atom clip", "SKINS/1.clp", false, false, 1, true},
+        {"hole clip", "SKINS/vHole1.clp", false, false, 1, true},
+        {"no system window", nullptr, true, true, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder_ / "data");
+        UseDataCopy();
+        if (c.missing) RemoveDataFile(c.missing);
+        headless::FailWindowCreation(c.noWindows);
+        headless::ClearRecords();
+        IntroFadeCounter() = 255;
+
+        OStartup startup;
+        bool running = startup.Begin();
+        EXPECT_EQ(running, !c.failsInBegin);
+        if (running) {
+            headless::KeyDown(startup.intro->systemWindow, ' ');
+            running = After(startup);
+            EXPECT_FALSE(running);
+        }
+        EXPECT_EQ(startup.exitCode, c.exitCode);
+        const auto boxes = headless::MessageBoxes();
+        if (c.messageBox) {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, "Could not read clip");
+            EXPECT_EQ(boxes[0].caption, "");
+        } else {
+            EXPECT_TRUE(boxes.empty());
+        }
+        EXPECT_TRUE(headless::ShellOpens().empty());
+        EXPECT_TRUE(LiveWindows().empty());
+        EXPECT_FALSE(headless::QuitPosted());
+        // With the intro failing, no game window was ever made.
+        if (c.failsInBegin) {
+            EXPECT_EQ(startup.game, nullptr);
+        }
+        headless::FailWindowCreation(false);
+    }
+}
+
+}  // namespace
+}  // namespace playtest
