@@ -284,9 +284,9 @@ IntRect OuterRect(WindowHandle window) {
 
 void ShowSystemWindow(WindowHandle window) {
     if (!Alive(window)) return;
-    SDL_ShowWindow(window->sdl);
-    SDL_RaiseWindow(window->sdl);  // a window that appears comes to the front, its owner behind it
+    SDL_ShowWindow(window->sdl);  // returns once the window is mapped
     window->shown = true;
+    Activate(window);  // a window that appears is the active one, as on Windows
     RefreshWindow(window);
 }
 
@@ -324,7 +324,11 @@ void SetEnabled(WindowHandle window, bool enabled) {
 bool IsEnabled(WindowHandle window) { return Alive(window) && window->enabled; }
 
 void Activate(WindowHandle window) {
-    if (Alive(window) && window->shown) SDL_RaiseWindow(window->sdl);
+    if (!Alive(window) || !window->shown) return;
+    SDL_RaiseWindow(window->sdl);
+    // Also take the keyboard explicitly: without a window manager (or with one that ignores raise
+    // requests) the keys would otherwise stay with a window that is now disabled.
+    SDL_SetWindowInputFocus(window->sdl);
 }
 
 bool SetCaptionText(WindowHandle window, const char* text, unsigned /*timeoutMs*/) {
