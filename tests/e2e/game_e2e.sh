@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# End to end on a real X display: start the program, check the game window is drawn, see the holes follow
+# the pointer, then quit through Exit and Yes and check the exit code, the state file and the exit page.
+# Usage: game_e2e.sh PROGRAM [SCREENSHOT_FOLDER]; run it under its own X server (xvfb-run -a).
+set -u
+
+prog=$(readlink -f "$1")
+out=${2:-$(mktemp -d)}
+mkdir -p "$out"
+work=$(mktemp -d)
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# A private per-user data folder for state.dat, no sound card, and a recorder in place of the browser.
+export XDG_DATA_HOME="$work/xdg"
+export SDL_AUDIODRIVER=dummy
+export BROWSER="$work/browser"
+printf '#!/bin/sh\nprintf "%%s\\n" "$*" >> "%s/opened"\n' "$work" > "$BROWSER"
+chmod +x "$BROWSER"
+
+cd "$(dirname "$prog")" || fail "no program folder"
+"./$(basename "$prog")" &
+pid=$!
+
+# Waits up to $2 tenths of a second for a window whose title is exactly $1; prints its id.
+find_window() {
+  local id
+  for _ in $(seq 1 "$2"); do
+    id=$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1)
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+# The client area's top-left corner on the screen: inside the 3-pixel dialog frame.
+client_origin() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  echo "$((X + 3)) $((Y + 3))"
+}
+shot() { import -window root "$out/$1.png" || fail "no screenshot"; }
+# The colour (RRGGBB) of client pixel ($2, $3) in screenshot $1.
+pixel() { convert "$out/$1.png" -format "%[hex:p{$((cx + $2)),$((cy + $3))}]" info:; }
+# How many colours the client rectangle ($2, $3, $4 x $5) of screenshot $1 holds.
+colours() { convert "$out/$1.png" -crop "$4x$5+$((cx + $2))+$((cy + $3))" +repage -format %k info:; }
+# The mean row of the background-coloured gap in the wall's centre column (x 397, rows 10 to 490).
+gap_centre() {
+  convert "$out/$1.png" -crop "1x480+$((cx + 397))+$((cy + 10))" +repage txt:- |
+    awk -F'[,:]' 'tolower($0) ~ /#c0c0ff/ { s += $2; n++ } END { if (n) print int(s / n) + 10; else print -1 }'
+}
+
+background=C0C0FF  # 0xFFC0C0 in the window's 0x00BBGGRR order
+game=$(find_window Gatewarden 150) || fail "no window titled Gatewarden"
+read -r cx cy < <(client_origin "$game")
+sleep 1
+shot game
+
+drawn() {  # name x y: the pixel is not the background
+  local got
+  got=$(pixel game "$2" "$3")
+  [ "$got" != "$background" ] || fail "$1 not drawn at ($2, $3)"
+}
+busy() {  # name x y w h: the rectangle holds a picture, not a flat fill
+  local n
+  n=$(colours game "$2" "$3" "$4" "$5")
+  [ "$n" -gt 2 ] || fail "$1 not drawn in ($2, $3, $4 x $5): $n colours"
+}
+[ "$(pixel game 760 588)" = "$background" ] || fail "background is $(pixel game 760 588), not $background"
+drawn "top frame bar" 200 4
+drawn "bottom frame bar" 200 495
+drawn "left frame bar" 1 300
+drawn "right frame bar" 790 300
+busy "New button" 5 524 140 60
+busy "Levels button" 150 524 140 60
+busy "More button" 295 524 140 60
+busy "Exit button" 440 524 140 60
+busy "close button" 772 0 20 16
+busy "minimise button" 750 0 20 16
+busy "help button" 728 0 20 16
+busy "Time: label" 614 514 78 34
+busy "clock" 694 514 60 34
+busy "level label" 614 548 150 40
+
+# The vertical wall's hole follows the pointer's height.
+xdotool mousemove "$((cx + 200))" "$((cy + 100))"
+sleep 0.4
+shot holes-up
+xdotool mousemove "$((cx + 200))" "$((cy + 400))"
+sleep 0.4
+shot holes-down
+up=$(gap_centre holes-up)
+down=$(gap_centre holes-down)
+[ "$up" -ge 80 ] && [ "$up" -le 120 ] || fail "hole at row $up with the pointer at 100"
+[ "$down" -ge 380 ] && [ "$down" -le 420 ] || fail "hole at row $down with the pointer at 400"
+
+# Exit, then Yes in the quit dialog.
+xdotool mousemove "$((cx + 510))" "$((cy + 554))"
+sleep 0.2
+xdotool click 1
+dialog=$(find_window "Dialog window" 50) || fail "no quit dialog"
+read -r dx dy < <(client_origin "$dialog")
+sleep 0.5
+shot quit
+xdotool mousemove "$((dx + 67))" "$((dy + 176))"
+sleep 0.3
+xdotool click 1
+
+for _ in $(seq 1 100); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "the program did not end after Yes"
+wait "$pid"
+rc=$?
+pid=
+[ "$rc" -eq 0 ] || fail "exit code $rc"
+[ -s "$XDG_DATA_HOME/gatewarden/state.dat" ] || fail "no state.dat in $XDG_DATA_HOME/gatewarden"
+for _ in $(seq 1 30); do
+  [ -s "$work/opened" ] && break
+  sleep 0.1
+done
+grep -q 'html/Games.html' "$work/opened" 2>/dev/null || fail "exit page not opened: $(cat "$work/opened" 2>/dev/null)"
+echo "game window drawn, holes at rows $up and $down, quit with code 0; screenshots in $out"
