@@ -58,30 +58,63 @@ void BlitBytes(std::uint8_t* dst, const std::uint8_t* src, int width, int rows, 
     }
 }
 
-// 15- and 16-bit members: channel widths of blue, green and red in the u16, from bit 0 up.
+// 15- and 16-bit members, two pixels per 32-bit word. Each channel of both pixels is blended at once in
+// its own 16-bit lane: s + floor(level * (d - s) / 256) equals ((256 - level) * s + level * d) / 256,
+// whose terms are never negative and fit 14 bits, so the lanes cannot carry into each other.
+struct WordFormat {
+    int greenShift, redShift;
+    std::uint32_t blueMask, greenMask, redMask;  // per-lane masks after shifting the channel down
+};
+
+inline std::uint32_t BlendLanes(std::uint32_t s, std::uint32_t d, std::uint32_t mask, std::uint32_t level) {
+    return (((256 - level) * (s & mask) + level * (d & mask)) >> 8) & mask;
+}
+
+inline std::uint32_t BlendPair(std::uint32_t s, std::uint32_t d, std::uint32_t level, const WordFormat& f) {
+    const std::uint32_t b = BlendLanes(s, d, f.blueMask, level);
+    const std::uint32_t g = BlendLanes(s >> f.greenShift, d >> f.greenShift, f.greenMask, level);
+    const std::uint32_t r = BlendLanes(s >> f.redShift, d >> f.redShift, f.redMask, level);
+    return b | g << f.greenShift | r << f.redShift;  // the spare bit of 15-bit pixels comes out 0
+}
+
+inline std::uint32_t Load32(const std::uint8_t* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
 void BlitWords(std::uint8_t* dst, const std::uint8_t* src, int width, int rows, std::uint32_t dstStride,
-               std::uint32_t srcStride, int level, std::uint32_t key, int greenBits) {
-    const int redShift = 5 + greenBits;
-    const std::uint16_t greenMask = static_cast<std::uint16_t>((1u << greenBits) - 1);
+               std::uint32_t srcStride, int level, std::uint32_t key, const WordFormat& f) {
+    const std::uint32_t lvl = static_cast<std::uint32_t>(level);
     for (int row = 0; row < rows; ++row) {
         std::uint8_t* d = dst + static_cast<std::size_t>(row) * dstStride;
         const std::uint8_t* s = src + static_cast<std::size_t>(row) * srcStride;
-        for (int x = 0; x < width; ++x, d += 2, s += 2) {
+        int x = 0;
+        if (width & 1) {  // an odd first pixel is done alone
             std::uint16_t sv, dv;
             std::memcpy(&sv, s, 2);
-            if (sv == key) continue;
-            if (level != 0) {
+            if (sv != key) {
                 std::memcpy(&dv, d, 2);
-                const int b = Blend(sv & 31, dv & 31, level);
-                const int g = Blend((sv >> 5) & greenMask, (dv >> 5) & greenMask, level);
-                const int r = Blend((sv >> redShift) & 31, (dv >> redShift) & 31, level);
-                // The spare top bit of a 15-bit pixel comes out 0 when blended.
-                sv = static_cast<std::uint16_t>(b | g << 5 | r << redShift);
+                const std::uint16_t out = lvl ? static_cast<std::uint16_t>(BlendPair(sv, dv, lvl, f)) : sv;
+                std::memcpy(d, &out, 2);
             }
-            std::memcpy(d, &sv, 2);
+            x = 1;
+        }
+        for (; x < width; x += 2) {
+            const std::uint32_t sp = Load32(s + 2 * x);
+            const bool lowKey = (sp & 0xFFFF) == key, highKey = (sp >> 16) == key;
+            if (lowKey && highKey) continue;
+            const std::uint32_t dp = Load32(d + 2 * x);
+            std::uint32_t out = lvl ? BlendPair(sp, dp, lvl, f) : sp;
+            if (lowKey) out = (out & 0xFFFF0000u) | (dp & 0xFFFF);
+            if (highKey) out = (out & 0xFFFF) | (dp & 0xFFFF0000u);
+            std::memcpy(d + 2 * x, &out, 4);
         }
     }
 }
+
+constexpr WordFormat k565{5, 11, 0x001F001F, 0x003F003F, 0x001F001F};
+constexpr WordFormat k555{5, 10, 0x001F001F, 0x001F001F, 0x001F001F};
 
 gw::platform::IntRect RoundedClip(const ORECT& clip) {
     return {PixelRound(clip.left), PixelRound(clip.top), PixelRound(clip.right), PixelRound(clip.bottom)};
@@ -125,7 +158,7 @@ void Blit(std::uint8_t* dst, const std::uint8_t* src, int dstLeft, int dstTop, i
     std::uint8_t* d = dst + static_cast<std::size_t>(dstTop) * dstStride + static_cast<std::size_t>(bytes) * dstLeft;
     const std::uint8_t* s = src + static_cast<std::size_t>(srcTop) * srcStride + static_cast<std::size_t>(bytes) * srcLeft;
     if (bytes == 2)
-        BlitWords(d, s, width, rows, dstStride, srcStride, lvl, key, bitsPerPixel == 16 ? 6 : 5);
+        BlitWords(d, s, width, rows, dstStride, srcStride, lvl, key, bitsPerPixel == 16 ? k565 : k555);
     else
         BlitBytes(d, s, width, rows, dstStride, srcStride, lvl, key, bytes);
 }

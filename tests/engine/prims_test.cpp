@@ -112,6 +112,44 @@ TEST(Blit15, BlendedPixelsLoseTheSpareBitCopiedOnesKeepIt) {
     EXPECT_EQ(under[1], 7);
 }
 
+// The rule of every member, pixel by pixel: key pixels skipped, level 0 copies, else each channel
+// becomes s + floor(level * (d - s) / 256), with bit 15 of a blended 15-bit pixel 0.
+std::uint16_t ReferenceWord(std::uint16_t s, std::uint16_t d, int level, std::uint32_t key, int greenBits) {
+    if (s == key) return d;
+    if (level == 0) return s;
+    const int redShift = 5 + greenBits, greenMask = (1 << greenBits) - 1;
+    auto blend = [&](int sc, int dc) {
+        const int diff = level * (dc - sc);
+        return sc + (diff >= 0 ? diff / 256 : -((-diff + 255) / 256));
+    };
+    return static_cast<std::uint16_t>(blend(s & 31, d & 31) | blend((s >> 5) & greenMask, (d >> 5) & greenMask) << 5 |
+                                      blend((s >> redShift) & 31, (d >> redShift) & 31) << redShift);
+}
+
+TEST(Blit16And15, PairwiseBlitMatchesThePixelRule) {
+    std::uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    for (int bits : {15, 16}) {
+        for (int round = 0; round < 200; ++round) {
+            const int width = 1 + next() % 7, rows = 1 + next() % 3;
+            const std::uint16_t level = static_cast<std::uint16_t>(next() % 3 == 0 ? 0 : next() % 257);
+            const std::uint32_t stride = 2 * 8;
+            std::vector<std::uint16_t> src(8 * rows), dst(8 * rows);
+            for (auto& v : src) v = static_cast<std::uint16_t>(next() >> 8);
+            for (auto& v : dst) v = static_cast<std::uint16_t>(next() >> 8);
+            const std::uint32_t key = src[next() % src.size()];  // some pixels are the key
+            std::vector<std::uint16_t> expected = dst;
+            for (int y = 0; y < rows; ++y)
+                for (int x = 0; x < width; ++x)
+                    expected[8 * y + x] = ReferenceWord(src[8 * y + x], dst[8 * y + x], std::min<int>(level, 256), key,
+                                                        bits == 16 ? 6 : 5);
+            Blit(reinterpret_cast<std::uint8_t*>(dst.data()), reinterpret_cast<const std::uint8_t*>(src.data()), 0, 0,
+                 width, rows, 0, 0, width, rows, stride, stride, level, key, static_cast<std::uint16_t>(bits));
+            ASSERT_EQ(dst, expected) << bits << " bits, width " << width << ", level " << level;
+        }
+    }
+}
+
 TEST(Blit, OtherDepthsDrawNothing) {
     std::uint8_t src[4] = {1, 2, 3, 4}, dst[4] = {9, 9, 9, 9};
     for (std::uint16_t bits : {0, 8, 17, 31, 48}) {
