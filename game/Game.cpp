@@ -230,6 +230,7 @@ bool OGameWindow::Create() {
     game_->statePath = statePath_;
     game_->LoadProgress();
 
+    CursorPosition(cursorX_, cursorY_);
     SetDragStrip(0, 0, static_cast<int>(width), kDragStripHeight);
     game_->random.Seed(EngineClock());
     frameRate = kFrameRate;
@@ -282,9 +283,7 @@ void OGameWindow::ShowClock() {
 void OGameWindow::Tick(std::uint32_t now) {
     OEngineLock engine;
     if (game_ && !closeRequest) {
-        int cx = 0, cy = 0;
-        CursorPosition(cx, cy);
-        game_->Tick(now, cx, cy);
+        game_->Tick(now, cursorX_, cursorY_);
         ShowClock();
     }
     OWindow::Tick(now);
@@ -292,6 +291,8 @@ void OGameWindow::Tick(std::uint32_t now) {
 
 void OGameWindow::MouseMoved(int x, int y) {
     OEngineLock engine;
+    cursorX_ = x;
+    cursorY_ = y;
     OWindow::MouseMoved(x, y);
     if (!game_) return;
     if (game_->TakeNewLevelPending()) OpenNewLevelDialog();
@@ -300,6 +301,8 @@ void OGameWindow::MouseMoved(int x, int y) {
 
 void OGameWindow::KeyDown(int code, int x, int y) {
     OEngineLock engine;
+    cursorX_ = x;
+    cursorY_ = y;
     // The input that opens the pending new-level dialog is used up by it: it reaches no control (a
     // button pressed here would never see its release) and opens no second dialog.
     if (game_ && game_->TakeNewLevelPending()) {

@@ -95,6 +95,10 @@ private:
     std::unique_ptr<gw::game::GameLogic> game_;
     std::string statePath_;
     int shownSeconds_ = -1;
+    // The cursor as the last input event on the user-interface thread saw it. The tick measures the
+    // mouse speed from it: the frame thread may not ask the windowing system for the cursor itself.
+    int cursorX_ = 0;
+    int cursorY_ = 0;
 };
 
 // The game window that is `window` or owns it, directly or through other dialogs; null when there is none.
