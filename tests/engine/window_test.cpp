@@ -172,6 +172,16 @@ TEST_F(EngineTest, DisposingAnOwnerTakesItsOwnedWindowsWithIt) {
     EXPECT_FALSE(IsLiveWindow(dialog));
     EXPECT_FALSE(hl::Info(dialogSystem).exists);
     EXPECT_TRUE(LiveWindows().empty());
+
+    // An owned window that outlives its owner never follows the dead owner pointer.
+    OWindow* second = MakeWindow(400, 300);
+    OWindow* survivor = MakeWindow(200, 100, second);
+    survivor->deleteOnDestroy = false;
+    second->Dispose();
+    ASSERT_TRUE(IsLiveWindow(survivor));
+    EXPECT_EQ(survivor->owner, nullptr);
+    survivor->Command(nullptr, 1024);  // would reach the owner's Command
+    survivor->Dispose();
 }
 
 class Vetoing : public OWindow {
