@@ -31,6 +31,13 @@ std::vector<OGraph*> OClip::LiveChildren() const {
   return live;
 }
 
+bool OClip::AttachedTo(const OWindow* w) const {
+  if (window != w) return false;
+  for (const OGraph* child : frames)
+    if (IsAlive(child) && child->window != w) return false;
+  return true;
+}
+
 void OClip::Clear() {
   std::vector<OGraph*> former;
   former.swap(frames);
@@ -61,7 +68,7 @@ void OClip::SetParent(OGraph* newParent) {
 }
 
 void OClip::SetWindow(OWindow* newWindow) {
-  if (IsDestroying() || newWindow == window) return;
+  if (IsDestroying() || AttachedTo(newWindow)) return;
   currentFrame = 0;
   shownFrame = 0;
   OGraph::SetWindow(newWindow);
@@ -70,7 +77,9 @@ void OClip::SetWindow(OWindow* newWindow) {
     children[i]->SetVisible(static_cast<int>(i) == currentFrame);
     children[i]->SetWindow(newWindow);
   }
-  if (!stopped) Advance(currentFrame);
+  // Only an attached clip plays: detaching runs no frame commands (a release among them would end the
+  // clip in the middle of its window's RemoveObject).
+  if (!stopped && newWindow != nullptr) Advance(currentFrame);
 }
 
 OGraph* OClip::Clone() {

@@ -58,6 +58,10 @@ class OClip : public OGraph {
   void AttachChild(OGraph* child, bool setVisibility);
   // Moves every child by the change of this object's absolute position since SaveGeometry.
   void ShiftChildrenBySaved();
+  // True when this object and every live child are attached to `w` already. The window detaches an
+  // object by clearing its window link before calling SetWindow (none), so the link alone would leave
+  // the children attached.
+  bool AttachedTo(const OWindow* w) const;
   // The children alive now, for loops that may release some of them.
   std::vector<OGraph*> LiveChildren() const;
 };

@@ -2,7 +2,7 @@
 #include "graph/Ogroup.h"
 
 void OGroup::SetWindow(OWindow* newWindow) {
-  if (IsDestroying() || newWindow == window) return;
+  if (IsDestroying() || AttachedTo(newWindow)) return;
   OGraph::SetWindow(newWindow);
   for (OGraph* child : LiveChildren()) child->SetWindow(newWindow);
 }

@@ -275,3 +275,20 @@ TEST_F(GraphTest, MovingAClipCarriesItsFramesAndRedrawsOnlyOnPixelChanges) {
   clip->SetPosition(50.4f, 20, 0);  // same pixel
   EXPECT_TRUE(window->log.empty());
 }
+
+TEST_F(GraphTest, ClipTakenOutOfItsWindowTakesItsFramesAlong) {
+  OClip* clip = Load(Frames(2, 10, {{2}}));  // frame 0 would release the clip when played
+  clip->Stop();
+  window->AddObject(clip);
+  clip->Play();
+  window->RemoveObject(clip);
+  ASSERT_TRUE(OGraph::IsAlive(clip));  // detaching runs no frame commands
+  EXPECT_EQ(clip->window, nullptr);
+  for (OGraph* frame : clip->frames) EXPECT_EQ(frame->window, nullptr);
+  EXPECT_TRUE(window->objects.empty());
+  clip->Stop();
+  window->AddObject(clip);
+  for (OGraph* frame : clip->frames) EXPECT_EQ(frame->window, window);
+  window->Redraw();
+  EXPECT_EQ(Pixel(5, 5), kColours[0]);
+}
