@@ -135,6 +135,21 @@ TEST_F(GraphTest, BitmapFilesOfEveryDepthDrawWithTheFirstPixelAsKey) {
     OGraph::Destroy(bitmap);
     window->Redraw();
   }
+  // 1 bit: pixels are the high bits first; there is no key, so both palette colours are drawn.
+  {
+    const std::string path = (dir / "mono.bmp").string();
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        << BitmapFile(1, 0, Palette({0x808080, 0xFF0000}, 2), std::string("\x40\x00\x00\x00\x80\x00\x00\x00", 8));
+    auto* bitmap = new OBitmap;
+    ASSERT_TRUE(bitmap->LoadFile(path.c_str()));
+    window->AddObject(bitmap);
+    window->Redraw();
+    EXPECT_EQ(Pixel(0, 0), 0xFF0000u);
+    EXPECT_EQ(Pixel(1, 0), 0x808080u);
+    EXPECT_EQ(Pixel(0, 1), 0x808080u);
+    EXPECT_EQ(Pixel(1, 1), 0xFF0000u);
+    OGraph::Destroy(bitmap);
+  }
   // Damaged files are refused.
   for (const std::string& bad : {std::string("BM"), BitmapFile(24, 0, "", std::string(10, '\0')), BitmapFile(8, 1, "", std::string(8, '\0')),
                                  BitmapFile(7, 0, "", std::string(8, '\0'))}) {
