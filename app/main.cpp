@@ -1,4 +1,8 @@
 // The program's entry point: runs the start-up stages and returns their exit code; arguments are ignored.
+#include "app/BackendSetup.h"
 #include "app/Startup.h"
 
-int main() { return RunGatewarden(); }
+int main() {
+    PrepareBackend();
+    return RunGatewarden();
+}

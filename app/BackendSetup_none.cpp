@@ -1,0 +1,4 @@
+// Backends other than SDL take no settings from the program.
+#include "app/BackendSetup.h"
+
+void PrepareBackend() {}

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Whole-program load: CPU share of one core and peak memory of the real program while its game window
+# runs level 10 for 10 seconds on an X server of its own. Goals: under 5 % of one core, under 80 MB.
+# Usage: bench/program_load.sh [BUILD_FOLDER] [SECONDS]   (needs the targets gatewarden, gwstate, gw_data)
+set -euo pipefail
+
+build=$(readlink -f "${1:-build/release}")
+seconds=${2:-10}
+prog="$build/bin/gatewarden"
+gwstate="$build/bin/gwstate"
+[ -x "$prog" ] && [ -x "$gwstate" ] || {
+  echo "build the targets gatewarden, gwstate and gw_data in $build first" >&2
+  exit 2
+}
+
+if [ -z "${GW_LOAD_INNER:-}" ]; then
+  exec env GW_LOAD_INNER=1 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$build" "$seconds"
+fi
+
+work=$(mktemp -d)
+pid=
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+export XDG_DATA_HOME="$work/xdg" SDL_AUDIODRIVER=dummy BROWSER=true
+mkdir -p "$XDG_DATA_HOME/gatewarden"
+# Level 10, sound on, no best times yet.
+printf '10\t1\t%s' "$(printf '1000\t%.0s' $(seq 10))" | "$gwstate" encode "$XDG_DATA_HOME/gatewarden/state.dat" >/dev/null
+
+cd "$build/bin"
+./gatewarden &
+pid=$!
+for _ in $(seq 1 150); do
+  xdotool search --name '^Gatewarden$' >/dev/null 2>&1 && break
+  sleep 0.1
+done
+xdotool search --name '^Gatewarden$' >/dev/null 2>&1 || { echo "no game window" >&2; exit 1; }
+sleep 0.5
+
+ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }  # user + system time in clock ticks
+hz=$(getconf CLK_TCK)
+start_ticks=$(ticks)
+start_ns=$(date +%s%N)
+# The pointer wanders over the playfield now and then, as a player's would.
+for _ in $(seq 1 "$seconds"); do
+  xdotool mousemove $((200 + RANDOM % 400)) $((150 + RANDOM % 300))
+  sleep 1
+done
+end_ticks=$(ticks)
+end_ns=$(date +%s%N)
+peak_kb=$(awk '/^VmHWM/ { print $2 }' "/proc/$pid/status")
+
+awk -v t=$((end_ticks - start_ticks)) -v hz="$hz" -v ns=$((end_ns - start_ns)) -v kb="$peak_kb" 'BEGIN {
+  cpu = 100 * t / hz / (ns / 1e9); mb = kb / 1024
+  printf "level 10 for %.1f s: CPU %.2f %% of one core (goal < 5 %%), peak memory %.1f MB (goal < 80 MB)\n", ns / 1e9, cpu, mb
+  exit (cpu < 5 && mb < 80) ? 0 : 1
+}'
