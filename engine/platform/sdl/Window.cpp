@@ -29,8 +29,10 @@ bool EnsureVideo() {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // A click that activates a window is also delivered to it, as on Windows.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    // A puzzle game has no business keeping the screen saver away.
+    // A windowed puzzle game has no business keeping the screen saver away or switching the
+    // desktop's compositor off.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
     b.userEvent = SDL_RegisterEvents(1);
     if (b.userEvent == static_cast<Uint32>(-1)) return false;
