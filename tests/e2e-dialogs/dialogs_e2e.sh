@@ -1,0 +1,167 @@
+#!/usr/bin/env bash
+# End-to-end run of the real program on an X display: levels window (choosing level 4), help (Enter
+# closes it), publishing a result through the browser (a recorder stands in for it) and quitting.
+# Usage: dialogs_e2e.sh BIN_DIR OUT_DIR   (run under xvfb-run; screenshots land in OUT_DIR)
+set -euo pipefail
+
+bin_dir=$(cd "$1" && pwd)
+out_dir=$2
+mkdir -p "$out_dir"
+out_dir=$(cd "$out_dir" && pwd)
+work=$(mktemp -d)
+game_pid=
+cleanup() {
+    if [[ -n $game_pid ]] && kill -0 "$game_pid" 2>/dev/null; then kill "$game_pid"; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# The program's per-user data (state.dat) and the desktop's handler lookup stay inside the work folder,
+# so no installed browser or handler is found and xdg-open falls back to $BROWSER: the recorder.
+export XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_DATA_DIRS=$work/share XDG_CONFIG_DIRS=$work/etc
+unset XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID
+mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_DIRS" "$XDG_CONFIG_DIRS"
+opened=$work/opened.txt
+cat > "$work/recorder" <<REC
+#!/bin/sh
+printf '%s\n' "\$1" >> "$opened"
+REC
+chmod +x "$work/recorder"
+export BROWSER=$work/recorder
+export SDL_AUDIODRIVER=dummy
+
+# ---- helpers ----
+# Waits until a window with this name exists and prints the newest one's id.
+wait_window() {
+    local name=$1 id
+    for _ in $(seq 100); do
+        id=$(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null | tail -1 || true)
+        if [[ -n $id ]]; then echo "$id"; return 0; fi
+        sleep 0.1
+    done
+    return 1
+}
+# Waits until no visible window has this name.
+wait_gone() {
+    local name=$1
+    for _ in $(seq 50); do
+        if ! xdotool search --onlyvisible --name "^$name\$" >/dev/null 2>&1; then return 0; fi
+        sleep 0.1
+    done
+    return 1
+}
+# A pointer at client point (x, y) of a window: the drawn dialog frame is 3 pixels wide. The pointer
+# arrives in two steps, as a real mouse does.
+point() {
+    xdotool mousemove --window "$1" $(($2 + 3 - 4)) $(($3 + 3)) mousemove --window "$1" $(($2 + 3)) $(($3 + 3))
+    sleep 0.3
+}
+click() {
+    point "$@"
+    xdotool click 1
+    sleep 0.5
+}
+key() {
+    xdotool key "$2"
+    sleep 0.5
+}
+shot() {
+    import -window "$1" "$out_dir/$2.png"
+}
+# The text of the game window's level label, read off the screen.
+level_label() {
+    local game=$1
+    import -window "$game" -crop 194x70+600+530 +repage -resize 300% -colorspace Gray "$work/label.png"
+    tesseract "$work/label.png" - --psm 6 2>/dev/null | tr -s ' \n' ' '
+}
+
+# ---- start: the intro, then the game window ----
+cd "$bin_dir"
+./gatewarden &
+game_pid=$!
+intro=$(wait_window "Main window") || fail "no intro window"
+sleep 0.5
+xdotool mousemove --window "$intro" 100 100 click 1
+game=$(wait_window "Gatewarden") || fail "no game window after the intro"
+sleep 1
+xdotool mousemove --window "$game" 400 300
+sleep 0.3
+shot "$game" game-start
+label=$(level_label "$game")
+[[ $label == *"Level 1"* ]] || fail "the game should start at level 1, the label reads '$label'"
+
+# ---- F2: levels window; the fourth box, then Ok ----
+key "$game" F2
+levels=$(wait_window "Dialog window") || fail "F2 opened no levels window"
+sleep 0.5
+shot "$levels" levels
+click "$levels" 41 116     # box of level 4: (30, 105), 22 x 22
+shot "$levels" levels-level4
+click "$levels" 67 376     # Ok: (17, 358), 100 x 36
+wait_gone "Dialog window" || fail "Ok did not close the levels window"
+xdotool mousemove --window "$game" 400 300
+sleep 0.5
+shot "$game" game-level4
+label=$(level_label "$game")
+[[ $label == *"Level 4"* ]] || fail "after choosing level 4 the label reads '$label'"
+
+# ---- F1: help window; Enter closes it at once ----
+key "$game" F1
+help=$(wait_window "Dialog window") || fail "F1 opened no help window"
+sleep 0.5
+shot "$help" help
+key "$help" Return
+wait_gone "Dialog window" || fail "Enter did not close the help window"
+
+# ---- Publish: the result window, a name, Ok ----
+key "$game" F2
+levels=$(wait_window "Dialog window") || fail "F2 opened no levels window the second time"
+sleep 0.5
+click "$levels" 187 376    # Publish: (137, 358), 100 x 36
+result=""
+for _ in $(seq 50); do
+    result=$(xdotool search --onlyvisible --name "^Dialog window\$" | grep -vx "$levels" | tail -1 || true)
+    [[ -n $result ]] && break
+    sleep 0.1
+done
+[[ -n $result ]] || fail "Publish opened no result window"
+sleep 0.5
+click "$result" 197 144    # name field: (77, 126), 240 x 36
+xdotool type --delay 60 "Ann Lee"
+sleep 0.5
+shot "$result" result
+click "$result" 137 226    # Ok: (87, 208), 100 x 36
+for _ in $(seq 50); do
+    [[ -s $opened ]] && break
+    sleep 0.1
+done
+[[ -s $opened ]] || fail "Ok opened nothing in the browser"
+expected=$("$bin_dir/gw_result_address" 10000 "Ann Lee")
+got=$(head -1 "$opened")
+[[ $got == "$expected" ]] || fail "the browser got '$got', expected '$expected'"
+echo "browser asked to open: $got"
+
+# ---- back in the levels window: Ok, then quit through the Exit button and Yes ----
+click "$levels" 67 376
+wait_gone "Dialog window" || fail "Ok did not close the levels window after publishing"
+click "$game" 510 554      # Exit: (440, 524), 140 x 60
+quit=$(wait_window "Dialog window") || fail "Exit opened no quit dialog"
+sleep 0.5
+click "$quit" 67 176       # Yes: (17, 158), 100 x 36
+for _ in $(seq 50); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$game_pid" 2>/dev/null; then fail "the game did not end after Yes"; fi
+wait "$game_pid" || fail "the game ended with exit code $?"
+game_pid=
+state=$XDG_DATA_HOME/gatewarden/state.dat
+[[ -f $state ]] || fail "quitting saved no state.dat"
+"$bin_dir/gwstate" show "$state" | tee "$work/state.txt"
+grep -qx 'Level: 4' "$work/state.txt" || fail "the saved level is not 4"
+echo "PASS"
