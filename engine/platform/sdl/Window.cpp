@@ -329,8 +329,12 @@ void Activate(WindowHandle window) {
     if (!Alive(window) || !window->shown) return;
     SDL_RaiseWindow(window->sdl);
     // Also take the keyboard explicitly: without a window manager (or with one that ignores raise
-    // requests) the keys would otherwise stay with a window that is now disabled.
-    SDL_SetWindowInputFocus(window->sdl);
+    // requests) the keys would otherwise stay with a window that is now disabled. Only a window on
+    // screen may take it; the X server refuses focus to a hidden or minimised one.
+    const Uint32 flags = SDL_GetWindowFlags(window->sdl);
+    if ((flags & SDL_WINDOW_SHOWN) != 0 && (flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0) {
+        SDL_SetWindowInputFocus(window->sdl);
+    }
 }
 
 bool SetCaptionText(WindowHandle window, const char* text, unsigned /*timeoutMs*/) {
