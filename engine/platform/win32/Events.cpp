@@ -1,0 +1,176 @@
+// The window procedure of the "Engine Window" class, which turns system messages into engine events,
+// and the UI thread's message loop with its quit and wake-up messages.
+#include "Win32Backend.h"
+
+#include <windowsx.h>
+
+namespace gw::platform {
+namespace win32 {
+namespace {
+
+// Hands the event to the engine object attached to the window; Default when none is attached.
+Reply Deliver(SystemWindow* window, const Event& event) {
+    const EventHandler handler = window ? window->handler.load() : nullptr;
+    void* target = window ? window->target.load() : nullptr;
+    if (!handler || !target) return Reply::Default;
+    return handler(target, event);
+}
+
+Event PointerEvent(EventKind kind, int code, LPARAM lParam) {
+    Event event;
+    event.kind = kind;
+    event.code = code;
+    event.x = GET_X_LPARAM(lParam);
+    event.y = GET_Y_LPARAM(lParam);
+    return event;
+}
+
+Event KeyEvent(EventKind kind, WPARAM wParam) {
+    Event event;
+    event.kind = kind;
+    event.code = static_cast<int>(wParam);
+    return event;
+}
+
+// An owned window whose owner is disabled keeps the owner directly below itself.
+void KeepOwnerBelow(HWND hwnd, const WINDOWPOS& change) {
+    const HWND owner = GetWindow(hwnd, GW_OWNER);
+    if (!owner || !IsWindow(owner) || IsWindowEnabled(owner)) return;
+    if (change.hwnd == owner || (change.flags & SWP_NOZORDER) || change.hwndInsertAfter != hwnd) return;
+    SetWindowPos(owner, hwnd, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOSENDCHANGING);
+}
+
+LRESULT Answer(Reply reply, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return reply == Reply::Consumed ? 0 : DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        // The record made by CreateSystemWindow arrives as the creation parameter.
+        auto* window = static_cast<SystemWindow*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+        if (window) {
+            window->hwnd = hwnd;
+            SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
+        }
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+    auto* window = reinterpret_cast<SystemWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    if (!window || window->hwnd != hwnd) return DefWindowProcA(hwnd, message, wParam, lParam);
+
+    Event event;
+    switch (message) {
+        case WM_DESTROY: {
+            window->destroying = true;
+            event.kind = EventKind::Destroy;
+            Deliver(window, event);
+            return 0;
+        }
+        case WM_NCDESTROY:
+            window->destroyed = true;
+            window->handler = nullptr;
+            window->target = nullptr;
+            SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+            return DefWindowProcA(hwnd, message, wParam, lParam);
+        case WM_SIZE:
+            event.kind = EventKind::Size;
+            event.normal = wParam == SIZE_RESTORED;
+            return Answer(Deliver(window, event), hwnd, message, wParam, lParam);
+        case WM_PAINT: {
+            if (!window->handler.load()) break;
+            // The region is validated before the engine presents, so that the window's drawing context
+            // is never clipped to a paint region while the frame thread presents through it.
+            RECT dirty{};
+            GetUpdateRect(hwnd, &dirty, FALSE);
+            ValidateRect(hwnd, nullptr);
+            event.kind = EventKind::Paint;
+            event.rect = {dirty.left, dirty.top, dirty.right, dirty.bottom};
+            Deliver(window, event);
+            return 0;
+        }
+        case WM_CLOSE:
+            event.kind = EventKind::Close;
+            return Answer(Deliver(window, event), hwnd, message, wParam, lParam);
+        case WM_GETMINMAXINFO:
+            if (window->styleFlags & kStyleFixedSize) {
+                auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+                limits->ptMaxSize = {window->requestedWidth, window->requestedHeight};
+                return 0;
+            }
+            break;
+        case WM_WINDOWPOSCHANGING:
+            KeepOwnerBelow(hwnd, *reinterpret_cast<const WINDOWPOS*>(lParam));
+            break;
+        case WM_NCHITTEST: {
+            const LRESULT standard = DefWindowProcA(hwnd, message, wParam, lParam);
+            POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            ScreenToClient(hwnd, &p);
+            event.kind = EventKind::HitTest;
+            event.x = p.x;
+            event.y = p.y;
+            return Deliver(window, event) == Reply::Caption ? HTCAPTION : standard;
+        }
+        case WM_KEYDOWN:
+            return Answer(Deliver(window, KeyEvent(EventKind::KeyDown, wParam)), hwnd, message, wParam, lParam);
+        case WM_KEYUP:
+            return Answer(Deliver(window, KeyEvent(EventKind::KeyUp, wParam)), hwnd, message, wParam, lParam);
+        case WM_CHAR:
+            return Answer(Deliver(window, KeyEvent(EventKind::Char, wParam & 0xFF)), hwnd, message, wParam, lParam);
+        case WM_MOUSEMOVE:
+            return Answer(Deliver(window, PointerEvent(EventKind::MouseMove, 0, lParam)), hwnd, message, wParam, lParam);
+        case WM_LBUTTONDOWN:
+            return Answer(Deliver(window, PointerEvent(EventKind::ButtonDown, 1, lParam)), hwnd, message, wParam, lParam);
+        case WM_LBUTTONUP:
+            return Answer(Deliver(window, PointerEvent(EventKind::ButtonUp, 1, lParam)), hwnd, message, wParam, lParam);
+        case WM_RBUTTONDOWN:
+            return Answer(Deliver(window, PointerEvent(EventKind::ButtonDown, 2, lParam)), hwnd, message, wParam, lParam);
+        case WM_RBUTTONUP:
+            return Answer(Deliver(window, PointerEvent(EventKind::ButtonUp, 2, lParam)), hwnd, message, wParam, lParam);
+        case WM_MBUTTONDOWN:
+            return Answer(Deliver(window, PointerEvent(EventKind::ButtonDown, 4, lParam)), hwnd, message, wParam, lParam);
+        case WM_MBUTTONUP:
+            return Answer(Deliver(window, PointerEvent(EventKind::ButtonUp, 4, lParam)), hwnd, message, wParam, lParam);
+        case WM_CAPTURECHANGED:
+            event.kind = EventKind::CaptureChanged;
+            return Answer(Deliver(window, event), hwnd, message, wParam, lParam);
+        default:
+            break;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+}  // namespace win32
+
+using namespace win32;
+
+bool PumpEvent(int& exitCode) {
+    NoteUiThread();
+    MSG msg{};
+    const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+    if (got == 0) {
+        exitCode = static_cast<int>(msg.wParam);
+        return false;
+    }
+    if (got == -1) {  // the queue cannot be read: end like a quit with a failure code
+        exitCode = 1;
+        return false;
+    }
+    TranslateMessage(&msg);  // key presses produce character messages
+    DispatchMessageA(&msg);  // thread messages (wake-ups) have no window and go nowhere
+    return true;
+}
+
+void PostQuit(int exitCode) {
+    const DWORD ui = State().uiThread;
+    if (ui == 0 || ui == GetCurrentThreadId())
+        PostQuitMessage(exitCode);
+    else
+        PostThreadMessageA(ui, WM_QUIT, static_cast<WPARAM>(exitCode), 0);
+}
+
+void WakeEventLoop() {
+    if (const DWORD ui = State().uiThread) PostThreadMessageA(ui, WM_NULL, 0, 0);
+}
+
+}  // namespace gw::platform

@@ -1,0 +1,115 @@
+// Back buffers as DIB sections selected into memory drawing contexts, and their presentation to the
+// window through DrawDib (or a plain copy from the memory context when DrawDib is not prepared).
+#include <algorithm>
+#include <cstring>
+
+#include "Win32Backend.h"
+
+namespace gw::platform {
+namespace win32 {
+namespace {
+
+BufferSystem* SystemOf(const BackBuffer& buffer) { return static_cast<BufferSystem*>(buffer.system); }
+
+}  // namespace
+}  // namespace win32
+
+using namespace win32;
+
+BackBuffer* CreateBackBuffer(WindowHandle window, int width, int height) {
+    if (width <= 0 || height <= 0) return nullptr;
+    const int stride = ((24 * width + 31) & ~31) / 8;
+    auto system = std::make_unique<BufferSystem>();
+    BITMAPINFOHEADER& header = system->info.header;
+    header.biSize = sizeof(BITMAPINFOHEADER);
+    header.biWidth = width;
+    header.biHeight = height;  // positive: rows bottom-up
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    header.biCompression = BI_RGB;
+    header.biSizeImage = static_cast<DWORD>(height) * static_cast<DWORD>(stride);
+    header.biXPelsPerMeter = 2816;
+    header.biYPelsPerMeter = 2816;
+    system->window = window;
+
+    const bool ownDc = window && window->dc;
+    const HDC reference = ownDc ? window->dc : GetDC(nullptr);
+    void* bits = nullptr;
+    system->bitmap = CreateDIBSection(reference, reinterpret_cast<const BITMAPINFO*>(&system->info), DIB_RGB_COLORS,
+                                      &bits, nullptr, 0);
+    system->memoryDc = system->bitmap ? CreateCompatibleDC(reference) : nullptr;
+    if (!ownDc) ReleaseDC(nullptr, reference);
+    if (!system->bitmap || !system->memoryDc || !bits) {
+        if (system->memoryDc) DeleteDC(system->memoryDc);
+        if (system->bitmap) DeleteObject(system->bitmap);
+        return nullptr;
+    }
+    system->previousBitmap = SelectObject(system->memoryDc, system->bitmap);
+    std::memset(bits, 0, header.biSizeImage);
+
+    auto* buffer = new BackBuffer;
+    buffer->pixels = static_cast<std::uint8_t*>(bits);
+    buffer->width = width;
+    buffer->height = height;
+    buffer->stride = stride;
+    buffer->system = system.release();
+    return buffer;
+}
+
+void DestroyBackBuffer(BackBuffer* buffer) {
+    if (!buffer) return;
+    if (BufferSystem* system = SystemOf(*buffer)) {
+        if (system->window && system->window->presented == buffer) system->window->presented = nullptr;
+        GdiFlush();
+        SelectObject(system->memoryDc, system->previousBitmap);
+        DeleteDC(system->memoryDc);
+        DeleteObject(system->bitmap);
+        delete system;
+    }
+    delete buffer;
+}
+
+void BeginPresentation(WindowHandle window, BackBuffer& buffer, int clientWidth, int clientHeight) {
+    BufferSystem* system = SystemOf(buffer);
+    if (!window || !window->dc || !system) return;
+    if (!window->drawDib) window->drawDib = DrawDibOpen();
+    if (!window->drawDib) return;
+    // Source and destination the same size: the client area shows the top-left part of the buffer.
+    if (!DrawDibBegin(window->drawDib, window->dc, clientWidth, clientHeight, &system->info.header, clientWidth,
+                      clientHeight, 0)) {
+        DrawDibClose(window->drawDib);
+        window->drawDib = nullptr;
+        return;
+    }
+    window->presented = &buffer;
+}
+
+void EndPresentation(WindowHandle window) {
+    if (!window || !window->drawDib) return;
+    DrawDibEnd(window->drawDib);
+    DrawDibClose(window->drawDib);
+    window->drawDib = nullptr;
+    window->presented = nullptr;
+}
+
+void Present(WindowHandle window, const BackBuffer& buffer, int x, int y, int w, int h) {
+    BufferSystem* system = SystemOf(buffer);
+    if (!window || !window->dc || window->destroyed || !system) return;
+    RECT client{};
+    if (!GetClientRect(window->hwnd, &client)) return;
+    const int left = std::max({x, 0}), top = std::max({y, 0});
+    const int right = std::min({x + w, buffer.width, static_cast<int>(client.right)});
+    const int bottom = std::min({y + h, buffer.height, static_cast<int>(client.bottom)});
+    if (left >= right || top >= bottom) return;
+    GdiFlush();  // text drawn into the memory context must be in the pixels first
+    if (window->drawDib && window->presented == &buffer) {
+        DrawDibDraw(window->drawDib, window->dc, left, top, right - left, bottom - top, &system->info.header,
+                    buffer.pixels, left, top, right - left, bottom - top, DDF_SAME_HDC);
+    } else {
+        BitBlt(window->dc, left, top, right - left, bottom - top, system->memoryDc, left, top, SRCCOPY);
+    }
+}
+
+void FlushDrawing(BackBuffer&) { GdiFlush(); }
+
+}  // namespace gw::platform

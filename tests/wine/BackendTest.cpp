@@ -1,0 +1,407 @@
+// Tests of the Win32 backend under Wine: the window class, frames and client areas, the DIB section
+// back buffer, presentation to the screen, GDI text, message translation and the services.
+#include <gtest/gtest.h>
+
+#include "engine/platform/win32/Win32Backend.h"
+
+#include <windowsx.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/Oframe.h"
+#include "engine/Otextstyle.h"
+#include "engine/Owindow.h"
+
+namespace {
+
+namespace P = gw::platform;
+
+constexpr std::uint32_t kBackground = 0xFFC0C0;  // red C0, green C0, blue FF
+
+// Dispatches every queued message without waiting.
+void PumpPending() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+// Records the events of the windows it is attached to and answers with a chosen reply.
+struct Recorder {
+    std::vector<P::Event> events;
+    std::vector<P::WindowHandle> destroyed;
+    P::WindowHandle self = nullptr;
+    P::Reply reply = P::Reply::Consumed;
+
+    static P::Reply Handle(void* target, const P::Event& event) {
+        auto* r = static_cast<Recorder*>(target);
+        r->events.push_back(event);
+        if (event.kind == P::EventKind::Destroy) r->destroyed.push_back(r->self);
+        return event.kind == P::EventKind::Destroy ? P::Reply::Default : r->reply;
+    }
+};
+
+P::WindowHandle MakeWindow(std::uint32_t style, int w, int h, P::WindowHandle owner = nullptr) {
+    P::WindowSpec spec;
+    spec.outerWidth = w;
+    spec.outerHeight = h;
+    spec.caption = "Test window";
+    spec.styleFlags = style;
+    spec.background = kBackground;
+    spec.owner = owner;
+    return P::CreateSystemWindow(spec);
+}
+
+class Win32Backend : public ::testing::Test {
+protected:
+    void TearDown() override {
+        for (P::WindowHandle w : windows_) {
+            P::AttachTarget(w, nullptr, nullptr);
+            if (P::SystemWindowExists(w)) DestroyWindow(w->hwnd);
+        }
+        PumpPending();
+    }
+    P::WindowHandle Window(std::uint32_t style, int w, int h, P::WindowHandle owner = nullptr) {
+        P::WindowHandle window = MakeWindow(style, w, h, owner);
+        windows_.push_back(window);
+        return window;
+    }
+    std::vector<P::WindowHandle> windows_;
+};
+
+TEST_F(Win32Backend, TheEngineWindowClassHasPrivateContextsTheArrowTheBackgroundBrushAndTheIcons) {
+    ASSERT_NE(Window(7, 300, 200), nullptr);
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    ASSERT_TRUE(GetClassInfoExA(GetModuleHandleA(nullptr), "Engine Window", &wc));
+    EXPECT_TRUE(wc.style & CS_OWNDC);
+    EXPECT_EQ(wc.lpfnWndProc, &P::win32::WindowProcedure);
+    EXPECT_EQ(wc.hCursor, LoadCursorA(nullptr, IDC_ARROW));
+    LOGBRUSH brush{};
+    ASSERT_EQ(GetObjectA(wc.hbrBackground, sizeof brush, &brush), static_cast<int>(sizeof brush));
+    EXPECT_EQ(brush.lbStyle, static_cast<UINT>(BS_SOLID));
+    EXPECT_EQ(brush.lbColor, RGB(0xC0, 0xC0, 0xFF));
+#ifdef GW_WINE_EXPECT_ICONS
+    EXPECT_NE(FindResourceA(nullptr, "LARGEICON", RT_GROUP_ICON), nullptr);
+    EXPECT_NE(FindResourceA(nullptr, "SMALLICON", RT_GROUP_ICON), nullptr);
+    EXPECT_NE(wc.hIcon, nullptr);
+    EXPECT_NE(wc.hIconSm, nullptr);
+#endif
+}
+
+TEST_F(Win32Backend, StyleFlagsGiveTheFramesAndClientAreas) {
+    struct Case {
+        std::uint32_t flags;
+        DWORD present, absent;
+    };
+    const Case cases[] = {
+        {7, WS_POPUP | WS_DLGFRAME | WS_MINIMIZEBOX, WS_BORDER | WS_SYSMENU | WS_THICKFRAME},
+        {3, WS_POPUP, WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_DLGFRAME | WS_BORDER},
+        {4, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, 0},
+        {6, WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_THICKFRAME},
+    };
+    for (const Case& c : cases) {
+        const DWORD style = P::win32::WindowStyleFor(c.flags);
+        EXPECT_EQ(style & c.present, c.present) << "flags " << c.flags;
+        EXPECT_EQ(style & c.absent, 0u) << "flags " << c.flags;
+    }
+
+    // The game window: a 3-pixel dialog frame on every side.
+    const P::WindowHandle game = Window(7, 800, 600);
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(P::ClientSize(game).width, 794);
+    EXPECT_EQ(P::ClientSize(game).height, 594);
+    const P::IntRect outer = P::OuterRect(game);
+    EXPECT_EQ(outer.right - outer.left, 800);
+    EXPECT_EQ(outer.bottom - outer.top, 600);
+    // The intro window has no frame at all.
+    const P::WindowHandle intro = Window(3, 400, 400);
+    EXPECT_EQ(P::ClientSize(intro).width, 400);
+    EXPECT_EQ(P::ClientSize(intro).height, 400);
+    // With a title bar the client area loses more height than width.
+    const P::WindowHandle titled = Window(4, 400, 300);
+    const P::Size client = P::ClientSize(titled);
+    EXPECT_LT(client.width, 400);
+    EXPECT_GT(400 - client.width, 0);
+    EXPECT_GT(300 - client.height, 400 - client.width);
+}
+
+TEST_F(Win32Backend, AFixedSizeWindowZoomsToItsRequestedSize) {
+    const P::WindowHandle w = Window(7, 800, 600);
+    MINMAXINFO limits{};
+    SendMessageA(w->hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    EXPECT_EQ(limits.ptMaxSize.x, 800);
+    EXPECT_EQ(limits.ptMaxSize.y, 600);
+}
+
+TEST_F(Win32Backend, TheBackBufferIsABottomUpDibSectionInTheMemoryContext) {
+    const P::WindowHandle w = Window(7, 300, 200);
+    P::BackBuffer* buffer = P::CreateBackBuffer(w, 801, 600);
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(buffer->stride, 2404);  // 801 * 3 = 2403, padded to 4 bytes
+    auto* system = static_cast<P::win32::BufferSystem*>(buffer->system);
+    EXPECT_EQ(sizeof system->info, 1064u);
+
+    DIBSECTION dib{};
+    ASSERT_EQ(GetObjectA(system->bitmap, sizeof dib, &dib), static_cast<int>(sizeof dib));
+    EXPECT_EQ(dib.dsBm.bmBits, buffer->pixels);
+    EXPECT_EQ(dib.dsBmih.biWidth, 801);
+    EXPECT_EQ(dib.dsBmih.biHeight, 600);  // positive: bottom-up
+    EXPECT_EQ(dib.dsBmih.biBitCount, 24);
+    EXPECT_EQ(dib.dsBmih.biCompression, static_cast<DWORD>(BI_RGB));
+    EXPECT_EQ(dib.dsBmih.biSizeImage, 600u * 2404u);
+    EXPECT_EQ(GetCurrentObject(system->memoryDc, OBJ_BITMAP), system->bitmap);
+
+    // Pixel (x, y) is at (height - 1 - y) * stride + 3 * x, bytes blue, green, red.
+    std::uint8_t* p = buffer->pixels + (600 - 1 - 7) * 2404 + 3 * 5;
+    p[0] = 0x10, p[1] = 0x20, p[2] = 0x30;
+    GdiFlush();
+    EXPECT_EQ(GetPixel(system->memoryDc, 5, 7), RGB(0x30, 0x20, 0x10));
+    EXPECT_EQ(GetPixel(system->memoryDc, 5, 600 - 1 - 7), RGB(0, 0, 0));
+    P::DestroyBackBuffer(buffer);
+}
+
+// Fills the client rectangle (x, y, w, h) of the buffer with one colour (0x00BBGGRR).
+void Fill(P::BackBuffer& b, int x, int y, int w, int h, COLORREF colour) {
+    for (int row = y; row < y + h; ++row)
+        for (int col = x; col < x + w; ++col) {
+            std::uint8_t* p = b.pixels + (b.height - 1 - row) * b.stride + 3 * col;
+            p[0] = GetBValue(colour), p[1] = GetGValue(colour), p[2] = GetRValue(colour);
+        }
+}
+
+TEST_F(Win32Backend, AnEngineWindowPresentsItsBackgroundAndAPresentedRectangleReachesTheScreen) {
+    SetExternalFrameScheduler(true);
+    CreationSettings() = OCreationSettings{};
+    CreationSettings().backgroundColour = kBackground;
+    CreationSettings().styleFlags = 7;
+    auto* window = new OWindow(nullptr);
+    ASSERT_EQ(window->errorCode, 0);
+    ASSERT_TRUE(window->Create());
+    PumpPending();  // the first paint shows the cleared buffer
+    ASSERT_NE(window->buffer, nullptr);
+    const HDC screen = window->systemWindow->dc;
+    const COLORREF background = RGB(0xC0, 0xC0, 0xFF);
+    EXPECT_EQ(GetPixel(screen, 400, 300), background);
+
+    // Only the presented rectangle changes on the screen, at the same place (not mirrored).
+    Fill(*window->buffer, 100, 50, 40, 20, RGB(255, 0, 0));
+    Fill(*window->buffer, 300, 50, 40, 20, RGB(0, 0, 255));
+    P::Present(window->systemWindow, *window->buffer, 100, 50, 40, 20);
+    EXPECT_EQ(GetPixel(screen, 100, 50), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(screen, 139, 69), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(screen, 140, 69), background);
+    EXPECT_EQ(GetPixel(screen, 120, 594 - 1 - 60), background);
+    EXPECT_EQ(GetPixel(screen, 320, 60), background);  // drawn but not presented
+
+    // Without DrawDib prepared, a plain copy from the memory context presents the same pixels.
+    P::EndPresentation(window->systemWindow);
+    window->presenting = false;
+    P::Present(window->systemWindow, *window->buffer, 300, 50, 40, 20);
+    EXPECT_EQ(GetPixel(screen, 320, 60), RGB(0, 0, 255));
+    window->Dispose();
+    PumpPending();
+}
+
+TEST_F(Win32Backend, TheEngineCentresAWindowOnTheScreen) {
+    SetExternalFrameScheduler(true);
+    CreationSettings() = OCreationSettings{};
+    CreationSettings().styleFlags = 3;
+    CreationSettings().requestedWidth = 400;
+    CreationSettings().requestedHeight = 400;
+    auto* window = new OWindow(nullptr);
+    ASSERT_EQ(window->errorCode, 0);
+    const P::Size screen = P::ScreenSize();
+    const P::IntRect outer = P::OuterRect(window->systemWindow);
+    EXPECT_EQ(outer.left, static_cast<int>((screen.width - 400) * 0.5f));
+    EXPECT_EQ(outer.top, static_cast<int>((screen.height - 400) * 0.5f));
+    window->Dispose();
+    PumpPending();
+}
+
+TEST_F(Win32Backend, TextIsMeasuredAndDrawnWithSystemFontsInsideTheClip) {
+    const P::WindowHandle w = Window(7, 300, 200);
+    P::BackBuffer* buffer = P::CreateBackBuffer(w, 400, 100);
+    ASSERT_NE(buffer, nullptr);
+    std::memset(buffer->pixels, 0xFF, static_cast<std::size_t>(buffer->stride) * 100);
+
+    OTextStyle style;
+    style.height = 24;
+    style.weight = 700;
+    P::Size whole, part, empty;
+    ASSERT_TRUE(P::MeasureText(*buffer, "Gatewarden", style, whole));
+    ASSERT_TRUE(P::MeasureText(*buffer, "Gate", style, part));
+    ASSERT_TRUE(P::MeasureText(*buffer, "", style, empty));
+    EXPECT_GT(whole.width, 0);
+    EXPECT_GE(whole.height, 20);
+    EXPECT_LT(part.width, whole.width);
+    EXPECT_EQ(part.height, whole.height);
+    EXPECT_EQ(empty.width, 0);
+    // Only the bytes up to a NUL count.
+    P::Size cut;
+    ASSERT_TRUE(P::MeasureText(*buffer, std::string_view("Gate\0warden", 11), style, cut));
+    EXPECT_EQ(cut.width, part.width);
+
+    // Drawn in black with a clip over the left half of the text: ink there, none to the right.
+    const int x = 10, y = 10, half = x + whole.width / 2;
+    P::DrawTextRun(*buffer, "Gatewarden", style, x, y, {x, y, half, y + whole.height});
+    GdiFlush();
+    int inkLeft = 0, inkRight = 0;
+    for (int row = 0; row < 100; ++row)
+        for (int col = 0; col < 400; ++col) {
+            const std::uint8_t* p = buffer->pixels + (100 - 1 - row) * buffer->stride + 3 * col;
+            if (p[0] != 0xFF || p[1] != 0xFF || p[2] != 0xFF) ++(col < half ? inkLeft : inkRight);
+        }
+    EXPECT_GT(inkLeft, 0);
+    EXPECT_EQ(inkRight, 0);
+    P::DestroyBackBuffer(buffer);
+}
+
+TEST_F(Win32Backend, MessagesBecomeEngineEventsWithTheirCodesAndPositions) {
+    const P::WindowHandle w = Window(7, 300, 200);
+    Recorder recorder;
+    P::AttachTarget(w, &Recorder::Handle, &recorder);
+    struct Case {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        P::EventKind kind;
+        int code, x, y;
+    };
+    const Case cases[] = {
+        {WM_MOUSEMOVE, 0, MAKELPARAM(-3, 40), P::EventKind::MouseMove, 0, -3, 40},
+        {WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 6), P::EventKind::ButtonDown, 1, 5, 6},
+        {WM_LBUTTONUP, 0, MAKELPARAM(7, 8), P::EventKind::ButtonUp, 1, 7, 8},
+        {WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(9, 10), P::EventKind::ButtonDown, 2, 9, 10},
+        {WM_MBUTTONUP, 0, MAKELPARAM(11, 12), P::EventKind::ButtonUp, 4, 11, 12},
+        {WM_KEYDOWN, VK_F1, 0, P::EventKind::KeyDown, 0x70, 0, 0},
+        {WM_KEYUP, VK_RETURN, 0, P::EventKind::KeyUp, 13, 0, 0},
+        {WM_CHAR, 0xE9, 0, P::EventKind::Char, 0xE9, 0, 0},
+        {WM_CAPTURECHANGED, 0, 0, P::EventKind::CaptureChanged, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        recorder.events.clear();
+        SendMessageA(w->hwnd, c.message, c.wParam, c.lParam);
+        ASSERT_EQ(recorder.events.size(), 1u) << "message " << c.message;
+        const P::Event& e = recorder.events[0];
+        EXPECT_EQ(e.kind, c.kind) << "message " << c.message;
+        EXPECT_EQ(e.code, c.code) << "message " << c.message;
+        EXPECT_EQ(e.x, c.x) << "message " << c.message;
+        EXPECT_EQ(e.y, c.y) << "message " << c.message;
+    }
+
+    // A point the engine calls a drag strip is the title bar to the system; elsewhere the default.
+    POINT inside{20, 20};
+    ClientToScreen(w->hwnd, &inside);
+    recorder.reply = P::Reply::Caption;
+    EXPECT_EQ(SendMessageA(w->hwnd, WM_NCHITTEST, 0, MAKELPARAM(inside.x, inside.y)), HTCAPTION);
+    EXPECT_EQ(recorder.events.back().x, 20);
+    EXPECT_EQ(recorder.events.back().y, 20);
+    recorder.reply = P::Reply::Default;
+    EXPECT_EQ(SendMessageA(w->hwnd, WM_NCHITTEST, 0, MAKELPARAM(inside.x, inside.y)), HTCLIENT);
+}
+
+TEST_F(Win32Backend, CloseRequestsAskTheEngineAndDestroyingAnOwnerDestroysItsOwnedWindowsFirst) {
+    const P::WindowHandle owner = Window(7, 400, 300);
+    const P::WindowHandle owned = Window(7, 200, 100, owner);
+    ASSERT_NE(owned, nullptr);
+    EXPECT_EQ(GetWindow(owned->hwnd, GW_OWNER), owner->hwnd);
+    Recorder ownerEvents, ownedEvents;
+    std::vector<P::WindowHandle> order;
+    ownerEvents.self = owner;
+    ownedEvents.self = owned;
+    P::AttachTarget(owner, &Recorder::Handle, &ownerEvents);
+    P::AttachTarget(owned, &Recorder::Handle, &ownedEvents);
+
+    // A refused close (posted, as a dialog's button does) leaves the window.
+    ownerEvents.reply = P::Reply::Consumed;
+    P::PostCloseRequest(owner);
+    PumpPending();
+    ASSERT_FALSE(ownerEvents.events.empty());
+    EXPECT_EQ(ownerEvents.events.back().kind, P::EventKind::Close);
+    EXPECT_TRUE(P::SystemWindowExists(owner));
+
+    // An allowed one destroys the owned window, then the owner, each with its Destroy event.
+    ownerEvents.reply = P::Reply::Default;
+    P::CloseSystemWindow(owner);
+    EXPECT_FALSE(P::SystemWindowExists(owner));
+    EXPECT_FALSE(P::SystemWindowExists(owned));
+    ASSERT_EQ(ownedEvents.destroyed.size(), 1u);
+    ASSERT_EQ(ownerEvents.destroyed.size(), 1u);
+    EXPECT_EQ(ownedEvents.events.back().kind, P::EventKind::Destroy);
+    // The owned window's Destroy came while the owner still existed.
+    bool ownedFirst = false;
+    for (const P::Event& e : ownedEvents.events) ownedFirst |= e.kind == P::EventKind::Destroy;
+    EXPECT_TRUE(ownedFirst);
+    // Asking about a destroyed window is safe.
+    EXPECT_EQ(P::ClientSize(owner).width, 0);
+    P::Present(owner, P::BackBuffer{}, 0, 0, 10, 10);
+}
+
+TEST_F(Win32Backend, CaptionsEnablingAndTheQuitMessage) {
+    const P::WindowHandle w = Window(7, 300, 200);
+    EXPECT_TRUE(P::SetCaptionText(w, "Gatewarden", 100));
+    char text[64] = {};
+    GetWindowTextA(w->hwnd, text, sizeof text);
+    EXPECT_STREQ(text, "Gatewarden");
+
+    P::SetEnabled(w, false);
+    EXPECT_FALSE(P::IsEnabled(w));
+    P::SetEnabled(w, true);
+    EXPECT_TRUE(P::IsEnabled(w));
+
+    PumpPending();
+    P::WakeEventLoop();
+    int code = -1;
+    EXPECT_TRUE(P::PumpEvent(code));  // the wake-up passes without quitting
+    P::PostQuit(0);
+    EXPECT_FALSE(P::PumpEvent(code));
+    EXPECT_EQ(code, 0);
+}
+
+TEST(Win32Services, TheShellOpensWebAddressesAndWebPagesOnly) {
+    struct Case {
+        const char* target;
+        bool openable;
+    };
+    const Case cases[] = {
+        {"https://gatewarden.example.org/cgi-bin/screen.pl/games.shtml?r=gw&c=b", true},
+        {"HTTP://results.example.org/cgi-bin/gameres.pl?e=123045", true},
+        {"../html/Games.html", true},
+        {"..\\html\\Games.HTM", true},
+        {"file:C:/Games/html/Games.html", true},
+        {"", false},
+        {"calc.exe", false},
+        {"C:\\Windows\\system32\\cmd.exe", false},
+        {"Games.html.exe", false},
+        {"run.bat", false},
+        {"https://example.org/a b", false},
+        {"https://example.org/\r\nx", false},
+        {"Games.html\n", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(P::win32::IsOpenableTarget(c.target), c.openable) << c.target;
+    EXPECT_FALSE(P::ShellOpen("calc.exe", true));
+    EXPECT_FALSE(P::ShellOpen(nullptr, true));
+}
+
+TEST(Win32Services, DataAndStateFilesLiveBesideTheProgram) {
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string program(path);
+    const std::string folder = program.substr(0, program.find_last_of('\\') + 1);
+    EXPECT_EQ(P::StateFolder(), folder);
+    const std::string data = P::DataFolder();
+    EXPECT_TRUE(data == folder || data == folder + "data\\") << data;
+
+    EXPECT_EQ(P::DataFile("CLP\\def_btn.clp"), data + "CLP\\def_btn.clp");
+    EXPECT_EQ(P::DataFile("SKINS/1.clp"), data + "SKINS\\1.clp");
+    EXPECT_EQ(P::DataFile("C:\\skins\\1.clp"), "C:\\skins\\1.clp");
+    EXPECT_EQ(P::DataFile("\\\\server\\share\\1.clp"), "\\\\server\\share\\1.clp");
+    // A missing wave file plays nothing and does not fail.
+    P::PlayWave("WAV\\missing.wav");
+}
+
+}  // namespace
