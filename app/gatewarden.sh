@@ -1,4 +1,5 @@
 #!/bin/sh
 # Starts Gatewarden from its own folder, where it finds its data and, one level up, its exit page.
-cd "@GW_INSTALLED_HOME@/bin" || exit 2
+here=$(dirname "$(readlink -f "$0")")
+cd "$here/../lib/gatewarden/bin" || exit 2
 exec ./gatewarden "$@"
