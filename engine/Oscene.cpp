@@ -61,6 +61,17 @@ void OWindow::AddObject(OGraph* object) {
 
 void OWindow::RemoveObject(OGraph* object) {
     OEngineLock engine;
+    // The object's first pending notice (its hide, as it goes) marks the place to repaint.
+    auto forgetFirstNotice = [&] {
+        auto notice = std::find_if(pending.begin(), pending.end(),
+                                   [&](const OGraphNotify& n) { return n.source == object; });
+        if (notice == pending.end()) return;
+        AddDirtyRect(notice->rect);
+        OGraphNotify key;
+        key.source = object;
+        display.erase(key);
+        pending.erase(notice);
+    };
     if (!IsClosing()) {
         if (capture && static_cast<OGraph*>(capture) == object) SetCaptureControl(nullptr);
         if (focus && static_cast<OGraph*>(focus) == object) SetFocusControl(nullptr);
@@ -70,6 +81,10 @@ void OWindow::RemoveObject(OGraph* object) {
             if (OGraph::IsAlive(object) && !object->IsDestroying()) {
                 object->window = nullptr;  // already out of the list: SetWindow need not come back here
                 object->SetWindow(nullptr);
+                // Detaching takes a second notice with it: an object moved since the last redraw
+                // leaves the hide of its old place and the show of its new one, and a show left
+                // pending would draw the detached object at the next redraw.
+                forgetFirstNotice();
             }
             for (std::size_t i = position; i < objects.size(); ++i)
                 if (OGraph::IsAlive(objects[i])) --objects[i]->order;
@@ -83,16 +98,7 @@ void OWindow::RemoveObject(OGraph* object) {
                 if (OGraph::IsAlive(controls[i])) --controls[i]->order;
         }
     }
-    // The object's last notice (its hide, as it goes) marks the place to repaint.
-    auto notice = std::find_if(pending.begin(), pending.end(),
-                               [&](const OGraphNotify& n) { return n.source == object; });
-    if (notice != pending.end()) {
-        AddDirtyRect(notice->rect);
-        OGraphNotify key;
-        key.source = object;
-        display.erase(key);
-        pending.erase(notice);
-    }
+    forgetFirstNotice();
 }
 
 void OWindow::RecordRegion(OGraph* top, OGraph* source, std::uint8_t kind, const ORECT& rect) {

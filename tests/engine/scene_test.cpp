@@ -215,6 +215,26 @@ TEST_F(Scene, RemovingObjectsRenumbersAndRepaintsWhereTheyWere) {
     OGraph::Destroy(boxes[2]);
 }
 
+TEST_F(Scene, AnObjectMovedAndTakenOutBeforeTheRedrawLeavesNoTrace) {
+    // Taken out with a hide at the old place and a show at the new one still pending: both places
+    // are repainted and the detached object is drawn at neither, now or later.
+    auto* box = new Box(10, 10, 20, 20, 0x00FF00);
+    window->AddObject(box);
+    window->Redraw();
+    box->SetPosition(100, 100, 0);
+    window->RemoveObject(box);
+    EXPECT_TRUE(window->pending.empty());
+    Presented();
+    window->Redraw();
+    const auto log = Presented();
+    EXPECT_TRUE(Has(log, 10, 10, 20, 20));
+    EXPECT_TRUE(Has(log, 100, 100, 20, 20));
+    EXPECT_TRUE(window->display.empty());
+    EXPECT_EQ(BufferPixel(window, 15, 15), 0xFFFFFFu);
+    EXPECT_EQ(BufferPixel(window, 105, 105), 0xFFFFFFu);
+    OGraph::Destroy(box);
+}
+
 TEST_F(Scene, NoticesWithOtherKindsOrEmptyRectanglesAreDropped) {
     auto* box = new Box(0, 0, 10, 10, 0);
     window->AddObject(box);
