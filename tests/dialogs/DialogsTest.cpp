@@ -192,6 +192,24 @@ TEST_F(DialogsTest, HoveringPlayPlaysTheSoundOnlyWithSoundOn) {
     }
 }
 
+TEST_F(DialogsTest, EachDialogReleasesAllItsObjectsWhenItCloses) {
+    // The live-object set keeps every object reachable, so a leak shows in its count, not in a leak check.
+    const std::size_t before = OGraph::LiveCount();
+    ASSERT_TRUE(OpenHelpWindow(game));
+    Top<OWndHelp>()->PostClose();
+    Dispatch();
+    EXPECT_EQ(OGraph::LiveCount(), before) << "help";
+
+    OWndOptions* levels = OpenLevels();
+    ASSERT_TRUE(levels->OpenResultWindow());
+    Top<OWndResult>()->PostClose();
+    Dispatch();
+    EXPECT_EQ(Top<OWndOptions>(), levels);
+    levels->PostClose();
+    Dispatch();
+    EXPECT_EQ(OGraph::LiveCount(), before) << "levels and result, with the box face prototypes";
+}
+
 // ---- Levels window ----
 
 TEST_F(DialogsTest, LevelsListsBestTimesAndTheirTotal) {
