@@ -88,7 +88,10 @@ protected:
         headless::MouseMove(w->systemWindow, x, y);
         headless::DispatchPending();
     }
+    // The pointer arrives in two moves, as a real one does: a control that still holds the capture from
+    // an earlier click lets go on the first.
     static void Click(OWindow* w, int x, int y) {
+        headless::MouseMove(w->systemWindow, x - 1, y);
         headless::MouseMove(w->systemWindow, x, y);
         headless::ButtonDown(w->systemWindow, 1, x, y);
         headless::ButtonUp(w->systemWindow, 1, x, y);

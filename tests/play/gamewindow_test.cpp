@@ -285,6 +285,35 @@ TEST_F(GameWindowTest, PendingDialogOpensOnAKeyOrAButtonPressAndTakesThatInput) 
     }
 }
 
+TEST_F(GameWindowTest, HelpAndLevelsOpenOverTheGameAlsoAfterAWin) {
+    OGameWindow* game = MakeGame();
+    WinLevelOne(game, 100);
+    struct Case {
+        const char* name;
+        void (*input)(OGameWindow*);
+    };
+    const Case cases[] = {
+        {"F1", [](OGameWindow* g) { Key(g, 0x70); }},
+        {"F2", [](OGameWindow* g) { Key(g, 0x71); }},
+        {"help button", [](OGameWindow* g) { ClickOn(g, g->helpButton); }},
+        {"Levels button", [](OGameWindow* g) { ClickOn(g, g->levelsButton); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.input(game);
+        ASSERT_EQ(LiveWindows().size(), 2u);
+        OWindow* dialog = LiveWindows().back();
+        EXPECT_EQ(dialog->owner, game);
+        EXPECT_TRUE(game->disabled);
+        dialog->Dispose();
+        headless::DispatchPending();
+        EXPECT_FALSE(game->disabled);
+    }
+    // F12 after the win still minimises.
+    Key(game, 0x7B);
+    EXPECT_TRUE(headless::Info(game->systemWindow).minimised);
+}
+
 TEST_F(GameWindowTest, NewLevelYesAdvancesAndWrapsFromTenToOne) {
     const std::pair<int, int> cases[] = {{1, 2}, {9, 10}, {10, 1}};
     for (auto [from, to] : cases) {
