@@ -46,6 +46,8 @@ bool OWndResult::Create() {
     nameField->MakeEdit("", kEditClip, 0, 1, 2, true, OEdit::kDefaultClip);
     nameField->SetPosition((width - nameField->w) * 0.5f, static_cast<float>(flow.penY), 0);
     AddObject(nameField);
+    // The window is there to take a name, so typing goes to the field at once, caret showing.
+    SetFocusControl(nameField);
 
     frameRate = kFrameRate;
     return OWindow::Create();

@@ -317,7 +317,7 @@ TEST_F(DialogsTest, PublishShowsTheSameTotalAndOkOpensTheResultAddress) {
     for (const OText* t : Texts(result)) words.push_back(t->text);
     EXPECT_EQ(words, (std::vector<std::string>{"Your ", "total ", "time ", "is ", "8075 ", "Enter ", "your ", "name: "}));
 
-    ClickOn(result, result->nameField);
+    EXPECT_EQ(result->focus, result->nameField) << "the name can be typed at once";
     Type(result, "Ann & Bob?");
     EXPECT_STREQ(result->nameField->GetText(), "Ann & Bob?");
     ClickOn(result, result->okButton);

@@ -131,7 +131,8 @@ for _ in $(seq 50); do
 done
 [[ -n $result ]] || fail "Publish opened no result window"
 sleep 0.5
-click "$result" 197 144    # name field: (77, 126), 240 x 36
+# The name field has the focus from the start; the pointer rests on a bare spot of the window.
+point "$result" 20 20
 xdotool type --delay 60 "Ann Lee"
 sleep 0.5
 shot "$result" result
