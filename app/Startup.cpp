@@ -1,6 +1,8 @@
 // The program's stages: intro, game window, then waiting for the quit message and opening the exit page.
 #include "app/Startup.h"
 
+#include <new>
+
 #include "dialogs/Wndintro.h"
 #include "engine/Oframe.h"
 #include "engine/Owindow.h"
@@ -38,7 +40,8 @@ bool OStartup::Begin() {
     settings.styleFlags = kIntroStyle;
 
     stage = kIntro;
-    intro = new OWndIntro(nullptr);
+    intro = new (std::nothrow) OWndIntro(nullptr);
+    if (!intro) return Fail(kExitNoClip, false);
     if (intro->errorCode != 0) {
         intro->Dispose();
         intro = nullptr;
@@ -59,7 +62,8 @@ bool OStartup::StartGame() {
     settings.requestedHeight = 600;
     settings.styleFlags = kGameStyle;
 
-    game = new OGameWindow(nullptr);
+    game = new (std::nothrow) OGameWindow(nullptr);
+    if (!game) return Fail(kExitNoClip, false);
     game->SetCaption(kCaption);
     if (game->errorCode != 0) {
         game->Dispose();

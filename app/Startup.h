@@ -10,7 +10,7 @@ public:
 
     // Exit codes of the program.
     static constexpr int kExitOk = 0;
-    static constexpr int kExitNoClip = 1;    // a window's Create failed (after the message box)
+    static constexpr int kExitNoClip = 1;    // a window could not be allocated, or its Create failed
     static constexpr int kExitNoWindow = 2;  // a window had an error code after construction
 
     static constexpr const char* kCaption = "Gatewarden";
