@@ -67,8 +67,14 @@ void OEdit::SetWindow(OWindow* newWindow) {
 
 void OEdit::SetText(const char* newText) {
   OButton::SetText(newText);
-  // A shorter text must not leave the caret past its end.
-  if (OText* text = Caption(); text != nullptr && caret > text->Length()) SetCaret(text->Length());
+  OText* text = Caption();
+  if (text == nullptr) return;
+  // A first visible character at or past the end of the new text would hide all of it, and the
+  // caption refuses to scroll to a character it does not have; the field starts from the beginning.
+  if (text->firstVisible > 0 && text->firstVisible >= text->Length()) text->firstVisible = 0;
+  FillBack(text);
+  // A shorter text must not leave the caret past its end; the caret clip follows any scrolling.
+  SetCaret(std::min(caret, text->Length()));
 }
 
 void OEdit::SetCaret(int i) {

@@ -170,6 +170,34 @@ TEST_F(EditTest, BackspacingAtTheEndOfAScrolledTextKeepsTheFieldFilled) {
   EXPECT_EQ(edit->Caret(), 0);
 }
 
+TEST_F(EditTest, ANewTextFromTheOwnerShowsFromItsStartAfterScrolling) {
+  OEdit* edit = AddEdit();
+  const OText* caption = edit->Caption();
+  // A slightly shorter text keeps the field filled and the caret clip where the caret is.
+  Type(std::string(40, 'm'));
+  const int scrolled = caption->FirstVisible();
+  ASSERT_GT(scrolled, 2);
+  edit->SetText(std::string(scrolled + 2, 'm').c_str());
+  EXPECT_LT(caption->FirstVisible(), scrolled);
+  EXPECT_GE(caption->CharBox(caption->Length()).left - caption->CharBox(caption->FirstVisible() - 1).left, caption->w);
+  EXPECT_FLOAT_EQ(CaretX(edit), caption->CharBox(edit->Caret()).left);
+  edit->SetText("");
+
+  for (const char* replacement : {"ab", ""}) {
+    SCOPED_TRACE(replacement);
+    Type(std::string(40, 'm'));
+    ASSERT_GT(caption->FirstVisible(), 2);
+    edit->SetText(replacement);
+    EXPECT_EQ(caption->FirstVisible(), 0);
+    Type("xy");
+    // The new characters are drawn: the field shows its text from the first character on.
+    EXPECT_EQ(caption->FirstVisible(), 0);
+    EXPECT_FLOAT_EQ(CaretX(edit), caption->CharBox(caption->Length()).left);
+    EXPECT_GT(CaretX(edit), 0);
+    edit->SetText("");
+  }
+}
+
 TEST_F(EditTest, AClickPutsTheCaretOnTheCharacterUnderThePointer) {
   OEdit* edit = AddEdit("abcdef");
   const OText* caption = edit->Caption();
