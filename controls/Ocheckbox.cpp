@@ -40,7 +40,8 @@ void OCheckbox::MakeCheckbox(const char* captionText, const char* clipPath, int 
   auto* stateA = new OButton;
   stateA->BuildFromStrip(captionText, source, start + 3, start, start + 1, start + 2, isFocusable);
   auto* stateB = new OButton;
-  stateB->BuildFromStrip(captionText, source, source->frameCount, start + 3, start + 4, start + 5, isFocusable);
+  // The second state's pressed face is frame start + 5 alone, not every frame to the end of the clip.
+  stateB->BuildFromStrip(captionText, source, start + 6, start + 3, start + 4, start + 5, isFocusable);
   Destroy(source);
   MakeCheckbox(stateA, stateB, isFocusable, fallbackPath);
 }

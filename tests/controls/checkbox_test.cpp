@@ -133,6 +133,7 @@ TEST_F(CheckboxTest, TheSingleClipFormCutsTwoStatesOfThreeFacesEach) {
   };
   const Case cases[] = {
       {"own clip from frame 3", Strip(9, 30, 30, 50), 3, 53},
+      {"frames after the six are left out", Strip(11, 30, 30, 50), 3, 53},
       {"missing clip: the default clip", "CLP\\missing.clp", 0, 30},
       {"too short a clip: the default clip", Strip(4, 30, 30, 50), 0, 30},
   };
