@@ -99,6 +99,13 @@ TEST_F(ClptoolTest, RefusesBadInputWithOneLine) {
   EXPECT_EQ(Clptool("pack " + Quote(src) + " " + Quote(dir / "o.clp")).status, 1);
   std::ofstream(src / "clip.json", std::ios::trunc) << R"({"rate": 1, "images": [)";
   EXPECT_EQ(Clptool("pack " + Quote(src) + " " + Quote(dir / "o.clp")).status, 1);
+  // A frame placed where the game's reader refuses it is refused here too, and no file is left.
+  fs::copy_file(fs::path(CLPTOOL_FIXTURE) / "dot.png", src / "dot.png");
+  std::ofstream(src / "clip.json", std::ios::trunc) << R"({"images": [{"file": "dot.png"}], "frames": [{"image": 0, "x": 1e9}]})";
+  const ToolRun farAway = Clptool("pack " + Quote(src) + " " + Quote(dir / "far.clp"));
+  EXPECT_EQ(farAway.status, 1) << farAway.out;
+  EXPECT_EQ(std::count(farAway.out.begin(), farAway.out.end(), '\n'), 1) << farAway.out;
+  EXPECT_FALSE(fs::exists(dir / "far.clp"));
 
   for (const char* args : {"", "info", "info a b", "pack onlyone", "frobnicate x"}) EXPECT_EQ(Clptool(args).status, 2) << args;
 }

@@ -255,7 +255,11 @@ int Pack(const std::string& dir, const std::string& outPath) {
   }
   if (clip.images.size() > static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max()) + 1)
     return Refuse("a clip holds at most 32768 images");
-  if (!cf::WriteClipFile(outPath, clip, why)) return Refuse(why);
+  // What the game's reader would refuse (a frame far outside any window, for one) is not written.
+  const std::vector<std::uint8_t> packed = cf::WriteClip(clip);
+  cf::Clip check;
+  if (!cf::ReadClip(packed, check, why)) return Refuse(jsonPath.string() + ": the packed clip would not load: " + why);
+  if (!cf::WriteFileBytes(outPath, packed, why)) return Refuse(why);
   return 0;
 }
 
