@@ -124,6 +124,21 @@ TEST(Collisions, OverlappingApproachingAtomsAreResolvedAtOnce) {
   EXPECT_EQ(pair.b.Vx(), 2);
 }
 
+TEST(Collisions, LaterPairsAreLookedAtAgainInTheOtherOrderSoAPushCrossesARowInOneTick) {
+  // Atoms 1, 2 and 3 touch in a row; 3 pushes 1, which then pushes 2. The pair (1, 2) is looked at
+  // before 1 moves and again, as (2, 1), after it: the push reaches 2 within this tick.
+  PlainBody far(20, 20), middle(20, 20), left(20, 20), right(20, 20);
+  far.SetPosition(600, 400, 0);
+  middle.SetPosition(120, 100, 0);
+  left.SetPosition(100, 100, 0);
+  right.SetPosition(140, 100, 0);
+  right.SetVelocity(-3, 0);
+  CollideAtoms({&far, &middle, &left, &right}, 400);
+  EXPECT_EQ(left.Vx(), -3);
+  EXPECT_EQ(middle.Vx(), 0);
+  EXPECT_EQ(right.Vx(), 0);
+}
+
 // Level 1's one wall: bar x 392..402 from y 10 to 490, hole x 390..404, y 218..282 with the cursor
 // on the centre line. Level 2's first wall: bar y 165..175 across the field, hole x 365..429, y 163..177.
 struct WallCase {
@@ -194,6 +209,37 @@ TEST(VerticalWall, AtomWhoseCentrePassesBeyondABarEndFliesPast) {
   HitVerticalWall(onBar, kShape, hole, bar, 0);
   ExpectMotion(beyond, {172, 360.5f, 3, 0});
   ExpectMotion(onBar, {175, 359.5f, -3, 0});
+}
+
+// Through the whole tick: a fast cursor blocks only the holes that slide along its direction.
+TEST(Tick, FastCursorBlocksOnlyTheHolesThatSlideAlongItsDirection) {
+  struct Case {
+    const char* what;
+    int level;
+    Motion atom;
+    int speedX, speedY;
+    bool bounces;
+  };
+  const Case cases[] = {
+      {"vertical wall, cursor fast across it", 1, {367, 240, 3, 0}, 30, 0, false},
+      {"vertical wall, cursor fast along it", 1, {367, 240, 3, 0}, 0, 30, true},
+      {"horizontal wall, cursor fast across it", 2, {380, 140, 0, 3}, 0, 30, false},
+      {"horizontal wall, cursor fast along it", 2, {380, 140, 0, 3}, 30, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestGame t(c.level);
+    t.RemoveAtoms();
+    Body* atom = t.AddAtom(c.atom.x, c.atom.y, c.atom.vx, c.atom.vy, 1);
+    GameState& state = t.game.state;
+    state.lastCursorX = 397;
+    state.lastCursorY = 250;
+    state.mouseSpeedX = c.speedX;  // 28 after this tick's smoothing
+    state.mouseSpeedY = c.speedY;
+    t.game.Tick(1000, 397, 250);
+    const float v = c.atom.vx != 0 ? atom->Vx() : atom->Vy();
+    EXPECT_EQ(v, c.bounces ? -3 : 3);
+  }
 }
 
 TEST(MouseSpeed, SmoothsWithTruncationAndBlocksFromTwentyPixels) {

@@ -180,6 +180,17 @@ TEST(Spawn, VelocitiesAreTwoOrThreeTimesTheSpeedWithBothSignsAndStillFrames) {
   EXPECT_EQ(seen.size(), 4u);  // 20 atoms of level 10 show all of -4.5, -3, 3, 4.5
 }
 
+TEST(Spawn, EveryAtomDrawsFourNumbersInSpawnOrderMagnitudeThenSignPerAxis) {
+  TestGame t(9);
+  Random draws;  // the game's generator, seeded the same (0) and not used before the level started
+  const float speed = t.game.state.speed;
+  for (const Body* atom : t.game.field.atoms) {
+    const std::int32_t r1 = draws.Next(), r2 = draws.Next(), r3 = draws.Next(), r4 = draws.Next();
+    EXPECT_EQ(atom->Vx(), (r2 % 2 ? -1 : 1) * speed * static_cast<float>(2 + r1 % 2));
+    EXPECT_EQ(atom->Vy(), (r4 % 2 ? -1 : 1) * speed * static_cast<float>(2 + r3 % 2));
+  }
+}
+
 TEST(Playfield, ClearEmptiesEveryListAndKeepsThePrototypes) {
   TestGame t(9);
   t.game.field.Clear();

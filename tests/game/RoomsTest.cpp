@@ -219,5 +219,20 @@ TEST(Schedule, PendingOnceMoreThanThreeSecondsAfterTheWin) {
   EXPECT_FALSE(t.game.TakeNewLevelPending());  // only once per win
 }
 
+TEST(Schedule, ThreeSecondsCountAcrossTheClockWrappingAround) {
+  TestGame t(1);
+  t.RemoveAtoms();
+  for (float y : {50.0f, 150.0f, 350.0f}) t.AddAtom(100, y, 0, 0, 1);
+  const std::uint32_t win = 0xFFFFFC00u;  // a second before the clock wraps
+  t.game.Tick(win, 397, 250);
+  ASSERT_TRUE(t.game.state.finished);
+  for (const std::uint32_t later : {win + 1000, win + 3000}) {  // before the wrap, and exactly three seconds on
+    t.game.Tick(later, 397, 250);
+    EXPECT_FALSE(t.game.TakeNewLevelPending()) << later;
+  }
+  t.game.Tick(win + 3001, 397, 250);
+  EXPECT_TRUE(t.game.TakeNewLevelPending());
+}
+
 }  // namespace
 }  // namespace gw::game
