@@ -33,6 +33,11 @@ bool EnsureVideo() {
     // desktop's compositor off.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // The engine draws every pixel itself and presents only changed rectangles, so window surfaces stay
+    // plain memory framebuffers: putting them on a texture instead would, without a GPU (software GL),
+    // cost a whole-window upload and render per present, many times the CPU and memory of the game.
+    // A value set in the environment still wins over this one.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
     b.userEvent = SDL_RegisterEvents(1);
     if (b.userEvent == static_cast<Uint32>(-1)) return false;

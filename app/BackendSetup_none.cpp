@@ -1,4 +1,0 @@
-// Backends other than SDL take no settings from the program.
-#include "app/BackendSetup.h"
-
-void PrepareBackend() {}
