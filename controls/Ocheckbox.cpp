@@ -61,15 +61,20 @@ void OCheckbox::Select(int i) {
   OControl* leaving = CurrentControl();
   const std::uint32_t noted = leaving != nullptr ? leaving->state : state;
 
+  // Hiding a state and handing on the focus emit events, and the window's Command may release the
+  // check box or its states in answer; nothing of it is touched after that.
   OGraph* old = frames[static_cast<std::size_t>(CurrentState())];
   if (IsAlive(old)) old->SetVisible(false);
+  if (!IsAlive(this) || frames.empty()) return;
   currentFrame = i >= 0 && i < StateCount() ? i : 0;
   OGraph* now = frames[static_cast<std::size_t>(currentFrame)];
   if (IsAlive(now)) now->SetVisible(true);
+  if (!IsAlive(this)) return;
 
   OControl* heir = CurrentControl();
   if (heir == nullptr) heir = this;
   if ((noted & kFocused) != 0 && window != nullptr) window->SetFocusControl(heir);
+  if (!IsAlive(this) || !IsAlive(heir)) return;
   if ((noted & kCaptured) != 0 && window != nullptr) window->SetCaptureControl(heir);
 }
 
@@ -121,7 +126,10 @@ void OCheckbox::SetText(const char* text) {
 
 void OCheckbox::CaptureChanged(OControl* holder) {
   OControl* current = CurrentControl();
-  if (current != nullptr && holder == this && window != nullptr) window->SetCaptureControl(current);
+  if (current != nullptr && holder == this && window != nullptr) {
+    window->SetCaptureControl(current);
+    if (!IsAlive(this)) return;
+  }
   OControl::CaptureChanged(holder);
 }
 

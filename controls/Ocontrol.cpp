@@ -123,15 +123,26 @@ void OControl::CaptureChanged(OControl* holder) {
   UpdateState();
 }
 
+// Taking the capture or the focus emits events, and the window's Command may release this control in
+// answer: after each such call a released control is not touched again.
 void OControl::MouseMove(int x, int y) {
   if (HitTest(x, y)) {
-    if ((state & (kHover | kPressed)) == 0 && window != nullptr) window->SetCaptureControl(this);
+    if ((state & (kHover | kPressed)) == 0 && window != nullptr) {
+      window->SetCaptureControl(this);
+      if (!IsAlive(this)) return;
+    }
     // Hovering focuses.
-    if (window != nullptr && (state & kFocused) == 0 && focusable) window->SetFocusControl(this);
+    if (window != nullptr && (state & kFocused) == 0 && focusable) {
+      window->SetFocusControl(this);
+      if (!IsAlive(this)) return;
+    }
     state |= kHover;
   } else {
     state &= ~kHover;
-    if ((state & kPressed) == 0 && window != nullptr) window->SetCaptureControl(nullptr);
+    if ((state & kPressed) == 0 && window != nullptr) {
+      window->SetCaptureControl(nullptr);
+      if (!IsAlive(this)) return;
+    }
   }
   UpdateState();
 }
@@ -150,11 +161,14 @@ void OControl::InputDown(int code, int, int) {
       state |= kPressed;
       if (window != nullptr) {
         if (focusable) window->SetFocusControl(this);
+        if (!IsAlive(this)) return;
         if (window != nullptr) window->SetCaptureControl(this);
+        if (!IsAlive(this)) return;
       }
       break;
     case kKeyTab:
       if (window != nullptr) window->FocusNext();
+      if (!IsAlive(this)) return;
       break;
     case kKeyEnter:
       state |= kEnterDown;

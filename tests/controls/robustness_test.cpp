@@ -86,4 +86,58 @@ TEST_F(ControlTest, RandomInputKeepsHoldersAliveAndCaretsInsideTheirText) {
   for (char ch : std::string(edit->GetText())) EXPECT_GE(static_cast<unsigned char>(ch), 32u);
 }
 
+TEST_F(ControlTest, AControlReleasedInAnswerToAnyOfItsEventsIsNotTouchedAgain) {
+  // The window's Command releases the control on one event code; the rest of the input that caused
+  // the event, and the input after it, must leave the released control alone (sanitizer builds check
+  // every access) and the window without a dangling holder.
+  const std::uint16_t codes[] = {1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024};
+  const char* kinds[] = {"button", "check box", "edit"};
+  for (std::uint16_t code : codes) {
+    for (int kind = 0; kind < 3; ++kind) {
+      SCOPED_TRACE(std::string(kinds[kind]) + ", released on event " + std::to_string(code));
+      OControl* control = nullptr;
+      if (kind == 0) {
+        auto* button = new OButton;
+        button->MakeButtonFromStrip("Go", Strip(3).c_str(), 0, 1, 2, true, nullptr);
+        control = button;
+      } else if (kind == 1) {
+        auto* box = new OCheckbox;
+        box->MakeCheckbox("", "CLP\\def_cbox.clp", 0, true);
+        control = box;
+      } else {
+        auto* edit = new OEdit;
+        edit->MakeEdit("abc", "CLP\\edit.clp", 0, 1, 2, true, OEdit::kDefaultClip);
+        control = edit;
+      }
+      control->SetPosition(10, 10, 0);
+      window->AddObject(control);
+      bool released = false;
+      window->onCommand = [&](OControl*, std::uint16_t event) {
+        if (event == code && !released) {
+          released = true;
+          OGraph::Destroy(control);
+        }
+      };
+      // Enter, click, Enter, Tab away, come back and type, press and drag out, release outside.
+      Move(20, 20);
+      Click();
+      Key(13);
+      Key(9);
+      Move(21, 20);
+      Type("x");
+      Key(OEdit::kKeyBackspace);
+      Press();
+      Move(300, 290);
+      Release();
+      Move(299, 290);
+      window->onCommand = nullptr;
+      EXPECT_TRUE(released);
+      EXPECT_FALSE(OGraph::IsAlive(control));
+      EXPECT_TRUE(window->focus == nullptr || OGraph::IsAlive(window->focus));
+      EXPECT_TRUE(window->capture == nullptr || OGraph::IsAlive(window->capture));
+      if (OGraph::IsAlive(control)) OGraph::Destroy(control);
+    }
+  }
+}
+
 }  // namespace
