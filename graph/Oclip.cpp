@@ -126,6 +126,10 @@ bool OClip::LoadStream(std::istream& stream, std::int32_t /*size*/) {
   // The bitmaps are shared with clones, which must keep what they show.
   if (cloneCount > 0) return true;
   Clear();
+  // The frame numbers of the old frames mean nothing for the new ones: the clip starts again on its
+  // first frame, which an attached clip shows at once (AddChild makes it the visible one).
+  currentFrame = 0;
+  shownFrame = window != nullptr ? 0 : -1;
   const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
   cf::Clip clip;
   std::string why;

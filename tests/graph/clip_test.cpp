@@ -103,6 +103,23 @@ TEST_F(GraphTest, ClipRefusesDamagedFilesAndKeepsNoFrames) {
   OGraph::Destroy(clip);
 }
 
+TEST_F(GraphTest, ReloadingAnAttachedClipStartsAgainFromItsFirstFrame) {
+  OClip* clip = Load(Frames(3));
+  window->AddObject(clip);
+  ASSERT_EQ(Steps(clip, 1), std::vector<int>{1});
+  ASSERT_EQ(clip->currentFrame, 2);
+  // The new file has two frames: the old frame numbers must not outlive the old frames, or the clip
+  // would never step again.
+  std::istringstream shorter = ClipStream(Frames(2));
+  ASSERT_TRUE(clip->LoadStream(shorter, -1));
+  EXPECT_EQ(clip->currentFrame, 0);
+  EXPECT_EQ(clip->shownFrame, 0);
+  EXPECT_EQ(Steps(clip, 4), (std::vector<int>{0, 1, 0, 1}));
+  window->Redraw();
+  EXPECT_EQ(Pixel(5, 5), kColours[1]);
+  OGraph::Destroy(clip);
+}
+
 TEST_F(GraphTest, ClipNamesAreLookedUpInTheDataFolder) {
   const std::string saved = gw::platform::DataFolder();
   const auto dir = graphtest::FreshTempDir("data");
