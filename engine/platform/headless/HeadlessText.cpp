@@ -1,9 +1,9 @@
 // Headless text: the shared FreeType renderer with one fixed font file, so metrics are real and stable.
-#include <cstring>
 #include <memory>
 
 #include "engine/Otextstyle.h"
 #include "engine/platform/headless/State.h"
+#include "engine/platform/text/FromTextStyle.h"
 #include "engine/platform/text/Text.h"
 
 namespace gw::platform {
@@ -15,35 +15,20 @@ text::Renderer& Renderer() {
     return *renderer;
 }
 
-text::FontStyle FontOf(const OTextStyle& style) {
-    text::FontStyle font;
-    font.face = std::string_view(style.faceName, strnlen(style.faceName, sizeof style.faceName));
-    font.colour = style.colour;
-    font.height = style.height;
-    font.width = style.width;
-    font.weight = style.weight;
-    font.italic = style.italic != 0;
-    font.underline = style.underline != 0;
-    return font;
-}
-
 }  // namespace
 
 bool MeasureText(BackBuffer&, std::string_view text, const OTextStyle& style, Size& extent) {
-    const text::Extent e = Renderer().Measure(FontOf(style), text);
+    const text::Extent e = Renderer().Measure(text::FromTextStyle(style), text);
     extent = {e.width, e.height};
-    return true;
+    return e.height > 0;  // every loaded font has a cell height, even for an empty text
 }
 
 void DrawTextRun(BackBuffer& buffer, std::string_view text, const OTextStyle& style, int x, int y,
                  const IntRect& clip) {
-    text::Target target;
-    target.pixels = buffer.pixels;
-    target.width = buffer.width;
-    target.height = buffer.height;
-    target.stride = static_cast<std::size_t>(buffer.stride);
-    target.bottom_up = true;
-    Renderer().Draw(FontOf(style), text, x, y, target, {clip.left, clip.top, clip.right, clip.bottom});
+    if (buffer.pixels == nullptr) return;
+    const text::Target target{buffer.pixels, buffer.width, buffer.height, static_cast<std::size_t>(buffer.stride),
+                              true};
+    Renderer().Draw(text::FromTextStyle(style), text, x, y, target, {clip.left, clip.top, clip.right, clip.bottom});
 }
 
 }  // namespace gw::platform
