@@ -92,6 +92,42 @@ TEST_F(Win32Backend, TheEngineWindowClassHasPrivateContextsTheArrowTheBackground
 #endif
 }
 
+// Run only as a child of the test below: holds an "Engine Window" open, as another running copy of the
+// program would, until it is told to end.
+TEST(Win32Helper, DISABLED_HoldsAnEngineWindowOpen) {
+    const P::WindowHandle w = MakeWindow(3, 100, 100);
+    ASSERT_NE(w, nullptr);
+    const HANDLE ready = OpenEventA(EVENT_MODIFY_STATE, FALSE, "gw_wine_helper_ready");
+    const HANDLE done = OpenEventA(SYNCHRONIZE, FALSE, "gw_wine_helper_done");
+    ASSERT_TRUE(ready && done);
+    SetEvent(ready);
+    WaitForSingleObject(done, 20000);
+}
+
+TEST_F(Win32Backend, AnotherProgramsEngineWindowDoesNotKeepThisOneFromMakingWindows) {
+    const HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, "gw_wine_helper_ready");
+    const HANDLE done = CreateEventA(nullptr, TRUE, FALSE, "gw_wine_helper_done");
+    char self[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    std::string command = std::string("\"") + self +
+                          "\" --gtest_filter=Win32Helper.DISABLED_HoldsAnEngineWindowOpen --gtest_also_run_disabled_tests";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION child{};
+    ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &child));
+    ASSERT_EQ(WaitForSingleObject(ready, 20000), WAIT_OBJECT_0);
+    EXPECT_NE(FindWindowA("Engine Window", nullptr), nullptr);
+
+    EXPECT_NE(Window(7, 300, 200), nullptr);
+
+    SetEvent(done);
+    WaitForSingleObject(child.hProcess, 20000);
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+    CloseHandle(ready);
+    CloseHandle(done);
+}
+
 TEST_F(Win32Backend, StyleFlagsGiveTheFramesAndClientAreas) {
     struct Case {
         std::uint32_t flags;
@@ -119,10 +155,12 @@ TEST_F(Win32Backend, StyleFlagsGiveTheFramesAndClientAreas) {
     EXPECT_EQ(outer.bottom - outer.top, 600);
     // The intro window has no frame at all.
     const P::WindowHandle intro = Window(3, 400, 400);
+    ASSERT_NE(intro, nullptr);
     EXPECT_EQ(P::ClientSize(intro).width, 400);
     EXPECT_EQ(P::ClientSize(intro).height, 400);
     // With a title bar the client area loses more height than width.
     const P::WindowHandle titled = Window(4, 400, 300);
+    ASSERT_NE(titled, nullptr);
     const P::Size client = P::ClientSize(titled);
     EXPECT_LT(client.width, 400);
     EXPECT_GT(400 - client.width, 0);
@@ -131,6 +169,7 @@ TEST_F(Win32Backend, StyleFlagsGiveTheFramesAndClientAreas) {
 
 TEST_F(Win32Backend, AFixedSizeWindowZoomsToItsRequestedSize) {
     const P::WindowHandle w = Window(7, 800, 600);
+    ASSERT_NE(w, nullptr);
     MINMAXINFO limits{};
     SendMessageA(w->hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
     EXPECT_EQ(limits.ptMaxSize.x, 800);
@@ -139,6 +178,7 @@ TEST_F(Win32Backend, AFixedSizeWindowZoomsToItsRequestedSize) {
 
 TEST_F(Win32Backend, TheBackBufferIsABottomUpDibSectionInTheMemoryContext) {
     const P::WindowHandle w = Window(7, 300, 200);
+    ASSERT_NE(w, nullptr);
     P::BackBuffer* buffer = P::CreateBackBuffer(w, 801, 600);
     ASSERT_NE(buffer, nullptr);
     EXPECT_EQ(buffer->stride, 2404);  // 801 * 3 = 2403, padded to 4 bytes
@@ -224,6 +264,7 @@ TEST_F(Win32Backend, TheEngineCentresAWindowOnTheScreen) {
 
 TEST_F(Win32Backend, TextIsMeasuredAndDrawnWithSystemFontsInsideTheClip) {
     const P::WindowHandle w = Window(7, 300, 200);
+    ASSERT_NE(w, nullptr);
     P::BackBuffer* buffer = P::CreateBackBuffer(w, 400, 100);
     ASSERT_NE(buffer, nullptr);
     std::memset(buffer->pixels, 0xFF, static_cast<std::size_t>(buffer->stride) * 100);
@@ -262,6 +303,7 @@ TEST_F(Win32Backend, TextIsMeasuredAndDrawnWithSystemFontsInsideTheClip) {
 
 TEST_F(Win32Backend, MessagesBecomeEngineEventsWithTheirCodesAndPositions) {
     const P::WindowHandle w = Window(7, 300, 200);
+    ASSERT_NE(w, nullptr);
     Recorder recorder;
     P::AttachTarget(w, &Recorder::Handle, &recorder);
     struct Case {
@@ -306,6 +348,7 @@ TEST_F(Win32Backend, MessagesBecomeEngineEventsWithTheirCodesAndPositions) {
 
 TEST_F(Win32Backend, CloseRequestsAskTheEngineAndDestroyingAnOwnerDestroysItsOwnedWindowsFirst) {
     const P::WindowHandle owner = Window(7, 400, 300);
+    ASSERT_NE(owner, nullptr);
     const P::WindowHandle owned = Window(7, 200, 100, owner);
     ASSERT_NE(owned, nullptr);
     EXPECT_EQ(GetWindow(owned->hwnd, GW_OWNER), owner->hwnd);
@@ -343,6 +386,7 @@ TEST_F(Win32Backend, CloseRequestsAskTheEngineAndDestroyingAnOwnerDestroysItsOwn
 
 TEST_F(Win32Backend, CaptionsEnablingAndTheQuitMessage) {
     const P::WindowHandle w = Window(7, 300, 200);
+    ASSERT_NE(w, nullptr);
     EXPECT_TRUE(P::SetCaptionText(w, "Gatewarden", 100));
     char text[64] = {};
     GetWindowTextA(w->hwnd, text, sizeof text);

@@ -47,12 +47,16 @@ DWORD WindowStyleFor(std::uint32_t flags) {
 
 namespace {
 
-// Registers the window class once per process, while no window of the class exists. The class
-// background is a solid brush in the background colour of the first window.
+// Registers the window class once per process. Whether it is registered is asked of this process's
+// own classes: a window of the class found on the desktop may belong to another running copy of the
+// program, whose class this process cannot use. The class background is a solid brush in the
+// background colour of the first window.
 void RegisterWindowClass(std::uint32_t background) {
     Backend& s = State();
     if (s.classRegistered) return;
-    if (FindWindowA(kWindowClass, nullptr) == nullptr) {
+    WNDCLASSEXA existing{};
+    existing.cbSize = sizeof existing;
+    if (!GetClassInfoExA(s.instance, kWindowClass, &existing)) {
         WNDCLASSEXA wc{};
         wc.cbSize = sizeof wc;
         wc.style = CS_OWNDC;
@@ -65,8 +69,7 @@ void RegisterWindowClass(std::uint32_t background) {
         wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
         wc.hbrBackground = CreateSolidBrush(static_cast<COLORREF>(background & 0xFFFFFF));
         wc.lpszClassName = kWindowClass;
-        // Fails harmlessly when the class is already registered in this process.
-        RegisterClassExA(&wc);
+        if (!RegisterClassExA(&wc)) return;  // tried again with the next window
     }
     s.classRegistered = true;
 }

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# End-to-end check of the Windows program under Wine, run inside an X server (xvfb-run) by
+# scripts/test-windows: unpacks the zip, starts gatewarden.exe, waits for the window titled
+# "Gatewarden", checks a screenshot of it, clicks Exit and then Yes, and expects exit code 0 and a
+# state.dat beside the exe that gwstate can decode.
+# Usage: game-under-wine.sh ZIP GWSTATE WORKDIR
+set -uo pipefail
+zip=$(realpath "$1") gwstate=$(realpath "$2") work=$(realpath -m "$3")
+
+fail() { printf 'game under wine: FAILED: %s\n' "$*" >&2; exit 1; }
+say() { printf 'game under wine: %s\n' "$*" >&2; }
+
+rm -rf "$work" && mkdir -p "$work" || fail "cannot make $work"
+unzip -q "$zip" -d "$work" || fail "cannot unpack $zip"
+game="$work/Gatewarden"
+[ -f "$game/gatewarden.exe" ] || fail "the zip holds no gatewarden.exe"
+
+# Waits up to $2 seconds for a visible window whose title is exactly $1; prints its X id.
+wait_window() {
+  local name=$1 limit=$2 id
+  for _ in $(seq 1 $((limit * 4))); do
+    id=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -n 1)
+    [ -n "$id" ] && { printf '%s\n' "$id"; return 0; }
+    sleep 0.25
+  done
+  return 1
+}
+
+# Sets CX, CY, the screen position of the client area of window $1 whose client width is $2: the X
+# window is the client area, or the whole window with its 3-pixel dialog frame around it.
+client_origin() {
+  local X Y WIDTH HEIGHT WINDOW SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  local frame=$(( (WIDTH - $2) / 2 ))
+  CX=$((X + frame)) CY=$((Y + frame)) CW=$2 CH=$((HEIGHT - 2 * frame))
+}
+
+# Moves the pointer onto client point (x, y) of window $1 (client width $2), lets the button there
+# notice the hover, and clicks.
+click_client() {
+  client_origin "$1" "$2"
+  xdotool mousemove $((CX + $3 - 4)) $((CY + $4 - 2)); sleep 0.4
+  xdotool mousemove $((CX + $3)) $((CY + $4)); sleep 0.4
+  xdotool click 1; sleep 0.3
+}
+
+cd "$game" || fail "cannot enter $game"
+wine ./gatewarden.exe >"$work/stdout.txt" 2>"$work/stderr.txt" &
+pid=$!
+
+id=$(wait_window Gatewarden 60) || { kill "$pid" 2>/dev/null; fail "no window titled Gatewarden within 60 s"; }
+say "window Gatewarden is up"
+sleep 1
+client_origin "$id" 794
+[ "$CH" -eq 594 ] || fail "client area 794x$CH, expected 794x594"
+
+# The screenshot: the client area is drawn (not black, not blank) and mostly the background colour.
+shot="$work/gatewarden.png"
+import -window root -crop "794x594+$CX+$CY" +repage "$shot" 2>/dev/null || fail "no screenshot"
+share=$(convert "$shot" -fill black +opaque '#C0C0FF' -fill white -opaque '#C0C0FF' -colorspace Gray \
+        -format '%[fx:mean]' info:)
+colours=$(convert "$shot" -format '%k' info:)
+say "screenshot: background share $share, $colours colours"
+awk -v s="$share" 'BEGIN { exit !(s > 0.2 && s < 0.98) }' || fail "the window does not show the game (background share $share)"
+[ "$colours" -gt 16 ] || fail "the window shows only $colours colours"
+
+# Exit: the fourth button of the bottom row (x = 5 + 3 * 145, 140 x 60, 10 above the bottom edge).
+click_client "$id" 794 $((440 + 70)) $((594 - 10 - 30))
+dialog=$(wait_window 'Dialog window' 10) || { kill "$pid" 2>/dev/null; fail "Exit opened no dialog"; }
+say "quit dialog is up"
+sleep 0.5
+# Yes: 100 x 36 at x = 294 / 2 - 100 - 30, on the bottom edge of the 294 x 194 client area.
+click_client "$dialog" 294 $((17 + 50)) $((194 - 18))
+
+code=
+for _ in $(seq 1 60); do
+  if ! kill -0 "$pid" 2>/dev/null; then wait "$pid"; code=$?; break; fi
+  sleep 0.25
+done
+[ -n "$code" ] || { kill "$pid" 2>/dev/null; fail "the program did not end after Exit and Yes"; }
+[ "$code" -eq 0 ] || fail "exit code $code"
+[ -f "$game/state.dat" ] || fail "no state.dat beside the exe"
+line=$("$gwstate" decode "$game/state.dat") || fail "gwstate cannot decode state.dat"
+say "ended with exit code 0; state.dat holds: $(printf '%s' "$line" | tr '\t' ' ')"
