@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -18,6 +17,8 @@
 #include "graph/Clipfile.h"
 #include "graph/Oclip.h"
 #include "graph/Otext.h"
+#include "tests/support/HeadlessTest.h"
+#include "tests/support/TempFolder.h"
 
 namespace controltest {
 
@@ -101,18 +102,11 @@ inline std::vector<std::uint32_t> FaceColours(const OClip* face) {
 class ControlTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetExternalFrameScheduler(true);
-    gw::headless::SetScreenSize(1024, 768);
-    gw::headless::SetClock(0);
-    gw::headless::UseRealClock(false);
+    gwtest::ResetHeadless();
     gw::headless::SetWaveDuration(0);
-    gw::headless::FailWindowCreation(false);
-    gw::headless::ClearRecords();
 
     savedDataFolder_ = gw::platform::DataFolder();
-    dataDir_ = std::filesystem::temp_directory_path() /
-               ("gw_controls_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dataDir_ = gwtest::FreshTempFolder("controls");
     std::filesystem::create_directories(dataDir_ / "CLP");
     gw::headless::SetDataFolder(dataDir_.string() + "/");
     WriteClip("CLP/def_btn.clp", SolidClip(3, 60, 30, 10));
@@ -129,9 +123,7 @@ class ControlTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    gw::headless::DispatchPending();
-    while (!LiveWindows().empty()) LiveWindows().back()->Dispose();
-    gw::headless::ClearRecords();
+    gwtest::DisposeAllWindows();
     gw::headless::SetDataFolder(savedDataFolder_);
     std::filesystem::remove_all(dataDir_);
   }
@@ -194,11 +186,7 @@ class ControlTest : public ::testing::Test {
   }
 
   // 0x00RRGGBB of a back-buffer pixel.
-  std::uint32_t Pixel(int x, int y) const {
-    const std::uint8_t* p =
-        window->pixels + static_cast<std::size_t>(window->BufferHeight() - 1 - y) * window->stride + 3 * x;
-    return static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[0];
-  }
+  std::uint32_t Pixel(int x, int y) const { return gwtest::BufferPixel(window, x, y); }
 
   LogWindow* window = nullptr;
 

@@ -1,6 +1,5 @@
 // The help, levels and result windows over a real game window, driven through headless input.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -18,6 +17,8 @@
 #include "engine/platform/headless/Headless.h"
 #include "game/Game.h"
 #include "graph/Otext.h"
+#include "tests/support/HeadlessTest.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -26,18 +27,10 @@ namespace headless = gw::headless;
 class DialogsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetExternalFrameScheduler(true);
-        headless::SetScreenSize(1024, 768);
-        headless::SetClock(0);
-        headless::UseRealClock(false);
+        gwtest::ResetHeadless();
         headless::SetWaveDuration(0);
-        headless::FailWindowCreation(false);
-        headless::ClearRecords();
         headless::SetDataFolder(GW_TEST_DATA_DIR);
-        stateDir_ = std::filesystem::temp_directory_path() /
-                    ("gw_dialogs_" + std::to_string(::getpid()) + "_" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(stateDir_);
+        stateDir_ = gwtest::FreshTempFolder("dialogs");
         headless::SetStateFolder(stateDir_.string() + "/");
 
         // As the start-up code makes the game window.
@@ -53,9 +46,7 @@ protected:
     }
 
     void TearDown() override {
-        headless::DispatchPending();
-        while (!LiveWindows().empty()) LiveWindows().back()->Dispose();
-        headless::ClearRecords();
+        gwtest::DisposeAllWindows();
         std::filesystem::remove_all(stateDir_);
     }
 

@@ -13,26 +13,17 @@
 #include "engine/Owindow.h"
 #include "engine/platform/headless/Headless.h"
 #include "graph/Ograph.h"
+#include "tests/support/HeadlessTest.h"
 
 namespace enginetest {
 
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetExternalFrameScheduler(true);
-        gw::headless::SetScreenSize(1024, 768);
-        gw::headless::SetClock(0);
-        gw::headless::UseRealClock(false);
-        gw::headless::FailWindowCreation(false);
-        gw::headless::ClearRecords();
+        gwtest::ResetHeadless();
         CreationSettings() = OCreationSettings{};
     }
-    void TearDown() override {
-        gw::headless::DispatchPending();
-        // Owned windows go with their owners, so dispose from the newest.
-        while (!LiveWindows().empty()) LiveWindows().back()->Dispose();
-        gw::headless::ClearRecords();
-    }
+    void TearDown() override { gwtest::DisposeAllWindows(); }
 
     // A borderless window whose client area is exactly w x h.
     template <class W = OWindow>
@@ -48,12 +39,7 @@ protected:
     }
 };
 
-// 0x00RRGGBB of a back-buffer pixel.
-inline std::uint32_t BufferPixel(const OWindow* window, int x, int y) {
-    const std::uint8_t* p =
-        window->pixels + static_cast<std::size_t>(window->BufferHeight() - 1 - y) * window->stride + 3 * x;
-    return static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[0];
-}
+using gwtest::BufferPixel;
 
 // Fills the pixel-rounded clip with one colour through the real bitmap path (a solid 24-bit bitmap).
 inline void FillClip(OWindow* window, const ORECT& clip, std::uint32_t rgb) {

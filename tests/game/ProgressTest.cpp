@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "game/Progress.h"
+#include "tests/support/TempFolder.h"
 
 namespace gw::game {
 namespace {
@@ -70,10 +71,7 @@ TEST(ProgressLine, FormatsEveryFieldWithATabAndRoundTrips) {
 class ProgressFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("gw_progress_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
+    folder_ = gwtest::FreshTempFolder("progress");
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
   std::string Path() const { return (folder_ / "state.dat").string(); }

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "TestGame.h"
+#include "tests/support/TempFolder.h"
 
 namespace gw::game {
 namespace {
@@ -13,10 +14,7 @@ using testing::TestGame;
 class WholeGame : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("gw_whole_game_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
+    folder_ = gwtest::FreshTempFolder("whole_game");
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
   std::string StatePath() const { return (folder_ / "state.dat").string(); }

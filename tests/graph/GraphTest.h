@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +14,8 @@
 #include "engine/platform/headless/Headless.h"
 #include "graph/Clipfile.h"
 #include "graph/Ograph.h"
+#include "tests/support/HeadlessTest.h"
+#include "tests/support/TempFolder.h"
 
 namespace graphtest {
 
@@ -43,12 +44,7 @@ class LogWindow : public OWindow {
 class GraphTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetExternalFrameScheduler(true);
-    gw::headless::SetScreenSize(1024, 768);
-    gw::headless::SetClock(0);
-    gw::headless::UseRealClock(false);
-    gw::headless::FailWindowCreation(false);
-    gw::headless::ClearRecords();
+    gwtest::ResetHeadless();
     CreationSettings() = OCreationSettings{};
     CreationSettings().styleFlags = 1;  // borderless: the client area is the requested size
     CreationSettings().requestedWidth = 400;
@@ -58,29 +54,13 @@ class GraphTest : public ::testing::Test {
     ASSERT_EQ(window->errorCode, 0);
     ASSERT_TRUE(window->Create());
   }
-  void TearDown() override {
-    gw::headless::DispatchPending();
-    while (!LiveWindows().empty()) LiveWindows().back()->Dispose();
-    gw::headless::ClearRecords();
-  }
+  void TearDown() override { gwtest::DisposeAllWindows(); }
 
   // 0x00RRGGBB of a back-buffer pixel.
-  std::uint32_t Pixel(int x, int y) const {
-    const std::uint8_t* p = window->pixels + static_cast<std::size_t>(window->BufferHeight() - 1 - y) * window->stride + 3 * x;
-    return static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[0];
-  }
+  std::uint32_t Pixel(int x, int y) const { return gwtest::BufferPixel(window, x, y); }
 
   LogWindow* window = nullptr;
 };
-
-// A fresh, empty temporary folder for one test (tests may run in parallel processes).
-inline std::filesystem::path FreshTempDir(const std::string& tag) {
-  const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-  const auto dir = std::filesystem::temp_directory_path() / ("gw_" + tag + "_" + test + "_" + std::to_string(std::random_device{}()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
 
 // A solid 24-bit image of one colour.
 inline gw::clipfile::Image Solid(int w, int h, std::uint32_t rgb, std::uint32_t key = 0xFF00FF) {

@@ -118,7 +118,7 @@ TEST_F(GraphTest, BitmapFilesOfEveryDepthDrawWithTheFirstPixelAsKey) {
       // Below 8 bits the file gives no key: the bitmap keeps the key it had (0 here), so grey is drawn.
       {"4 bits", BitmapFile(4, 0, pal, std::string("\x01\x00\x00\x00\x23\x00\x00\x00", 8)), 0x808080},
   };
-  const auto dir = graphtest::FreshTempDir("bitmaps");
+  const auto dir = gwtest::FreshTempFolder("bitmaps");
   for (const Case& c : cases) {
     const std::string path = (dir / "b.bmp").string();
     std::ofstream(path, std::ios::binary | std::ios::trunc) << c.file;

@@ -122,7 +122,7 @@ TEST_F(GraphTest, ReloadingAnAttachedClipStartsAgainFromItsFirstFrame) {
 
 TEST_F(GraphTest, ClipNamesAreLookedUpInTheDataFolder) {
   const std::string saved = gw::platform::DataFolder();
-  const auto dir = graphtest::FreshTempDir("data");
+  const auto dir = gwtest::FreshTempFolder("data");
   std::filesystem::create_directories(dir / "CLP");
   std::string why;
   ASSERT_TRUE(cf::WriteClipFile((dir / "CLP" / "btclose.clp").string(), Frames(2), why)) << why;

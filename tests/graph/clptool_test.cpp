@@ -12,6 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/TempFolder.h"
+
 namespace cf = gw::clipfile;
 namespace fs = std::filesystem;
 
@@ -40,9 +42,7 @@ std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
 class ClptoolTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("clptool_test_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = gwtest::FreshTempFolder("clptool");
   }
   void TearDown() override { fs::remove_all(dir); }
   fs::path dir;

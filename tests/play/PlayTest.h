@@ -15,6 +15,8 @@
 #include "engine/Owindow.h"
 #include "engine/platform/headless/Headless.h"
 #include "game/Game.h"
+#include "tests/support/HeadlessTest.h"
+#include "tests/support/TempFolder.h"
 
 namespace playtest {
 
@@ -24,19 +26,11 @@ namespace headless = gw::headless;
 class PlayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetExternalFrameScheduler(true);
-        headless::SetScreenSize(1024, 768);
-        headless::SetClock(1000);
-        headless::UseRealClock(false);
+        gwtest::ResetHeadless(1000);
         headless::SetWaveDuration(0);
-        headless::FailWindowCreation(false);
-        headless::ClearRecords();
         IntroFadeCounter() = 255;
 
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = fs::temp_directory_path() /
-                  ("gw_play_" + std::string(info->test_suite_name()) + "_" + info->name());
-        fs::remove_all(folder_);
+        folder_ = gwtest::FreshTempFolder("play");
         fs::create_directories(folder_ / "state");
         headless::SetDataFolder(std::string(GW_PLAY_DATA_DIR) + "/");
         headless::SetStateFolder((folder_ / "state").string() + "/");
@@ -48,11 +42,9 @@ protected:
     }
 
     void TearDown() override {
-        headless::DispatchPending();
-        while (!LiveWindows().empty()) LiveWindows().back()->Dispose();
+        gwtest::DisposeAllWindows();
         // Every clip, text and button of the windows has been released with them.
         EXPECT_EQ(OGraph::LiveCount(), liveObjects_);
-        headless::ClearRecords();
         fs::remove_all(folder_);
     }
 

@@ -8,29 +8,22 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 
 #include "gw/Settings.h"
 #include "storage/Crc32.h"
 #include "storage/Des.h"
 #include "storage/TScoresTable.h"
+#include "tests/support/TempFolder.h"
 
 namespace gw {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const fs::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
-}
+using gwtest::ReadAll;
+using gwtest::WriteAll;
 
 std::string ProgressLine(int level, int firstTime) {
   std::string line = std::to_string(level) + "\t1\t" + std::to_string(firstTime) + "\t";
@@ -41,11 +34,7 @@ std::string ProgressLine(int level, int firstTime) {
 class ScoresTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("gw_storage_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = gwtest::FreshTempFolder("storage");
     file_ = (dir_ / "state.dat").string();
   }
   void TearDown() override { fs::remove_all(dir_); }
