@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "SdlBackend.h"
+#include "SdlTestSupport.h"
 #include "engine/Oframe.h"
 #include "engine/Owindow.h"
 #include "graph/Otext.h"
@@ -30,26 +31,9 @@ public:
     std::vector<Call> calls;
 };
 
-void PumpAll() {
-    int code = 0;
-    for (int i = 0; i < 1000; ++i) {
-        SDL_PumpEvents();
-        if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) return;
-        ASSERT_TRUE(gp::PumpEvent(code));
-    }
-}
-
-Uint32 SurfaceRgb(gp::WindowHandle w, int x, int y) {
-    SDL_Surface* s = SDL_GetWindowSurface(w->sdl);
-    Uint32 value = 0;
-    std::memcpy(&value, static_cast<Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel,
-                s->format->BytesPerPixel);
-    Uint8 r, g, b;
-    SDL_GetRGB(value, s->format, &r, &g, &b);
-    return (Uint32{r} << 16) | (Uint32{g} << 8) | b;
-}
-
-void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+using gw::sdl::test::PumpAll;
+using gw::sdl::test::Push;
+using gw::sdl::test::SurfaceRgb;
 
 // A solid bitmap of w x h in 0xRRGGBB at (x, y).
 OBitmap* Block(int w, int h, std::uint32_t rgb, float x, float y) {

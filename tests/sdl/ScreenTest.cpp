@@ -9,26 +9,21 @@
 
 #include "ScreenGrab.h"
 #include "SdlBackend.h"
+#include "SdlTestSupport.h"
 #include "engine/Oframe.h"
 #include "engine/Otextstyle.h"
 #include "engine/Owindow.h"
 #include "graph/Oclip.h"
 #include "graph/Otext.h"
 #include "engine/platform/Platform.h"
+#include "tests/support/BackBuffer.h"
 
 namespace {
 
 namespace gp = gw::platform;
 using gw::sdl::test::Screenshot;
 
-void PumpAll() {
-    int code = 0;
-    for (int i = 0; i < 1000; ++i) {
-        SDL_PumpEvents();
-        if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) return;
-        ASSERT_TRUE(gp::PumpEvent(code));
-    }
-}
+using gw::sdl::test::PumpAll;
 
 std::uint32_t BufferRgb(const gp::BackBuffer& b, int x, int y) {
     const std::uint8_t* p = b.pixels + (b.height - 1 - y) * b.stride + 3 * x;
@@ -215,8 +210,7 @@ TEST(SdlScreen, EngineSceneOnTheScreenMatchesTheBackBuffer) {
         OEngineLock engine;  // the frame thread draws into the buffer
         for (int y = 0; y < clientH; ++y)
             for (int x = 0; x < clientW; ++x) {
-                const std::uint8_t* p = window->pixels + (window->BufferHeight() - 1 - y) * window->stride + 3 * x;
-                const std::uint32_t drawn = (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
+                const std::uint32_t drawn = gwtest::BufferPixel(window, x, y);
                 const std::uint32_t seen = shot.At(outer.left + 3 + x, outer.top + 3 + y);
                 notBackground += drawn != 0xC0C0FFu;
                 if (seen != drawn && ++wrong <= 5)

@@ -1,13 +1,12 @@
-// The headless backend in a known state for each test, every window left over disposed of afterwards,
-// and back-buffer pixels read back as colours.
+// The headless backend in a known state for each test, and every window left over disposed of afterwards.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 #include "engine/Oframe.h"
 #include "engine/Owindow.h"
 #include "engine/platform/headless/Headless.h"
+#include "tests/support/BackBuffer.h"
 
 namespace gwtest {
 
@@ -28,13 +27,6 @@ inline void DisposeAllWindows() {
   // Owned windows go with their owners, so dispose from the newest.
   while (!LiveWindows().empty()) LiveWindows().back()->Dispose();
   gw::headless::ClearRecords();
-}
-
-// 0x00RRGGBB of a back-buffer pixel (the buffer is stored bottom-up, three bytes a pixel, BGR).
-inline std::uint32_t BufferPixel(const OWindow* window, int x, int y) {
-  const std::uint8_t* p =
-      window->pixels + static_cast<std::size_t>(window->BufferHeight() - 1 - y) * window->stride + 3 * x;
-  return static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[0];
 }
 
 }  // namespace gwtest
