@@ -406,6 +406,51 @@ TEST_F(Win32Backend, CaptionsEnablingAndTheQuitMessage) {
     EXPECT_EQ(code, 0);
 }
 
+TEST_F(Win32Backend, MinimisingRestoringAndTheMouseCapture) {
+    const P::WindowHandle w = Window(7, 300, 200);
+    ASSERT_NE(w, nullptr);
+    P::ShowSystemWindow(w);
+    P::SetMinimised(w, true);
+    EXPECT_TRUE(IsIconic(w->hwnd));
+    P::SetMinimised(w, false);
+    EXPECT_FALSE(IsIconic(w->hwnd));
+
+    Recorder recorder;
+    P::AttachTarget(w, &Recorder::Handle, &recorder);
+    P::CaptureMouse(w);
+    EXPECT_EQ(P::MouseCaptureOwner(), w);
+    P::ReleaseMouse();
+    EXPECT_EQ(P::MouseCaptureOwner(), nullptr);
+    ASSERT_FALSE(recorder.events.empty());
+    EXPECT_EQ(recorder.events.back().kind, P::EventKind::CaptureChanged);
+}
+
+// A dialog made with an owner disables the owner while it exists; when it is gone the owner takes
+// input again and is the active window.
+TEST_F(Win32Backend, AnOwnedEngineWindowKeepsItsOwnerDisabledUntilItIsGone) {
+    SetExternalFrameScheduler(true);
+    CreationSettings() = OCreationSettings{};
+    CreationSettings().styleFlags = 7;
+    auto* game = new OWindow(nullptr);
+    ASSERT_EQ(game->errorCode, 0);
+    CreationSettings().requestedWidth = 300;
+    CreationSettings().requestedHeight = 200;
+    auto* dialog = new OWindow(game);
+    ASSERT_EQ(dialog->errorCode, 0);
+    EXPECT_EQ(GetWindow(dialog->systemWindow->hwnd, GW_OWNER), game->systemWindow->hwnd);
+    EXPECT_FALSE(IsWindowEnabled(game->systemWindow->hwnd));
+    EXPECT_TRUE(game->disabled);
+
+    dialog->PostClose();  // as a dialog's button does; the close destroys and disposes of it
+    PumpPending();
+    EXPECT_EQ(LiveWindows().size(), 1u);
+    EXPECT_TRUE(IsWindowEnabled(game->systemWindow->hwnd));
+    EXPECT_FALSE(game->disabled);
+    EXPECT_EQ(GetActiveWindow(), game->systemWindow->hwnd);
+    game->Dispose();
+    PumpPending();
+}
+
 TEST(Win32Services, TheShellOpensWebAddressesAndWebPagesOnly) {
     struct Case {
         const char* target;
