@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end check of the Windows program under Wine, run inside an X server (xvfb-run) by
-# scripts/test-windows: unpacks the zip, starts gatewarden.exe, waits for the window titled
-# "Gatewarden", checks a screenshot of it, clicks Exit and then Yes, and expects exit code 0 and a
+# scripts/test-windows: unpacks the zip, starts gatewarden.exe, sees the intro window ("Main window")
+# and then the window titled "Gatewarden", checks a screenshot of each, clicks Exit and then Yes, and expects exit code 0 and a
 # state.dat beside the exe that gwstate can decode.
 # Usage: game-under-wine.sh ZIP GWSTATE WORKDIR
 set -uo pipefail
@@ -48,6 +48,19 @@ cd "$game" || fail "cannot enter $game"
 wine ./gatewarden.exe >"$work/stdout.txt" 2>"$work/stderr.txt" &
 pid=$!
 
+# Share of the background colour 0xFFC0C0 in the screenshot $1.
+background_share() {
+  convert "$1" -fill black +opaque '#C0C0FF' -fill white -opaque '#C0C0FF' -colorspace Gray -format '%[fx:mean]' info:
+}
+
+intro=$(wait_window 'Main window' 60) || { kill "$pid" 2>/dev/null; fail "no intro window within 60 s"; }
+client_origin "$intro" 400
+[ "$CH" -eq 400 ] || fail "intro client area 400x$CH, expected 400x400"
+import -window root -crop "400x400+$CX+$CY" +repage "$work/intro.png" 2>/dev/null || fail "no screenshot of the intro"
+share=$(background_share "$work/intro.png")
+say "intro window is up (background share $share)"
+awk -v s="$share" 'BEGIN { exit !(s > 0.3) }' || fail "the intro window is not drawn (background share $share)"
+
 id=$(wait_window Gatewarden 60) || { kill "$pid" 2>/dev/null; fail "no window titled Gatewarden within 60 s"; }
 say "window Gatewarden is up"
 sleep 1
@@ -57,8 +70,7 @@ client_origin "$id" 794
 # The screenshot: the client area is drawn (not black, not blank) and mostly the background colour.
 shot="$work/gatewarden.png"
 import -window root -crop "794x594+$CX+$CY" +repage "$shot" 2>/dev/null || fail "no screenshot"
-share=$(convert "$shot" -fill black +opaque '#C0C0FF' -fill white -opaque '#C0C0FF' -colorspace Gray \
-        -format '%[fx:mean]' info:)
+share=$(background_share "$shot")
 colours=$(convert "$shot" -format '%k' info:)
 say "screenshot: background share $share, $colours colours"
 awk -v s="$share" 'BEGIN { exit !(s > 0.2 && s < 0.98) }' || fail "the window does not show the game (background share $share)"
