@@ -18,6 +18,7 @@
 #include "graph/Oclip.h"
 #include "graph/Otext.h"
 #include "tests/support/HeadlessTest.h"
+#include "tests/support/NoticeWindow.h"
 #include "tests/support/TempFolder.h"
 
 namespace controltest {
@@ -30,21 +31,13 @@ struct Event {
   bool operator==(const Event&) const = default;
 };
 
-struct Notice {
-  OGraph* source;
-  std::uint8_t kind;
-  ORECT rect;
-};
+using gwtest::Notice;
 
 // A window that keeps every (source, event) its Command receives (`onCommand` may act on them) and every
 // region notice that reaches it.
-class LogWindow : public OWindow {
+class LogWindow : public gwtest::NoticeWindow {
  public:
-  using OWindow::OWindow;
-  void RecordRegion(OGraph* top, OGraph* source, std::uint8_t kind, const ORECT& rect) override {
-    notices.push_back({source, kind, rect});
-    OWindow::RecordRegion(top, source, kind, rect);
-  }
+  using NoticeWindow::NoticeWindow;
   void Command(OControl* source, std::uint16_t event) override {
     log.push_back({source, event});
     if (onCommand) onCommand(source, event);
@@ -56,7 +49,6 @@ class LogWindow : public OWindow {
     return codes;
   }
   std::vector<Event> log;
-  std::vector<Notice> notices;
   std::function<void(OControl*, std::uint16_t)> onCommand;
 };
 

@@ -15,31 +15,14 @@
 #include "graph/Clipfile.h"
 #include "graph/Ograph.h"
 #include "tests/support/HeadlessTest.h"
+#include "tests/support/NoticeWindow.h"
 #include "tests/support/TempFolder.h"
 
 namespace graphtest {
 
-struct Notice {
-  OGraph* source;
-  std::uint8_t kind;
-  ORECT rect;
-};
-
+using gwtest::Notice;
 // A window that keeps every notice it is given, before the scene merges them.
-class LogWindow : public OWindow {
- public:
-  using OWindow::OWindow;
-  void RecordRegion(OGraph* top, OGraph* source, std::uint8_t kind, const ORECT& rect) override {
-    log.push_back({source, kind, rect});
-    OWindow::RecordRegion(top, source, kind, rect);
-  }
-  int Count(std::uint8_t kind) const {
-    int n = 0;
-    for (const Notice& e : log) n += e.kind == kind;
-    return n;
-  }
-  std::vector<Notice> log;
-};
+using LogWindow = gwtest::NoticeWindow;
 
 class GraphTest : public ::testing::Test {
  protected:

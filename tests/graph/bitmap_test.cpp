@@ -174,22 +174,22 @@ TEST_F(GraphTest, BitmapMoveRedrawRule) {
     bitmap->MakeBlank(5, 5);
     window->AddObject(bitmap);
     bitmap->SetPosition(c.from, 0, 0);
-    window->log.clear();
+    window->notices.clear();
     bitmap->SetPosition(c.to, 0, 0);
     EXPECT_EQ(bitmap->absX, c.to);
-    EXPECT_EQ(window->log.size(), c.redraws ? 2u : 0u) << c.from << " -> " << c.to;
+    EXPECT_EQ(window->notices.size(), c.redraws ? 2u : 0u) << c.from << " -> " << c.to;
     if (c.redraws) {
-      EXPECT_EQ(window->log[0].kind, OGraph::kHide);
-      EXPECT_EQ(window->log[0].rect.left, c.from);
-      EXPECT_EQ(window->log[1].kind, OGraph::kShow);
-      EXPECT_EQ(window->log[1].rect.left, c.to);
+      EXPECT_EQ(window->notices[0].kind, OGraph::kHide);
+      EXPECT_EQ(window->notices[0].rect.left, c.from);
+      EXPECT_EQ(window->notices[1].kind, OGraph::kShow);
+      EXPECT_EQ(window->notices[1].rect.left, c.to);
     }
     // ShiftBy follows the same rule.
-    window->log.clear();
+    window->notices.clear();
     bitmap->ShiftBy(0, 0.2f, 0);
-    EXPECT_TRUE(window->log.empty());
+    EXPECT_TRUE(window->notices.empty());
     bitmap->ShiftBy(0, 1, 0);
-    EXPECT_EQ(window->log.size(), 2u);
+    EXPECT_EQ(window->notices.size(), 2u);
     OGraph::Destroy(bitmap);
   }
 }
@@ -230,10 +230,10 @@ TEST_F(GraphTest, BitmapKeyColourTransparencyAndBlank) {
   EXPECT_EQ(Pixel(0, 0), 0xFFFFFFu);
   EXPECT_EQ(Pixel(1, 0), 0u);
 
-  window->log.clear();
+  window->notices.clear();
   bitmap->SetTransparency(128);
-  ASSERT_EQ(window->log.size(), 1u);
-  EXPECT_EQ(window->log[0].kind, OGraph::kShow);
+  ASSERT_EQ(window->notices.size(), 1u);
+  EXPECT_EQ(window->notices[0].kind, OGraph::kShow);
   window->Redraw();
   EXPECT_EQ(Pixel(0, 0), 0x7F7F7Fu);
 

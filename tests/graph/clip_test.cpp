@@ -279,7 +279,7 @@ TEST_F(GraphTest, MovingAClipCarriesItsFramesAndRedrawsOnlyOnPixelChanges) {
   OClip* clip = Load(Frames(2));
   window->AddObject(clip);
   window->Redraw();
-  window->log.clear();
+  window->notices.clear();
   clip->SetPosition(50.2f, 20, 0);
   EXPECT_EQ(clip->frames[0]->absX, 50.2f);
   EXPECT_EQ(clip->frames[1]->absY, 20);
@@ -288,9 +288,9 @@ TEST_F(GraphTest, MovingAClipCarriesItsFramesAndRedrawsOnlyOnPixelChanges) {
   window->Redraw();
   EXPECT_EQ(Pixel(5, 5), 0u);
   EXPECT_EQ(Pixel(55, 25), kColours[0]);
-  window->log.clear();
+  window->notices.clear();
   clip->SetPosition(50.4f, 20, 0);  // same pixel
-  EXPECT_TRUE(window->log.empty());
+  EXPECT_TRUE(window->notices.empty());
 }
 
 TEST_F(GraphTest, ClipTakenOutOfItsWindowTakesItsFramesAlong) {

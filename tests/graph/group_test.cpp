@@ -40,11 +40,11 @@ TEST_F(GraphTest, GroupShowsAndHidesItsVisibleChildrenTogether) {
   EXPECT_TRUE(children[1]->visible);  // unlike a clip, a group leaves its children's visibility alone
   window->AddObject(group);
   EXPECT_EQ(window->Count(OGraph::kShow), 3);
-  window->log.clear();
+  window->notices.clear();
   group->SetVisible(false);
   EXPECT_EQ(window->Count(OGraph::kHide), 3);
   EXPECT_EQ(window->Count(OGraph::kShow), 0);
-  window->log.clear();
+  window->notices.clear();
   group->SetVisible(true);
   EXPECT_EQ(window->Count(OGraph::kShow), 3);
   EXPECT_FALSE(children[2]->visible);

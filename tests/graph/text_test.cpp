@@ -26,14 +26,14 @@ TEST_F(GraphTest, TextMeasuresItselfWhenAttached) {
   EXPECT_GT(text->h, 0);
 
   // A new string is measured at once and redrawn: hide of the old place, show of the new one.
-  window->log.clear();
+  window->notices.clear();
   text->SetText("Play again");
   EXPECT_EQ(text->w, TextWidth(window, "Play again", text->style));
-  ASSERT_EQ(window->log.size(), 2u);
-  EXPECT_EQ(window->log[0].kind, OGraph::kHide);
-  EXPECT_EQ(window->log[0].rect.right, width);
-  EXPECT_EQ(window->log[1].kind, OGraph::kShow);
-  EXPECT_EQ(window->log[1].rect.right, text->w);
+  ASSERT_EQ(window->notices.size(), 2u);
+  EXPECT_EQ(window->notices[0].kind, OGraph::kHide);
+  EXPECT_EQ(window->notices[0].rect.right, width);
+  EXPECT_EQ(window->notices[1].kind, OGraph::kShow);
+  EXPECT_EQ(window->notices[1].rect.right, text->w);
   text->SetText(nullptr);
   EXPECT_STREQ(text->GetText(), "");
   EXPECT_EQ(text->w, 0);
@@ -75,10 +75,10 @@ TEST_F(GraphTest, TextScrollsFromItsFirstVisibleCharacter) {
     text->SetFirstVisible(ignored);
     EXPECT_EQ(text->FirstVisible(), 0) << ignored;
   }
-  window->log.clear();
+  window->notices.clear();
   text->SetFirstVisible(2);
   EXPECT_EQ(text->FirstVisible(), 2);
-  EXPECT_EQ(window->log.size(), 2u);  // hidden and shown again
+  EXPECT_EQ(window->notices.size(), 2u);  // hidden and shown again
   EXPECT_EQ(text->CharBox(2).left, 0);
   EXPECT_EQ(text->CharBox(3), (ORECT{w3 - w2, 0, w4 - w2, text->h}));
   EXPECT_EQ(text->CharAt(0), 2);
