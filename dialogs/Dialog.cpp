@@ -1,7 +1,8 @@
-// The dialogs' hover sound and the shared build of the two yes/no confirmations.
+// The dialogs' hover sound, their caption buttons and the shared behaviour of the two yes/no confirmations.
 #include "dialogs/Dialog.h"
 
 #include "controls/Ocontrol.h"
+#include "engine/Oframe.h"
 #include "game/Game.h"
 #include "graph/Oclip.h"
 #include "graph/Olongtext.h"
@@ -13,34 +14,31 @@ void PlayHoverSound(OWindow* dialog) {
     if (state && state->soundOn) gw::platform::PlayWave(kDialogHoverSound);
 }
 
-namespace {
-
-OButton* MakeAnswerButton(const char* caption) {
+OButton* MakeDialogButton(const char* caption) {
     auto* button = new OButton;
     // Empty face names: every face comes from the default button clip.
     button->MakeButton(caption, "", "", "", true, OButton::kDefaultClip);
+    if (OText* text = button->Caption()) {
+        text->style.height = 24;
+        text->style.weight = 400;
+        text->style.italic = 1;
+        text->style.colour = 0xFFFFFF;
+    }
     return button;
 }
 
-}  // namespace
+void AddButtonPair(OWindow& dialog, OButton* left, OButton* right, float gap) {
+    left->SetPosition(dialog.width * 0.5f - left->w - gap * 0.5f, dialog.height - left->h, 0);
+    right->SetPosition(dialog.width * 0.5f + gap * 0.5f, dialog.height - right->h, 0);
+    dialog.AddObject(left);
+    dialog.AddObject(right);
+}
 
 void BuildConfirmation(OWindow& dialog, const OConfirmationLook& look, OButton*& yes, OButton*& no) {
     const float w = dialog.width;
-    const float h = dialog.height;
-    yes = MakeAnswerButton("Yes");
-    no = MakeAnswerButton("No");
-    yes->SetPosition(w * 0.5f - yes->w - 30, h - yes->h, 0);
-    no->SetPosition(w * 0.5f + 30, h - no->h, 0);
-
-    if (OText* yesCaption = yes->Caption()) {
-        yesCaption->style.height = 24;
-        yesCaption->style.weight = 400;
-        yesCaption->style.italic = 1;
-        yesCaption->style.colour = 0xFFFFFF;
-        if (OText* noCaption = no->Caption()) noCaption->style = yesCaption->style;
-    }
-    dialog.AddObject(yes);
-    dialog.AddObject(no);
+    yes = MakeDialogButton("Yes");
+    no = MakeDialogButton("No");
+    AddButtonPair(dialog, yes, no, 60);
 
     auto* picture = new OClip;
     if (picture->LoadFile(look.picture)) {
@@ -57,4 +55,28 @@ void BuildConfirmation(OWindow& dialog, const OConfirmationLook& look, OButton*&
         FlowText(flow, look.question);
     }
     dialog.frameRate = 12;
+}
+
+OConfirmation::OConfirmation(OWindow* owner, const OConfirmationLook& look) : OWindow(owner), look_(look) {}
+
+bool OConfirmation::Create() {
+    OEngineLock engine;
+    BuildConfirmation(*this, look_, yesButton, noButton);
+    return OWindow::Create();
+}
+
+bool OConfirmation::Destroy() {
+    yesButton = noButton = nullptr;
+    return OWindow::Destroy();
+}
+
+void OConfirmation::Command(OControl* source, std::uint16_t event) {
+    const bool answer = source && (source == yesButton || source == noButton);
+    if (!answer) return;
+    if (event == OControl::kEventEntered) {
+        PlayHoverSound(this);
+    } else if (event == OControl::kEventCommand) {
+        if (source == yesButton) Confirmed();
+        PostClose();
+    }
 }

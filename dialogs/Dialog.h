@@ -43,3 +43,32 @@ struct OConfirmationLook {
 // on the bottom edge, 60 pixels apart around the centre line, white italic captions, and the picture at
 // the top centre (or the question, centred, 36 high); frame rate 12.
 void BuildConfirmation(OWindow& dialog, const OConfirmationLook& look, OButton*& yes, OButton*& no);
+
+// A focusable button with the default face and the dialogs' caption: white italic, 24 high, weight 400.
+OButton* MakeDialogButton(const char* caption);
+
+// Places two buttons on the bottom edge of `dialog`, `gap` pixels apart around its centre line, and adds
+// them to it (left first).
+void AddButtonPair(OWindow& dialog, OButton* left, OButton* right, float gap);
+
+// A yes/no confirmation built from its look: both answers play the hover sound when the pointer enters
+// them and close the window when chosen; Yes first does what the subclass's Confirmed says.
+class OConfirmation : public OWindow {
+public:
+    bool Create() override;
+    bool Destroy() override;
+    void Command(OControl* source, std::uint16_t event) override;
+
+    OButton* yesButton = nullptr;
+    OButton* noButton = nullptr;
+
+protected:
+    OConfirmation(OWindow* owner, const OConfirmationLook& look);
+    ~OConfirmation() override = default;
+
+    // What Yes does, before the window closes.
+    virtual void Confirmed() = 0;
+
+private:
+    OConfirmationLook look_;
+};

@@ -1,24 +1,16 @@
 // The new-level confirmation after a win: "Start new level?" with Yes (the next level) and No.
 #pragma once
 
-#include "engine/Owindow.h"
+#include "dialogs/Dialog.h"
 
-class OButton;
-
-class OWndNewLevel : public OWindow {
+class OWndNewLevel : public OConfirmation {
 public:
     static constexpr const char* kPicture = "CLP\\NewLevel.clp";
     static constexpr const char* kQuestion = "Start new level?";
 
     explicit OWndNewLevel(OWindow* owner);
 
-    bool Create() override;
-    bool Destroy() override;
-    void Command(OControl* source, std::uint16_t event) override;
-
-    OButton* yesButton = nullptr;
-    OButton* noButton = nullptr;
-
 protected:
     ~OWndNewLevel() override = default;
+    void Confirmed() override;
 };

@@ -18,16 +18,10 @@ std::string Formatted(const char* format, int value) {
     return text;
 }
 
-OButton* MakeDialogButton(const char* caption) {
-    auto* button = new OButton;
-    button->MakeButton(caption, "", "", "", true, OButton::kDefaultClip);
+// A dialog button that plays the default sound itself when entered and clicked.
+OButton* MakeSoundingButton(const char* caption) {
+    OButton* button = MakeDialogButton(caption);
     button->SetSounds(OControl::kDefaultSound, OControl::kDefaultSound);
-    if (OText* text = button->Caption()) {
-        text->style.height = 24;
-        text->style.weight = 400;
-        text->style.italic = 1;
-        text->style.colour = 0xFFFFFF;
-    }
     return button;
 }
 
@@ -57,12 +51,9 @@ OWndOptions::OWndOptions(OWindow* owner) : OWindow(owner) {}
 
 bool OWndOptions::Create() {
     OEngineLock engine;
-    okButton = MakeDialogButton("Ok");
-    publishButton = MakeDialogButton("Publish");
-    okButton->SetPosition(width * 0.5f - okButton->w - 10, height - okButton->h, 0);
-    publishButton->SetPosition(width * 0.5f + 10, height - publishButton->h, 0);
-    AddObject(okButton);
-    AddObject(publishButton);
+    okButton = MakeSoundingButton("Ok");
+    publishButton = MakeSoundingButton("Publish");
+    AddButtonPair(*this, okButton, publishButton, 20);
 
     // The boxes' faces are clones of these two, which are released once the boxes hold their clones.
     OButton* uncheckedFace = MakeBoxFace(kUncheckedClip);

@@ -12,21 +12,9 @@ OWndResult::OWndResult(OWindow* owner) : OWindow(owner) {}
 
 bool OWndResult::Create() {
     OEngineLock engine;
-    okButton = new OButton;
-    okButton->MakeButton("Ok", "", "", "", true, OButton::kDefaultClip);
-    cancelButton = new OButton;
-    cancelButton->MakeButton("Cancel", "", "", "", true, OButton::kDefaultClip);
-    okButton->SetPosition(width * 0.5f - okButton->w - 10, height - okButton->h, 0);
-    cancelButton->SetPosition(width * 0.5f + 10, height - cancelButton->h, 0);
-    if (OText* okCaption = okButton->Caption()) {
-        okCaption->style.height = 24;
-        okCaption->style.weight = 400;
-        okCaption->style.italic = 1;
-        okCaption->style.colour = 0xFFFFFF;
-        if (OText* cancelCaption = cancelButton->Caption()) cancelCaption->style = okCaption->style;
-    }
-    AddObject(okButton);
-    AddObject(cancelButton);
+    okButton = MakeDialogButton("Ok");
+    cancelButton = MakeDialogButton("Cancel");
+    AddButtonPair(*this, okButton, cancelButton, 20);
 
     OTextFlow flow;
     InitTextFlow(flow, this);
