@@ -1,5 +1,6 @@
 // The window icon at 16, 32 and 64 pixels: a wall with an open door between two atoms, on a rounded tile.
 #include "Art.h"
+#include "Bytes.h"
 
 #include <cmath>
 #include <cstdint>
@@ -41,15 +42,6 @@ std::unique_ptr<Canvas> paintIcon(int size) {
     paintAtom(cr, 7.5, 16, 5.8, 1, !tiny);
     paintAtom(cr, 24.5, 16, 5.8, 3, !tiny);
     return canvas;
-}
-
-void put16(std::vector<unsigned char>& out, std::uint32_t v) {
-    out.push_back(static_cast<unsigned char>(v));
-    out.push_back(static_cast<unsigned char>(v >> 8));
-}
-void put32(std::vector<unsigned char>& out, std::uint32_t v) {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
 }
 
 // Bottom-up rows of blue, green, red, alpha bytes (straight alpha).

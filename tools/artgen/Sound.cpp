@@ -1,5 +1,6 @@
 // over.wav: a soft, short click synthesised here (a damped tone with a little tick on top), 16-bit PCM mono.
 #include "Art.h"
+#include "Bytes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,14 +13,6 @@ namespace {
 constexpr int kRate = 22050;
 constexpr double kSeconds = 0.045;
 
-void put16(std::vector<unsigned char>& out, std::uint32_t v) {
-    out.push_back(static_cast<unsigned char>(v));
-    out.push_back(static_cast<unsigned char>(v >> 8));
-}
-void put32(std::vector<unsigned char>& out, std::uint32_t v) {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
 void putTag(std::vector<unsigned char>& out, const char* tag) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(tag[i]));
 }
