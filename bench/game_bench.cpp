@@ -8,6 +8,7 @@
 
 #include "game/GameLogic.h"
 #include "game/PlainPrototypes.h"
+#include "Baseline.h"
 
 namespace {
 
@@ -50,18 +51,10 @@ struct PairLoop {
 double PairLoopNanoseconds() {
   static const double nanoseconds = [] {
     PairLoop loop;
-    constexpr int kBatch = 20000;
-    double best = 1e30;
-    for (int round = 0; round < 5; ++round) {
-      const auto start = Clock::now();
-      for (int k = 0; k < kBatch; ++k) {
-        benchmark::DoNotOptimize(loop.Run());
-        benchmark::ClobberMemory();
-      }
-      const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() / kBatch;
-      if (ns < best) best = ns;
-    }
-    return best;
+    return gwbench::BestNanosecondsPerCall(20000, [&] {
+      benchmark::DoNotOptimize(loop.Run());
+      benchmark::ClobberMemory();
+    });
   }();
   return nanoseconds;
 }

@@ -8,6 +8,7 @@
 
 #include "storage/Crc32.h"
 #include "storage/Des.h"
+#include "Baseline.h"
 
 namespace {
 
@@ -27,20 +28,12 @@ double MemcpyNanoseconds() {
   static const double nanoseconds = [] {
     const auto line = Line();
     std::array<std::uint8_t, kLineLength> copy{};
-    constexpr int kBatch = 200000;
-    double best = 1e30;
-    for (int round = 0; round < 5; ++round) {
-      const auto start = Clock::now();
-      for (int k = 0; k < kBatch; ++k) {
-        benchmark::DoNotOptimize(line.data());
-        std::memcpy(copy.data(), line.data(), kLineLength);
-        benchmark::DoNotOptimize(copy.data());
-        benchmark::ClobberMemory();
-      }
-      const std::chrono::duration<double, std::nano> took = Clock::now() - start;
-      best = std::min(best, took.count() / kBatch);
-    }
-    return best;
+    return gwbench::BestNanosecondsPerCall(200000, [&] {
+      benchmark::DoNotOptimize(line.data());
+      std::memcpy(copy.data(), line.data(), kLineLength);
+      benchmark::DoNotOptimize(copy.data());
+      benchmark::ClobberMemory();
+    });
   }();
   return nanoseconds;
 }
