@@ -24,6 +24,14 @@ void Raise(SystemWindow* window) {
     order.insert(order.begin(), window);
 }
 
+// The window that held the pointer capture hears that it has lost it (called outside the state lock).
+void TellCaptureLost(SystemWindow* previous) {
+    if (previous == nullptr) return;
+    Event lost;
+    lost.kind = EventKind::CaptureChanged;
+    headless::Deliver(previous, lost);
+}
+
 }  // namespace
 
 WindowHandle CreateSystemWindow(const WindowSpec& spec) {
@@ -158,11 +166,7 @@ void CaptureMouse(WindowHandle window) {
         previous = s.capture;
         s.capture = window;
     }
-    if (previous) {
-        Event lost;
-        lost.kind = EventKind::CaptureChanged;
-        headless::Deliver(previous, lost);
-    }
+    TellCaptureLost(previous);
 }
 
 void ReleaseMouse() {
@@ -173,11 +177,7 @@ void ReleaseMouse() {
         previous = s.capture;
         s.capture = nullptr;
     }
-    if (previous) {
-        Event lost;
-        lost.kind = EventKind::CaptureChanged;
-        headless::Deliver(previous, lost);
-    }
+    TellCaptureLost(previous);
 }
 
 WindowHandle MouseCaptureOwner() {
