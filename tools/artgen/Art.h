@@ -4,6 +4,7 @@
 #include "Image.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace artgen {
@@ -15,6 +16,14 @@ struct ArtClip {
     float rate = 0;
     std::vector<Image> frames;
 };
+
+// A clip of one frame.
+inline ArtClip single(std::string path, Image image) {
+    ArtClip clip;
+    clip.path = std::move(path);
+    clip.frames.push_back(std::move(image));
+    return clip;
+}
 
 // The window background: colour value 0xFFC0C0 in the program's 0x00BBGGRR order, a light periwinkle.
 constexpr Rgb kBackground = rgb(0xC0, 0xC0, 0xFF);

@@ -25,15 +25,6 @@ constexpr int kBoxSize = 22;
 // The name field of the result window: a 36-pixel field insets its 28-pixel caption by 4 on each side.
 constexpr int kEditW = 240, kEditH = 36;
 
-void fillVertical(cairo_t* cr, Rgb top, Rgb bottom, double y0, double y1) {
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
-    cairo_pattern_add_color_stop_rgb(p, 0, red(top) / 255.0, green(top) / 255.0, blue(top) / 255.0);
-    cairo_pattern_add_color_stop_rgb(p, 1, red(bottom) / 255.0, green(bottom) / 255.0, blue(bottom) / 255.0);
-    cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
-}
-
 struct Body {
     double x, y, w, h, r;
 };

@@ -17,13 +17,7 @@ std::unique_ptr<Canvas> paintIcon(int size) {
     const double s = size / 32.0;
     cairo_scale(cr, s, s);
     roundedRect(cr, 1, 1, 30, 30, 7);
-    cairo_pattern_t* tile = cairo_pattern_create_linear(0, 1, 0, 31);
-    const Rgb top = lighter(kBackground, 0.35), bottom = darker(kBackground, 0.08);
-    cairo_pattern_add_color_stop_rgb(tile, 0, red(top) / 255.0, green(top) / 255.0, blue(top) / 255.0);
-    cairo_pattern_add_color_stop_rgb(tile, 1, red(bottom) / 255.0, green(bottom) / 255.0, blue(bottom) / 255.0);
-    cairo_set_source(cr, tile);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(tile);
+    fillVertical(cr, lighter(kBackground, 0.35), darker(kBackground, 0.08), 1, 31);
     setColour(cr, palette::kFrame);
     cairo_set_line_width(cr, size <= 16 ? 2.0 : 1.5);
     cairo_stroke(cr);

@@ -88,6 +88,15 @@ void setColour(cairo_t* cr, Rgb c, double alpha) {
     cairo_set_source_rgba(cr, red(c) / 255.0, green(c) / 255.0, blue(c) / 255.0, alpha);
 }
 
+void fillVertical(cairo_t* cr, Rgb top, Rgb bottom, double y0, double y1) {
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
+    cairo_pattern_add_color_stop_rgb(p, 0, red(top) / 255.0, green(top) / 255.0, blue(top) / 255.0);
+    cairo_pattern_add_color_stop_rgb(p, 1, red(bottom) / 255.0, green(bottom) / 255.0, blue(bottom) / 255.0);
+    cairo_set_source(cr, p);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(p);
+}
+
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
     r = std::min({r, w / 2, h / 2});
     cairo_new_sub_path(cr);

@@ -66,6 +66,8 @@ private:
 // Small painting helpers shared by every drawing unit.
 void setColour(cairo_t* cr, Rgb c, double alpha = 1.0);
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
+// Fills the current path (kept for a stroke after) with a gradient from `top` at y0 to `bottom` at y1.
+void fillVertical(cairo_t* cr, Rgb top, Rgb bottom, double y0, double y1);
 Rgb mix(Rgb a, Rgb b, double t);  // t = 0 gives a, t = 1 gives b
 Rgb lighter(Rgb c, double t);
 Rgb darker(Rgb c, double t);

@@ -15,13 +15,6 @@ constexpr int kPictureW = 264, kPictureH = 146;
 constexpr int kWordW = 340, kWordH = 96;
 constexpr int kEmblemW = 204, kEmblemH = 184;
 
-ArtClip single(std::string path, Image image) {
-    ArtClip clip;
-    clip.path = std::move(path);
-    clip.frames.push_back(std::move(image));
-    return clip;
-}
-
 // Lettering filled with a vertical gradient, outlined, over a soft shadow.
 void bigLetters(cairo_t* cr, const std::string& text, double size, double cx, double cy, Rgb top, Rgb bottom, Rgb edge) {
     const Font font{kRoundFace, true, size};
@@ -38,12 +31,7 @@ void bigLetters(cairo_t* cr, const std::string& text, double size, double cx, do
 
     cairo_move_to(cr, x, y);
     cairo_text_path(cr, text.c_str());
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, cy - ext.height / 2, 0, cy + ext.height / 2);
-    cairo_pattern_add_color_stop_rgb(p, 0, red(top) / 255.0, green(top) / 255.0, blue(top) / 255.0);
-    cairo_pattern_add_color_stop_rgb(p, 1, red(bottom) / 255.0, green(bottom) / 255.0, blue(bottom) / 255.0);
-    cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
+    fillVertical(cr, top, bottom, cy - ext.height / 2, cy + ext.height / 2);
     setColour(cr, edge);
     cairo_set_line_width(cr, std::max(1.0, size / 40));
     cairo_stroke(cr);

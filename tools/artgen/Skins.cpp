@@ -105,13 +105,6 @@ Image drawHole(int length, bool turned) {
     return canvas.flatten(under, kKey);
 }
 
-ArtClip single(std::string path, Image image) {
-    ArtClip clip;
-    clip.path = std::move(path);
-    clip.frames.push_back(std::move(image));
-    return clip;
-}
-
 }  // namespace
 
 void paintAtom(cairo_t* cr, double cx, double cy, double r, int colour, bool marked) {
