@@ -167,15 +167,8 @@ class ControlTest : public ::testing::Test {
     Press();
     Release();
   }
-  void Key(int virtualKey) {
-    gw::headless::KeyDown(window->systemWindow, virtualKey);
-    gw::headless::KeyUp(window->systemWindow, virtualKey);
-    gw::headless::DispatchPending();
-  }
-  void Type(const std::string& text) {
-    for (char ch : text) gw::headless::Char(window->systemWindow, static_cast<std::uint8_t>(ch));
-    gw::headless::DispatchPending();
-  }
+  void Key(int virtualKey) { gwtest::KeyStroke(window, virtualKey); }
+  void Type(const std::string& text) { gwtest::TypeText(window, text); }
 
   // 0x00RRGGBB of a back-buffer pixel.
   std::uint32_t Pixel(int x, int y) const { return gwtest::BufferPixel(window, x, y); }

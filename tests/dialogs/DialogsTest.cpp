@@ -53,7 +53,7 @@ protected:
     // The newest live window as a dialog of type T (null when it is not one).
     template <class T>
     T* Top() {
-        return LiveWindows().empty() ? nullptr : dynamic_cast<T*>(LiveWindows().back());
+        return gwtest::NewestWindow<T>();
     }
 
     static void Dispatch() { headless::DispatchPending(); }
@@ -73,15 +73,8 @@ protected:
         headless::ButtonUp(w->systemWindow, 1, x, y);
         Dispatch();
     }
-    static void PressKey(OWindow* w, int key) {
-        headless::KeyDown(w->systemWindow, key);
-        headless::KeyUp(w->systemWindow, key);
-        Dispatch();
-    }
-    static void Type(OWindow* w, const std::string& text) {
-        for (const char ch : text) headless::Char(w->systemWindow, static_cast<std::uint8_t>(ch));
-        Dispatch();
-    }
+    static void PressKey(OWindow* w, int key) { gwtest::KeyStroke(w, key); }
+    static void Type(OWindow* w, const std::string& text) { gwtest::TypeText(w, text); }
     static int CountOf(const std::vector<std::string>& list, const std::string& item) {
         return static_cast<int>(std::count(list.begin(), list.end(), item));
     }

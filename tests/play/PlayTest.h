@@ -92,16 +92,12 @@ protected:
     static void ClickOn(OWindow* w, const OGraph* control) {
         Click(w, static_cast<int>(control->absX + control->w / 2), static_cast<int>(control->absY + control->h / 2));
     }
-    static void Key(OWindow* w, int virtualKey) {
-        headless::KeyDown(w->systemWindow, virtualKey);
-        headless::KeyUp(w->systemWindow, virtualKey);
-        headless::DispatchPending();
-    }
+    static void Key(OWindow* w, int virtualKey) { gwtest::KeyStroke(w, virtualKey); }
 
     // The newest live window when it is of type W, else null.
     template <class W>
     static W* Newest() {
-        return LiveWindows().empty() ? nullptr : dynamic_cast<W*>(LiveWindows().back());
+        return gwtest::NewestWindow<W>();
     }
 
     fs::path folder_;

@@ -1,7 +1,9 @@
-// The headless backend in a known state for each test, and every window left over disposed of afterwards.
+// The headless backend in a known state for each test, every window left over disposed of afterwards,
+// and keys and typing delivered to a window.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/Oframe.h"
 #include "engine/Owindow.h"
@@ -27,6 +29,25 @@ inline void DisposeAllWindows() {
   // Owned windows go with their owners, so dispose from the newest.
   while (!LiveWindows().empty()) LiveWindows().back()->Dispose();
   gw::headless::ClearRecords();
+}
+
+// The newest live window when it is of type W, else null.
+template <class W>
+W* NewestWindow() {
+  return LiveWindows().empty() ? nullptr : dynamic_cast<W*>(LiveWindows().back());
+}
+
+// A key pressed and released in the window, delivered at once.
+inline void KeyStroke(OWindow* window, int virtualKey) {
+  gw::headless::KeyDown(window->systemWindow, virtualKey);
+  gw::headless::KeyUp(window->systemWindow, virtualKey);
+  gw::headless::DispatchPending();
+}
+
+// Characters typed into the window, delivered at once.
+inline void TypeText(OWindow* window, const std::string& text) {
+  for (const char ch : text) gw::headless::Char(window->systemWindow, static_cast<std::uint8_t>(ch));
+  gw::headless::DispatchPending();
 }
 
 }  // namespace gwtest
