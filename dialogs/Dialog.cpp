@@ -14,12 +14,12 @@ void PlayHoverSound(OWindow* dialog) {
     if (state && state->soundOn) gw::platform::PlayWave(kDialogHoverSound);
 }
 
-OButton* MakeDialogButton(const char* caption) {
+OButton* MakeDialogButton(const char* caption, int captionHeight) {
     auto* button = new OButton;
     // Empty face names: every face comes from the default button clip.
     button->MakeButton(caption, "", "", "", true, OButton::kDefaultClip);
     if (OText* text = button->Caption()) {
-        text->style.height = 24;
+        text->style.height = captionHeight;
         text->style.weight = 400;
         text->style.italic = 1;
         text->style.colour = 0xFFFFFF;

@@ -44,8 +44,9 @@ struct OConfirmationLook {
 // the top centre (or the question, centred, 36 high); frame rate 12.
 void BuildConfirmation(OWindow& dialog, const OConfirmationLook& look, OButton*& yes, OButton*& no);
 
-// A focusable button with the default face and the dialogs' caption: white italic, 24 high, weight 400.
-OButton* MakeDialogButton(const char* caption);
+// A focusable button with the default face and the dialogs' caption: white italic, weight 400,
+// `captionHeight` high.
+OButton* MakeDialogButton(const char* caption, int captionHeight = 24);
 
 // Places two buttons on the bottom edge of `dialog`, `gap` pixels apart around its centre line, and adds
 // them to it (left first).

@@ -13,15 +13,8 @@ OWndHelp::OWndHelp(OWindow* owner) : OWindow(owner) {}
 
 bool OWndHelp::Create() {
     OEngineLock engine;
-    playButton = new OButton;
-    playButton->MakeButton("Play", "", "", "", true, OButton::kDefaultClip);
+    playButton = MakeDialogButton("Play", 22);
     playButton->SetPosition(width - playButton->w - 10, height - playButton->h - 10, 0);
-    if (OText* caption = playButton->Caption()) {
-        caption->style.weight = 400;
-        caption->style.height = 22;
-        caption->style.italic = 1;
-        caption->style.colour = 0xFFFFFF;
-    }
     AddObject(playButton);
     // With the focus on Play, Enter closes the window before the pointer has moved at all.
     SetFocusControl(playButton);
