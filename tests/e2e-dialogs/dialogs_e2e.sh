@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end run of the real program on an X display: levels window (choosing level 4), help (Enter
 # closes it), publishing a result through the browser (a recorder stands in for it) and quitting.
-# Usage: dialogs_e2e.sh BIN_DIR OUT_DIR   (run under xvfb-run; screenshots land in OUT_DIR)
+# Usage: dialogs_e2e.sh BIN_DIR OUT_DIR   (run on an X server of its own; screenshots land in OUT_DIR)
 set -euo pipefail
 
 bin_dir=$(cd "$1" && pwd)

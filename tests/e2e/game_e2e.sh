@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End to end on a real X display: start the program, check the game window is drawn, see the holes follow
 # the pointer, then quit through Exit and Yes and check the exit code, the state file and the exit page.
-# Usage: game_e2e.sh PROGRAM [SCREENSHOT_FOLDER]; run it under its own X server (xvfb-run -a).
+# Usage: game_e2e.sh PROGRAM [SCREENSHOT_FOLDER]; run it under its own X server (tests/support/run-on-xvfb.sh).
 set -u
 
 prog=$(readlink -f "$1")
