@@ -14,7 +14,8 @@ gwstate="$build/bin/gwstate"
 }
 
 if [ -z "${GW_LOAD_INNER:-}" ]; then
-  exec env GW_LOAD_INNER=1 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$build" "$seconds"
+  # An X server of its own, on a display it picks itself, so a parallel test run cannot share it.
+  exec env GW_LOAD_INNER=1 "$(dirname "$0")/../tests/support/run-on-xvfb.sh" "$0" "$build" "$seconds"
 fi
 
 work=$(mktemp -d)

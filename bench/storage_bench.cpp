@@ -6,16 +6,18 @@
 #include <cstdint>
 #include <cstring>
 
+#include "Baseline.h"
+#include "gw/Settings.h"
 #include "storage/Crc32.h"
 #include "storage/Des.h"
-#include "Baseline.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 constexpr int kLineLength = 64;
-constexpr std::uint8_t kKey[8] = {'q', 'u', 'i', 'l', 'l', 'f', 'e', 'n'};
+// The state-file key as the program uses it: the eight letters of the build setting.
+const std::uint8_t* const kKey = reinterpret_cast<const std::uint8_t*>(gw::settings::kStateKey);
 
 std::array<std::uint8_t, kLineLength> Line() {
   std::array<std::uint8_t, kLineLength> line{};
