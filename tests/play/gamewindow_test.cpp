@@ -136,7 +136,7 @@ TEST_F(GameWindowTest, ProgressIsLoadedFromTheStateFolder) {
     saved.bestTimes[6] = 30;
     ASSERT_TRUE(gw::game::SaveProgress(StateFile().string(), saved));
     OGameWindow* game = MakeGame();
-    EXPECT_EQ(game->StatePath(), StateFile().string());
+    EXPECT_EQ(std::filesystem::path(game->StatePath()), StateFile());  // as paths: separators differ by system
     EXPECT_EQ(game->State()->level, 7);
     EXPECT_FALSE(game->State()->soundOn);
     EXPECT_EQ(game->State()->bestTimes[6], 30);
