@@ -103,6 +103,16 @@ int PixelsUnlike(const ScreenImage& screen, const OWindow* window, const OGraph*
     return unlike;
 }
 
+// Client pixels whose presented colour differs from the back buffer: drawn but never shown, or stale.
+int UnpresentedPixels(const OWindow* window) {
+    const headless::WindowInfo info = headless::Info(window->systemWindow);
+    int stale = 0;
+    for (int y = 0; y < info.client.height; ++y)
+        for (int x = 0; x < info.client.width; ++x)
+            stale += headless::ScreenPixel(window->systemWindow, x, y) != gwtest::BufferPixel(window, x, y);
+    return stale;
+}
+
 class ScreenshotTest : public PlayTest {
 protected:
     // Puts the atoms of each colour, three abreast, at the height given for that colour (index: colour - 1).
@@ -149,6 +159,8 @@ protected:
         // shifts it right and down by up to the frame's width (3 pixels), too little to see.
         EXPECT_NEAR((d.outer.left + d.outer.right) / 2, (g.outer.left + g.outer.right) / 2, 3);
         EXPECT_NEAR((d.outer.top + d.outer.bottom) / 2, (g.outer.top + g.outer.bottom) / 2, 3);
+        EXPECT_EQ(UnpresentedPixels(game), 0);
+        EXPECT_EQ(UnpresentedPixels(dialog), 0);
         const ScreenImage screen = ComposeScreen();
         for (const OButton* button : {yes, no}) {
             // Most of the button's area is its face and caption, neither the dialog's background nor
@@ -195,6 +207,7 @@ TEST_F(ScreenshotTest, ClosedRoomIsSealedAndTheWinOpensTheNewLevelDialogOverTheG
     EXPECT_FALSE(topHole->Visible());
     EXPECT_TRUE(HoleShowsBar(game, topHole, field.horizontalBars[0], farX));
     EXPECT_FALSE(HoleShowsBar(game, lowHole, field.horizontalBars[1], farX));
+    EXPECT_EQ(UnpresentedPixels(game), 0);
     SaveScreenshot("room-closed.png");
 
     // Colour 2 alone in the middle room and colour 3 in the bottom room win the level.
@@ -237,6 +250,9 @@ TEST_F(ScreenshotTest, IntroShowsItsLogo) {
     Expose(intro);
     for (int i = 0; i < 400 && intro->phase < 2; ++i) Frame(40);
     ASSERT_EQ(intro->phase, 2);
+    // Well into the middle piece's fade, before the intro ends by itself.
+    for (int i = 0; i < 60; ++i) Frame(40);
+    ASSERT_EQ(Newest<OWndIntro>(), intro);
     // The middle of the window, where the pieces met, is not the bare background.
     int unlike = 0;
     for (int x = 100; x < 300; ++x) unlike += headless::ScreenPixel(intro->systemWindow, x, 200) != BackgroundOf(intro);
