@@ -127,8 +127,8 @@ protected:
         }
     }
 
-    // A horizontal wall's hole against its bar, as presented: the gap where the hole is, and whether the
-    // hole's span shows the same rows as the bar far away from it.
+    // Whether, as presented, every row of a horizontal bar looks the same across the hole's span as it
+    // does far from the hole: false while the hole's gap is shown, true once the hole is hidden.
     static bool HoleShowsBar(OGameWindow* game, const Body* hole, const Body* bar, float farX) {
         for (int y = static_cast<int>(bar->Y()); y < static_cast<int>(bar->Y() + bar->Height()); ++y)
             for (int x = static_cast<int>(hole->X()) + 1; x < static_cast<int>(hole->X() + hole->Width()) - 1; ++x)
