@@ -91,9 +91,15 @@ void ShowSystemWindow(WindowHandle window) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     if (!window || !window->exists) return;
+    const bool firstShow = !window->shown;
     window->shown = true;
     Raise(window);
     s.active = window;
+    // A window that appears needs all of its client area painted, as a desktop system asks for it.
+    if (firstShow) {
+        const Size client = ClientSize(window);
+        headless::Paint(window, {0, 0, client.width, client.height});
+    }
 }
 
 void SetMinimised(WindowHandle window, bool minimised) {
