@@ -138,13 +138,8 @@ protected:
         return true;
     }
 
-    // The system paints a window's whole client area when it is first shown; the headless backend
-    // waits to be told, so the test asks for that paint as a desktop would.
-    static void Expose(OWindow* window) {
-        const headless::WindowInfo info = headless::Info(window->systemWindow);
-        headless::Paint(window->systemWindow, {0, 0, info.client.width, info.client.height});
-        headless::DispatchPending();
-    }
+    // A window's first show queues a paint of its whole client area; handle it before shooting.
+    static void Expose(OWindow*) { headless::DispatchPending(); }
 
     static void Frames(int n) {
         for (int i = 0; i < n; ++i) Frame();
