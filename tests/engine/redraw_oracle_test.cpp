@@ -40,6 +40,53 @@ bool DrawsBefore(const OGraphNotify& a, const OGraphNotify& b) {
     return a.order < b.order;
 }
 
+// The client area's rows, top row first, three bytes a pixel (blue, green, red).
+using Pixels = std::vector<std::uint8_t>;
+constexpr std::size_t kRowBytes = 3 * kClientW;
+
+Pixels ClientPixels(const OWindow* window) {
+    Pixels out(kRowBytes * kClientH);
+    for (int y = 0; y < kClientH; ++y) {
+        const std::uint8_t* row =
+            window->pixels + static_cast<std::size_t>(window->BufferHeight() - 1 - y) * window->stride;
+        std::memcpy(&out[kRowBytes * y], row, kRowBytes);
+    }
+    return out;
+}
+
+std::uint32_t At(const Pixels& p, int x, int y) {
+    const std::uint8_t* q = &p[kRowBytes * y + 3 * x];
+    return static_cast<std::uint32_t>(q[2]) << 16 | static_cast<std::uint32_t>(q[1]) << 8 | q[0];
+}
+
+// The first pixel where a and b differ in row y, or -1.
+int FirstDifference(const Pixels& a, const Pixels& b, int y, int from = 0) {
+    const std::size_t row = kRowBytes * y;
+    if (from == 0 && std::memcmp(&a[row], &b[row], kRowBytes) == 0) return -1;
+    for (int x = from; x < kClientW; ++x)
+        if (At(a, x, y) != At(b, x, y)) return x;
+    return -1;
+}
+
+// Clears the whole back buffer and draws every display-list entry back to front, then puts the
+// incremental picture back; returns the client pixels of the full repaint.
+Pixels FullRepaint(OWindow* window) {
+    const std::size_t bytes = static_cast<std::size_t>(window->stride) * window->BufferHeight();
+    std::vector<std::uint8_t> saved(window->pixels, window->pixels + bytes);
+    ORECT all{0, 0, static_cast<float>(window->BufferWidth()), static_cast<float>(window->BufferHeight())};
+    ORECT clear = all;
+    ClearRect(window, clear);
+    std::vector<OGraphNotify> entries(window->display.begin(), window->display.end());
+    std::stable_sort(entries.begin(), entries.end(), DrawsBefore);
+    for (const OGraphNotify& e : entries) {
+        ORECT clip = all;
+        if (OGraph::IsAlive(e.source)) e.source->Draw(&clip);
+    }
+    gw::platform::FlushDrawing(*window->buffer);
+    Pixels repaint = ClientPixels(window);
+    std::memcpy(window->pixels, saved.data(), bytes);
+    return repaint;
+}
 
 class Oracle {
 public:
@@ -48,7 +95,7 @@ public:
     // Runs `frames` frames of random operations; returns an empty string or the first failure.
     std::string Run(int frames) {
         window_->Redraw();
-        previous_ = ClientPixels();
+        previous_ = ClientPixels(window_);
         for (frame_ = 1; frame_ <= frames; ++frame_) {
             const int ops = Pick(1, 4);
             redrawRequested_ = false;
@@ -287,54 +334,6 @@ private:
             }
     }
 
-    // The client area's rows, top row first, three bytes a pixel (blue, green, red).
-    using Pixels = std::vector<std::uint8_t>;
-    static constexpr std::size_t kRowBytes = 3 * kClientW;
-
-    Pixels ClientPixels() const {
-        Pixels out(kRowBytes * kClientH);
-        for (int y = 0; y < kClientH; ++y) {
-            const std::uint8_t* row =
-                window_->pixels + static_cast<std::size_t>(window_->BufferHeight() - 1 - y) * window_->stride;
-            std::memcpy(&out[kRowBytes * y], row, kRowBytes);
-        }
-        return out;
-    }
-
-    static std::uint32_t At(const Pixels& p, int x, int y) {
-        const std::uint8_t* q = &p[kRowBytes * y + 3 * x];
-        return static_cast<std::uint32_t>(q[2]) << 16 | static_cast<std::uint32_t>(q[1]) << 8 | q[0];
-    }
-
-    // The first pixel where a and b differ in row y, or -1.
-    static int FirstDifference(const Pixels& a, const Pixels& b, int y, int from = 0) {
-        const std::size_t row = kRowBytes * y;
-        if (from == 0 && std::memcmp(&a[row], &b[row], kRowBytes) == 0) return -1;
-        for (int x = from; x < kClientW; ++x)
-            if (At(a, x, y) != At(b, x, y)) return x;
-        return -1;
-    }
-
-    // Clears the whole back buffer and draws every display-list entry back to front, then puts the
-    // incremental picture back; returns the client pixels of the full repaint.
-    Pixels FullRepaint() {
-        const std::size_t bytes = static_cast<std::size_t>(window_->stride) * window_->BufferHeight();
-        std::vector<std::uint8_t> saved(window_->pixels, window_->pixels + bytes);
-        ORECT all{0, 0, static_cast<float>(window_->BufferWidth()), static_cast<float>(window_->BufferHeight())};
-        ORECT clear = all;
-        ClearRect(window_, clear);
-        std::vector<OGraphNotify> entries(window_->display.begin(), window_->display.end());
-        std::stable_sort(entries.begin(), entries.end(), DrawsBefore);
-        for (const OGraphNotify& e : entries) {
-            ORECT clip = all;
-            if (OGraph::IsAlive(e.source)) e.source->Draw(&clip);
-        }
-        gw::platform::FlushDrawing(*window_->buffer);
-        Pixels repaint = ClientPixels();
-        std::memcpy(window_->pixels, saved.data(), bytes);
-        return repaint;
-    }
-
     // What a player should see: the display list names exactly the visible, attached live objects, each
     // once, at its present depth and on the pixels it covers now.
     std::string CheckDisplayList() const {
@@ -360,8 +359,8 @@ private:
     std::string Check() {
         if (std::string fault = CheckDisplayList(); !fault.empty()) return fault;
 
-        const Pixels now = ClientPixels();
-        const Pixels repaint = FullRepaint();
+        const Pixels now = ClientPixels(window_);
+        const Pixels repaint = FullRepaint(window_);
         for (int y = 0; y < kClientH; ++y)
             if (const int x = FirstDifference(now, repaint, y); x >= 0) {
                 std::ostringstream s;
@@ -445,6 +444,117 @@ protected:
 
 TEST_F(RedrawOracle, RandomScenesMatchAFullRepaintAndPresentEveryChange) {
     RunSeeds({1, 2, 3, 20261218, 77}, 300);
+}
+
+
+// The four runs below find faults in the redraw; each has a small reproduction further down.
+
+// Seed 1, frame 12: a visible bitmap taken out with RemoveObject keeps its display-list entry and its
+// pixels stay on screen (only a pending notice of the object is looked for, and there is none).
+TEST_F(RedrawOracle, DISABLED_ObjectsRemovedWhileVisible) {
+    Variety variety;
+    variety.removeVisible = true;
+    RunSeeds({1, 2, 3, 20261218, 77}, 300, variety);
+}
+
+// Seed 1, frame 23: a bitmap whose transparency was set (a show for an object already on screen) and
+// which then moved in the same frame keeps its display entry at the old rectangle: the old place is
+// never cleared, and the new place is cleared but only drawn where it overlaps the old one.
+TEST_F(RedrawOracle, DISABLED_MovesAfterARedrawRequestInOneFrame) {
+    Variety variety;
+    variety.moveAfterRedrawRequest = true;
+    RunSeeds({1, 2, 3, 20261218, 77}, 300, variety);
+}
+
+// Seed 1, frame 155: a bitmap moved from y = -2.5 to y = -2 posts nothing (its top rounds to -2 both
+// times) but its bottom edge moves from row 8 to row 9, so row 8 is never drawn.
+TEST_F(RedrawOracle, DISABLED_BitmapsAtNegativeHalves) {
+    Variety variety;
+    variety.negativeHalves = true;
+    RunSeeds({1, 2, 3, 20261218, 77}, 300, variety);
+}
+
+// Seed 1, frame 125: a text moved from x = 58.25 to 57.75 posts nothing (both round to 58) but is
+// drawn at the truncated x, 58 before and 57 after, so the redraw leaves it one pixel off.
+TEST_F(RedrawOracle, DISABLED_TextsOffTheWholePixels) {
+    Variety variety;
+    variety.fractionalText = true;
+    RunSeeds({1, 2, 3, 20261218, 77}, 300, variety);
+}
+
+// ---- Small reproductions of the faults the oracle found ----
+
+class RedrawFault : public RedrawOracle {
+protected:
+    void SetUp() override {
+        RedrawOracle::SetUp();
+        window = MakeWindow(kClientW, kClientH, nullptr, kBackground);
+    }
+    // A solid bitmap (no pixel equals its key colour) added to the window and drawn.
+    OBitmap* Solid(float x, float y, int bw, int bh) {
+        auto* b = new OBitmap;
+        b->MakeBlank(static_cast<float>(bw), static_cast<float>(bh));
+        for (int row = 0; row < bh; ++row)
+            for (int col = 0; col < bw; ++col) {
+                std::uint8_t* p = b->pixels + static_cast<std::size_t>(row) * b->stride + 3 * col;
+                p[0] = 0x20, p[1] = 0x40, p[2] = 0xE0;
+            }
+        b->SetPosition(x, y, 0);
+        window->AddObject(b);
+        window->Redraw();
+        return b;
+    }
+    // The redrawn back buffer agrees with a full repaint everywhere in the client area.
+    void ExpectMatchesFullRepaint() {
+        const Pixels now = ClientPixels(window), repaint = FullRepaint(window);
+        for (int y = 0; y < kClientH; ++y) {
+            const int x = FirstDifference(now, repaint, y);
+            ASSERT_LT(x, 0) << "pixel (" << x << ',' << y << ")";
+        }
+    }
+    static constexpr std::uint32_t kSolid = 0x00E04020, kBackgroundRgb = 0x00A0B4C8;
+    OWindow* window = nullptr;
+};
+
+TEST_F(RedrawFault, DISABLED_RemovingAVisibleObjectClearsItsPlace) {
+    OBitmap* b = Solid(10, 10, 20, 20);
+    ASSERT_EQ(gwtest::BufferPixel(window, 15, 15), kSolid);
+    window->RemoveObject(b);
+    window->Redraw();
+    EXPECT_EQ(gwtest::BufferPixel(window, 15, 15), kBackgroundRgb);
+    EXPECT_TRUE(window->display.empty());
+    OGraph::Destroy(b);
+}
+
+TEST_F(RedrawFault, DISABLED_AMoveAfterANewTransparencyClearsTheOldPlace) {
+    OBitmap* b = Solid(10, 10, 20, 20);
+    b->SetTransparency(0);
+    b->SetPosition(60, 10, 0);
+    window->Redraw();
+    EXPECT_EQ(gwtest::BufferPixel(window, 65, 15), kSolid);
+    EXPECT_EQ(gwtest::BufferPixel(window, 15, 15), kBackgroundRgb);
+    ExpectMatchesFullRepaint();
+}
+
+TEST_F(RedrawFault, DISABLED_ASubPixelMoveAtANegativeHalfKeepsEveryRow) {
+    // At y = -2.5 the 10-row bitmap covers rows 0..6 (-2.5 and 7.5 both round toward zero); at y = -2
+    // it covers rows 0..7, yet the move posts nothing because the top rounds to -2 both times.
+    OBitmap* b = Solid(10, -2.5f, 20, 10);
+    b->SetPosition(10, -2, 0);
+    window->Redraw();
+    EXPECT_EQ(gwtest::BufferPixel(window, 15, 7), kSolid);
+    ExpectMatchesFullRepaint();
+}
+
+TEST_F(RedrawFault, DISABLED_ASubPixelMoveOfATextRedrawsIt) {
+    auto* t = new OText("Wall");
+    t->style.height = 20;
+    t->SetPosition(20.75f, 20, 0);  // rounds to 21, drawn at the truncated 20
+    window->AddObject(t);
+    window->Redraw();
+    t->SetPosition(21.25f, 20, 0);  // still rounds to 21, now drawn at 21
+    window->Redraw();
+    ExpectMatchesFullRepaint();
 }
 
 }  // namespace
