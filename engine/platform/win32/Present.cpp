@@ -11,6 +11,20 @@ namespace {
 
 BufferSystem* SystemOf(const BackBuffer& buffer) { return static_cast<BufferSystem*>(buffer.system); }
 
+// Hands what was just drawn into a window of another thread on to the display. Some window systems
+// keep a window's drawing in a client-side surface and copy it to the display only when a thread waits
+// for messages (or when a later drawing call happens to come due): rectangles the frame thread presents
+// while the window's own thread sleeps in its message loop would stay off the screen, and the screen
+// would show a frame with some of its rectangles missing, such as a moving sprite with a band cut off,
+// until the next copy, or for good once the scene holds still. A message wait that returns at once is
+// such a wait and costs nothing where drawing goes straight to the display. The window's own thread is
+// left alone: it is back in its message loop, which does the same, as soon as its handler returns, and a
+// wait there could deliver system events in the middle of a redraw.
+void ShowPresentedDrawing(const SystemWindow& window) {
+    if (GetWindowThreadProcessId(window.hwnd, nullptr) == GetCurrentThreadId()) return;
+    MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+}
+
 }  // namespace
 }  // namespace win32
 
@@ -108,6 +122,7 @@ void Present(WindowHandle window, const BackBuffer& buffer, int x, int y, int w,
     } else {
         BitBlt(window->dc, left, top, right - left, bottom - top, system->memoryDc, left, top, SRCCOPY);
     }
+    ShowPresentedDrawing(*window);
 }
 
 void FlushDrawing(BackBuffer&) { GdiFlush(); }
