@@ -1,134 +1,113 @@
-// Redraw costs: moving sprites with dirty rectangles against a full repaint, and the 24-bit blit against memcpy.
+// Redraw cost of a game-like scene (moving atoms, a ticking clock, walls) against a full repaint of it.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstring>
+#include <cstdint>
+#include <cstdio>
+#include <sstream>
+#include <string>
 #include <vector>
 
+#include "Baseline.h"
 #include "engine/Oframe.h"
-#include "engine/Oprims.h"
 #include "engine/Owindow.h"
 #include "engine/platform/headless/Headless.h"
-#include "graph/Ograph.h"
+#include "graph/Clipfile.h"
+#include "graph/Oclip.h"
+#include "graph/Otext.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+namespace cf = gw::clipfile;
 
-// A 20 x 20 sprite with a key-coloured corner, drawn through DrawBitmap like every bitmap of the game.
-class Sprite : public OGraph {
-public:
-    Sprite(float x, float y) {
-        relX = absX = x;
-        relY = absY = y;
-        w = h = 20;
-        header_.width = 20;
-        header_.height = 20;
-        pixels_.assign(static_cast<std::size_t>(60) * 20, 0x80);
-        pixels_[0] = pixels_[1] = pixels_[2] = 0;  // one key pixel
-        keyColour = 0;
-    }
-    bool SetPosition(float x, float y, float z) override {
-        SetVisible(false);
-        OGraph::SetPosition(x, y, z);
-        SetVisible(true);
-        return true;
-    }
-    void SetVisible(bool v) override {
-        if (v == visible) return;
-        visible = v;
-        PostRegion(this, v ? kShow : kHide, nullptr);
-    }
-    void Draw(ORECT* clip) override {
-        OGraph::Draw(clip);
-        if (!window || clip->IsEmpty()) return;
-        const int l = PixelRound(clip->left), t = PixelRound(clip->top);
-        const int r = PixelRound(clip->right), b = PixelRound(clip->bottom);
-        const int sx = l - static_cast<int>(absX), sy = t - static_cast<int>(absY);
-        DrawBitmap(window, header_, pixels_.data(), keyColour, transparency, l, t, r - l, b - t, sx, sy, r - l, b - t);
-    }
+constexpr std::uint32_t kKey = 0xFF00FF;
 
-private:
-    OBitmapHeader header_;
-    std::vector<std::uint8_t> pixels_;
+// A one-frame clip of a w x h image: a shaded disc on the key colour when `round`, else solid.
+OClip* MakeClip(int w, int h, std::uint32_t rgb, bool round) {
+  cf::Clip clip;
+  cf::Image image = cf::Image::Make24(w, h, kKey);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const double ex = (x + 0.5 - w / 2.0) / (w / 2.0), ey = (y + 0.5 - h / 2.0) / (h / 2.0);
+      const bool inside = !round || ex * ex + ey * ey <= 1.0;
+      image.setPixel(x, y, inside ? rgb - static_cast<std::uint32_t>(x + y) : kKey);
+    }
+  clip.images.push_back(std::move(image));
+  clip.frames.push_back(cf::Frame{});
+  const std::vector<std::uint8_t> bytes = cf::WriteClip(clip);
+  std::istringstream stream(std::string(bytes.begin(), bytes.end()));
+  auto* object = new OClip;
+  if (!object->LoadStream(stream, static_cast<std::int32_t>(bytes.size()))) {
+    delete object;
+    return nullptr;
+  }
+  return object;
+}
+
+struct GameScene {
+  OWindow* window = nullptr;
+  std::vector<OClip*> atoms;
+  OText* clock = nullptr;
+  int frame = 0;
+
+  GameScene() {
+    SetExternalFrameScheduler(true);
+    gw::headless::KeepPresentLog(false);
+    CreationSettings().styleFlags = 7;
+    CreationSettings().requestedWidth = 800;
+    CreationSettings().requestedHeight = 600;
+    CreationSettings().backgroundColour = 0xFFC0C0;
+    window = new OWindow(nullptr);
+    window->Create();
+    // Walls: the frame bars around the playfield and two inner bars, behind everything else.
+    const struct { float x, y; int w, h; } walls[] = {
+        {7, 50, 780, 10}, {7, 530, 780, 10}, {7, 50, 10, 480}, {777, 50, 10, 480}, {397, 50, 10, 480}, {7, 290, 780, 10}};
+    for (const auto& wall : walls)
+      if (OClip* bar = MakeClip(wall.w, wall.h, 0x406080, false)) {
+        window->AddObject(bar);
+        bar->SetPosition(wall.x, wall.y, 2);
+      }
+    for (int i = 0; i < 20; ++i)
+      if (OClip* atom = MakeClip(20, 20, 0xC04040 + 0x000808 * i, true)) {
+        window->AddObject(atom);
+        atom->SetPosition(30.0f + 36 * i, 70.0f + 21 * i, 1);
+        atoms.push_back(atom);
+      }
+    clock = new OText("0:00");
+    window->AddObject(clock);
+    clock->SetPosition(700, 10, 1);
+    window->Redraw();
+  }
+  ~GameScene() { window->Dispose(); }
+
+  // One frame of play: every atom moves a few pixels and the clock shows the next second.
+  void Step() {
+    const float d = (frame & 1) ? -3.0f : 3.0f;
+    for (OClip* atom : atoms) atom->MoveBy(d, 2 * d, 0);
+    char text[16];
+    std::snprintf(text, sizeof text, "%d:%02d", frame / 60 % 10, frame % 60);
+    clock->SetText(text);
+    ++frame;
+  }
 };
 
-struct SceneFixture {
-    OWindow* window = nullptr;
-    std::vector<Sprite*> sprites;
-    SceneFixture() {
-        SetExternalFrameScheduler(true);
-        gw::headless::KeepPresentLog(false);
-        CreationSettings().styleFlags = 7;
-        CreationSettings().requestedWidth = 800;
-        CreationSettings().requestedHeight = 600;
-        CreationSettings().backgroundColour = 0xFFC0C0;
-        window = new OWindow(nullptr);
-        window->Create();
-        for (int i = 0; i < 20; ++i) {
-            auto* s = new Sprite(30.0f * i + 10, 25.0f * i + 10);
-            window->AddObject(s);
-            sprites.push_back(s);
-        }
-        window->Redraw();
-    }
-    ~SceneFixture() { window->Dispose(); }
-};
-
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-void BM_MoveSpritesDirtyVsFullRedraw(benchmark::State& state) {
-    SceneFixture scene;
-    int step = 0;
-    auto moveAll = [&] {
-        const float dx = (step++ & 1) ? -3.0f : 3.0f;
-        for (Sprite* s : scene.sprites) s->MoveBy(dx, 2 * dx, 0);
-    };
-    const auto start = Clock::now();
-    for (auto _ : state) {
-        moveAll();
-        scene.window->Redraw();
-    }
-    const double dirty = Seconds(Clock::now() - start);
-    // Baseline, the same number of frames: the same moves, then the whole client area repainted.
-    const auto t0 = Clock::now();
-    for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) {
-        moveAll();
-        scene.window->AddDirtyRect({0, 0, scene.window->width, scene.window->height});
-        scene.window->Redraw();
-    }
-    const double full = Seconds(Clock::now() - t0);
-    state.counters["ratio"] = full > 0 ? dirty / full : 0;
-    state.counters["full_ns"] = benchmark::Counter(full * 1e9, benchmark::Counter::kAvgIterations);
+// ratio = the incremental redraw's time / the time of repainting the whole client area for the same frame.
+void BM_GameSceneRedrawVsFullRepaint(benchmark::State& state) {
+  GameScene scene;
+  auto redraw = [&] {
+    scene.Step();
+    scene.window->Redraw();
+  };
+  auto repaint = [&] {
+    scene.Step();
+    scene.window->AddDirtyRect({0, 0, scene.window->width, scene.window->height});
+    scene.window->Redraw();
+  };
+  for (auto _ : state) redraw();
+  const double redrawNs = gwbench::BestNanosecondsPerCall(50, redraw);
+  const double repaintNs = gwbench::BestNanosecondsPerCall(50, repaint);
+  state.counters["ratio"] = repaintNs > 0 ? redrawNs / repaintNs : 0;
+  state.counters["full_ns"] = repaintNs;
 }
-BENCHMARK(BM_MoveSpritesDirtyVsFullRedraw);
-
-void Blit24(std::vector<std::uint8_t>& dst, const std::vector<std::uint8_t>& src, int w, int h, int stride) {
-    Blit(dst.data(), src.data(), 0, 0, w, h, 0, 0, w, h, stride, stride, 0, 0xFFFFFFFF, 24);
-}
-
-void BM_Blit24VsMemcpy(benchmark::State& state) {
-    const int w = 640, h = 480, stride = ((24 * w + 31) & ~31) / 8;
-    std::vector<std::uint8_t> src(static_cast<std::size_t>(stride) * h, 0x5A), dst(src.size(), 0);
-    const auto start = Clock::now();
-    for (auto _ : state) {
-        Blit24(dst, src, w, h, stride);
-        benchmark::ClobberMemory();
-    }
-    const double blit = Seconds(Clock::now() - start);
-    // Baseline: memcpy of the same bytes, row by row, as often.
-    const auto t0 = Clock::now();
-    for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) {
-        for (int y = 0; y < h; ++y)
-            std::memcpy(&dst[static_cast<std::size_t>(y) * stride], &src[static_cast<std::size_t>(y) * stride],
-                        static_cast<std::size_t>(w) * 3);
-        benchmark::ClobberMemory();
-    }
-    const double copy = Seconds(Clock::now() - t0);
-    state.counters["ratio"] = copy > 0 ? blit / copy : 0;
-    state.counters["memcpy_ns"] = benchmark::Counter(copy * 1e9, benchmark::Counter::kAvgIterations);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * w * h * 3);
-}
-BENCHMARK(BM_Blit24VsMemcpy);
+BENCHMARK(BM_GameSceneRedrawVsFullRepaint);
 
 }  // namespace

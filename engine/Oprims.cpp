@@ -17,17 +17,6 @@ inline std::uint32_t Value24(const std::uint8_t* p) {
            static_cast<std::uint32_t>(p[2]) << 16;
 }
 
-// The value of pixel x of a 24-bit row of `width` pixels; all but the last are read as one word
-// (whose fourth byte belongs to the next pixel), so no byte past the row's pixels is read.
-inline std::uint32_t PixelAt(const std::uint8_t* row, int x, int width) {
-    if (x + 1 < width) {
-        std::uint32_t v;
-        std::memcpy(&v, row + 3 * x, 4);
-        return v & 0xFFFFFFu;
-    }
-    return Value24(row + 3 * x);
-}
-
 inline void Pixel3(std::uint8_t* d, const std::uint8_t* s, int level) {
     if (level == 0) {
         d[0] = s[0], d[1] = s[1], d[2] = s[2];
@@ -36,25 +25,145 @@ inline void Pixel3(std::uint8_t* d, const std::uint8_t* s, int level) {
     }
 }
 
-// 24- and 32-bit members: `bytes` per pixel, the first three blue, green, red.
-void BlitBytes(std::uint8_t* dst, const std::uint8_t* src, int width, int rows, std::uint32_t dstStride,
-               std::uint32_t srcStride, int level, std::uint32_t key, int bytes) {
+// 32-bit member: four bytes per pixel, the first three blue, green, red; the fourth is never written.
+void Blit32(std::uint8_t* dst, const std::uint8_t* src, int width, int rows, std::uint32_t dstStride,
+            std::uint32_t srcStride, int level, std::uint32_t key) {
     for (int row = 0; row < rows; ++row) {
         std::uint8_t* d = dst + static_cast<std::size_t>(row) * dstStride;
         const std::uint8_t* s = src + static_cast<std::size_t>(row) * srcStride;
-        if (level == 0 && bytes == 3) {
-            // Opaque 24-bit rows are copied in runs of non-key pixels.
-            int x = 0;
-            while (x < width) {
-                while (x < width && PixelAt(s, x, width) == key) ++x;
-                const int start = x;
-                while (x < width && PixelAt(s, x, width) != key) ++x;
-                std::memcpy(d + 3 * start, s + 3 * start, static_cast<std::size_t>(x - start) * 3);
-            }
+        for (int x = 0; x < width; ++x, d += 4, s += 4)
+            if (Value24(s) != key) Pixel3(d, s, level);
+    }
+}
+
+// The 24-bit member works on blocks of 16 pixels (48 bytes), as three vectors of eight 16-bit lanes
+// (the compilers' portable vector types: SIMD where the target has it, plain words elsewhere). Each
+// pixel holds one whole lane of its block (bytes 0-1 of an even pixel, bytes 1-2 of an odd one), so a
+// block whose 24 lanes all differ from the key's bytes at the same places holds no key pixel. Blocks
+// that may hold one, and the pixels after the last whole block, go pixel by pixel.
+typedef std::uint16_t Lanes __attribute__((vector_size(16)));
+constexpr int kBlockPixels = 16;
+constexpr int kBlockBytes = 3 * kBlockPixels;
+constexpr int kBlockVectors = kBlockBytes / sizeof(Lanes);
+
+inline Lanes LoadLanes(const std::uint8_t* p) {
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline void StoreLanes(std::uint8_t* p, Lanes v) { std::memcpy(p, &v, sizeof v); }
+
+struct KeyLanes {
+    Lanes v[kBlockVectors];
+};
+
+KeyLanes MakeKeyLanes(std::uint32_t key) {
+    std::uint8_t bytes[kBlockBytes];
+    for (int i = 0; i < kBlockBytes; ++i) bytes[i] = static_cast<std::uint8_t>(key >> (8 * (i % 3)));
+    KeyLanes lanes;
+    for (int i = 0; i < kBlockVectors; ++i) lanes.v[i] = LoadLanes(bytes + sizeof(Lanes) * i);
+    return lanes;
+}
+
+// Lanes of the block equal to the key's bytes at the same places.
+inline Lanes KeyHits(const std::uint8_t* block, const KeyLanes& key) {
+    return (LoadLanes(block) == key.v[0]) | (LoadLanes(block + 16) == key.v[1]) |
+           (LoadLanes(block + 32) == key.v[2]);
+}
+
+inline bool AnyLane(Lanes v) {
+    std::uint64_t words[2];
+    std::memcpy(words, &v, sizeof words);
+    return (words[0] | words[1]) != 0;
+}
+
+// A block whose every lane equals the key's bytes is made of key pixels only.
+inline bool AllKey(const std::uint8_t* block, const KeyLanes& key) {
+    const Lanes misses = (LoadLanes(block) != key.v[0]) | (LoadLanes(block + 16) != key.v[1]) |
+                         (LoadLanes(block + 32) != key.v[2]);
+    return !AnyLane(misses);
+}
+
+// Whole blocks are looked at four at a time first, as most of a picture has no key pixel at all.
+constexpr int kGroupBlocks = 4;
+// How far ahead of the scan the source is fetched, so that the scan does not wait for memory.
+constexpr std::size_t kPrefetchAhead = 1024;
+
+inline bool GroupMayHoldKey(const std::uint8_t* group, const KeyLanes& key) {
+    Lanes hits = KeyHits(group, key);
+    for (int b = 1; b < kGroupBlocks; ++b) hits |= KeyHits(group + b * kBlockBytes, key);
+    return AnyLane(hits);
+}
+
+// ((256 - level) * s + level * d) / 256 is s + floor(level * (d - s) / 256) with no negative terms.
+// Its numerator 256 * s + level * (d - s) lies in 0 .. 256 * 255, so 16-bit lanes that wrap on the
+// way still end on the exact value; the even and the odd bytes of a vector go in separate lanes.
+inline Lanes BlendVector(Lanes over, Lanes under, std::uint16_t level) {
+    const Lanes even = ((over << 8) + level * ((under & 0xFF) - (over & 0xFF))) >> 8;
+    const Lanes odd = ((over & 0xFF00) + level * ((under >> 8) - (over >> 8))) & 0xFF00;
+    return even | odd;
+}
+
+inline void BlendBlock(std::uint8_t* d, const std::uint8_t* s, std::uint16_t level) {
+    for (int i = 0; i < kBlockBytes; i += static_cast<int>(sizeof(Lanes)))
+        StoreLanes(d + i, BlendVector(LoadLanes(s + i), LoadLanes(d + i), level));
+}
+
+inline void Pixel24(std::uint8_t* d, const std::uint8_t* s, int level, std::uint32_t key) {
+    if (Value24(s) == key) return;
+    Pixel3(d, s, level);
+}
+
+void Blit24(std::uint8_t* dst, const std::uint8_t* src, int width, int rows, std::uint32_t dstStride,
+            std::uint32_t srcStride, int level, std::uint32_t key) {
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
+    const bool keyPossible = key <= 0xFFFFFFu;  // a wider key equals no 24-bit pixel
+    const KeyLanes lanes = MakeKeyLanes(key);
+    const std::uint16_t blend = static_cast<std::uint16_t>(level);
+    const int blocks = width / kBlockPixels;
+    for (int row = 0; row < rows; ++row) {
+        std::uint8_t* d = dst + static_cast<std::size_t>(row) * dstStride;
+        const std::uint8_t* s = src + static_cast<std::size_t>(row) * srcStride;
+        if (level == 0 && !keyPossible) {
+            std::memcpy(d, s, rowBytes);
             continue;
         }
-        for (int x = 0; x < width; ++x, d += bytes, s += bytes)
-            if (Value24(s) != key) Pixel3(d, s, level);
+        // Runs of key-free blocks are copied with one memcpy or blended block by block; blocks with
+        // key pixels end the run and go pixel by pixel, unless they hold nothing but the key.
+        std::size_t runStart = 0;
+        auto endRun = [&](std::size_t runEnd) {
+            if (level == 0) {
+                if (runEnd > runStart) std::memcpy(d + runStart, s + runStart, runEnd - runStart);
+            } else {
+                for (std::size_t at = runStart; at < runEnd; at += kBlockBytes) BlendBlock(d + at, s + at, blend);
+            }
+        };
+        const std::size_t blockBytes = static_cast<std::size_t>(blocks) * kBlockBytes;
+        std::size_t at = 0;
+        while (at < blockBytes) {
+            if (!keyPossible) {
+                at = blockBytes;
+                break;
+            }
+            __builtin_prefetch(s + at + kPrefetchAhead);
+            if (at + kGroupBlocks * kBlockBytes <= blockBytes && !GroupMayHoldKey(s + at, lanes)) {
+                at += kGroupBlocks * kBlockBytes;
+                continue;
+            }
+            if (!AnyLane(KeyHits(s + at, lanes))) {
+                at += kBlockBytes;
+                continue;
+            }
+            endRun(at);
+            if (!AllKey(s + at, lanes))
+                for (std::size_t p = at; p < at + kBlockBytes; p += 3) Pixel24(d + p, s + p, level, key);
+            at += kBlockBytes;
+            runStart = at;
+        }
+        endRun(at);
+        for (std::size_t p = static_cast<std::size_t>(blocks) * kBlockBytes; p < rowBytes; p += 3)
+            Pixel24(d + p, s + p, level, key);
     }
 }
 
@@ -159,8 +268,10 @@ void Blit(std::uint8_t* dst, const std::uint8_t* src, int dstLeft, int dstTop, i
     const std::uint8_t* s = src + static_cast<std::size_t>(srcTop) * srcStride + static_cast<std::size_t>(bytes) * srcLeft;
     if (bytes == 2)
         BlitWords(d, s, width, rows, dstStride, srcStride, lvl, key, bitsPerPixel == 16 ? k565 : k555);
+    else if (bytes == 3)
+        Blit24(d, s, width, rows, dstStride, srcStride, lvl, key);
     else
-        BlitBytes(d, s, width, rows, dstStride, srcStride, lvl, key, bytes);
+        Blit32(d, s, width, rows, dstStride, srcStride, lvl, key);
 }
 
 void DrawBitmap(OWindow* window, const OBitmapHeader& header, const std::uint8_t* pixels,
