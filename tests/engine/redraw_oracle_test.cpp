@@ -3,6 +3,7 @@
 // every changed pixel must lie in a rectangle presented in that frame.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -555,6 +556,33 @@ TEST_F(RedrawFault, DISABLED_ASubPixelMoveOfATextRedrawsIt) {
     t->SetPosition(21.25f, 20, 0);  // still rounds to 21, now drawn at 21
     window->Redraw();
     ExpectMatchesFullRepaint();
+}
+
+// Display entries keep the order number their object had when it was last shown, so after a removal
+// renumbers the rest, a newly added object can tie with an older one at the same depth; the tie goes
+// by identity, and the newer object may be drawn beneath the older.
+TEST_F(RedrawFault, DISABLED_AnObjectAddedAfterARemovalLiesOverOlderOnesAtItsDepth) {
+    OBitmap* first = Solid(0, 0, 4, 4);
+    Solid(100, 100, 4, 4);
+    // Two fresh bitmaps: the one at the lower address is added last, so identity cannot hide the fault.
+    auto* a = new OBitmap;
+    auto* b = new OBitmap;
+    OBitmap* older = std::max(a, b, std::less<OBitmap*>());
+    OBitmap* newer = std::min(a, b, std::less<OBitmap*>());
+    for (OBitmap* bm : {older, newer}) {
+        bm->MakeBlank(20, 20);
+        const std::uint8_t shade = bm == older ? 0x30 : 0xD0;
+        std::fill(bm->pixels, bm->pixels + bm->stride * 20, shade);
+    }
+    older->SetPosition(40, 40, 0);
+    window->AddObject(older);  // order 3
+    window->Redraw();
+    OGraph::Destroy(first);  // the others become 1 and 2; the display entry of `older` still says 3
+    window->Redraw();
+    newer->SetPosition(50, 50, 0);
+    window->AddObject(newer);  // order 3
+    window->Redraw();
+    EXPECT_EQ(gwtest::BufferPixel(window, 55, 55), 0x00D0D0D0u);
 }
 
 }  // namespace
