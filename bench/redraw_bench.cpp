@@ -79,14 +79,15 @@ struct GameScene {
   }
   ~GameScene() { window->Dispose(); }
 
-  // One frame of play: every atom moves a few pixels and the clock shows the next second.
+  // One frame of play at 50 frames a second: every atom moves a few pixels; the clock ticks once a second.
   void Step() {
     const float d = (frame & 1) ? -3.0f : 3.0f;
     for (OClip* atom : atoms) atom->MoveBy(d, 2 * d, 0);
-    char text[16];
-    std::snprintf(text, sizeof text, "%d:%02d", frame / 60 % 10, frame % 60);
-    clock->SetText(text);
     ++frame;
+    if (frame % 50 != 0) return;  // the clock shows the next second once every 50 frames
+    char text[16];
+    std::snprintf(text, sizeof text, "%d:%02d", frame / 3000 % 10, frame / 50 % 60);
+    clock->SetText(text);
   }
 };
 

@@ -59,8 +59,10 @@ struct KeyLanes {
 };
 
 KeyLanes MakeKeyLanes(std::uint32_t key) {
+    const std::uint8_t pixel[3] = {static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(key >> 8),
+                                   static_cast<std::uint8_t>(key >> 16)};
     std::uint8_t bytes[kBlockBytes];
-    for (int i = 0; i < kBlockBytes; ++i) bytes[i] = static_cast<std::uint8_t>(key >> (8 * (i % 3)));
+    for (int i = 0; i < kBlockBytes; i += 3) std::memcpy(bytes + i, pixel, 3);
     KeyLanes lanes;
     for (int i = 0; i < kBlockVectors; ++i) lanes.v[i] = LoadLanes(bytes + sizeof(Lanes) * i);
     return lanes;
@@ -118,10 +120,19 @@ inline void Pixel24(std::uint8_t* d, const std::uint8_t* s, int level, std::uint
 void Blit24(std::uint8_t* dst, const std::uint8_t* src, int width, int rows, std::uint32_t dstStride,
             std::uint32_t srcStride, int level, std::uint32_t key) {
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
+    const int blocks = width / kBlockPixels;
+    if (blocks == 0) {
+        // Narrow rows (the pieces of sprites that dirty rectangles cut out) are done pixel by pixel.
+        for (int row = 0; row < rows; ++row) {
+            std::uint8_t* d = dst + static_cast<std::size_t>(row) * dstStride;
+            const std::uint8_t* s = src + static_cast<std::size_t>(row) * srcStride;
+            for (std::size_t p = 0; p < rowBytes; p += 3) Pixel24(d + p, s + p, level, key);
+        }
+        return;
+    }
     const bool keyPossible = key <= 0xFFFFFFu;  // a wider key equals no 24-bit pixel
     const KeyLanes lanes = MakeKeyLanes(key);
     const std::uint16_t blend = static_cast<std::uint16_t>(level);
-    const int blocks = width / kBlockPixels;
     for (int row = 0; row < rows; ++row) {
         std::uint8_t* d = dst + static_cast<std::size_t>(row) * dstStride;
         const std::uint8_t* s = src + static_cast<std::size_t>(row) * srcStride;
@@ -136,7 +147,10 @@ void Blit24(std::uint8_t* dst, const std::uint8_t* src, int width, int rows, std
             if (level == 0) {
                 if (runEnd > runStart) std::memcpy(d + runStart, s + runStart, runEnd - runStart);
             } else {
-                for (std::size_t at = runStart; at < runEnd; at += kBlockBytes) BlendBlock(d + at, s + at, blend);
+                for (std::size_t at = runStart; at < runEnd; at += kBlockBytes) {
+                    __builtin_prefetch(d + at + kPrefetchAhead, 1);
+                    BlendBlock(d + at, s + at, blend);
+                }
             }
         };
         const std::size_t blockBytes = static_cast<std::size_t>(blocks) * kBlockBytes;
@@ -239,8 +253,8 @@ void ClearRect(OWindow* window, ORECT& r) {
     if (r.right > W) r.right = static_cast<float>(W);
     if (r.bottom > H) r.bottom = static_cast<float>(H);
     // Clamped again after rounding: a coordinate that is not a number survives the float clamp.
-    const int l = std::clamp(PixelRound(r.left), 0, W), t = std::clamp(PixelRound(r.top), 0, H);
-    const int rr = std::clamp(PixelRound(r.right), 0, W), b = std::clamp(PixelRound(r.bottom), 0, H);
+    const int l = std::clamp(PixelRoundInline(r.left), 0, W), t = std::clamp(PixelRoundInline(r.top), 0, H);
+    const int rr = std::clamp(PixelRoundInline(r.right), 0, W), b = std::clamp(PixelRoundInline(r.bottom), 0, H);
     if (rr - l <= 0 || b <= t) return;
     const std::size_t bytes = static_cast<std::size_t>(rr - l) * 3;
     const std::uint8_t* from = window->backgroundRow.data() + 3 * l;

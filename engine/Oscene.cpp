@@ -1,7 +1,7 @@
 // A window's scene: the object and control lists, region notices, the display list and the redraw.
 #include <algorithm>
-#include <unordered_map>
-#include <unordered_set>
+#include <cstdint>
+#include <vector>
 
 #include "controls/Ocontrol.h"
 #include "engine/Oframe.h"
@@ -10,9 +10,14 @@
 
 namespace {
 
+// Whether w and d share any area: the opposite of the test that keeps w whole in Subtract.
+inline bool Touches(const ORECT& w, const ORECT& d) {
+    return !(w.top >= d.bottom || w.right <= d.left || w.bottom <= d.top || w.left >= d.right);
+}
+
 // Appends the pieces of w that lie outside d: top, right, bottom, left, in that order.
 void Subtract(const ORECT& w, const ORECT& d, std::vector<ORECT>& out) {
-    if (w.top >= d.bottom || w.right <= d.left || w.bottom <= d.top || w.left >= d.right) {
+    if (!Touches(w, d)) {
         out.push_back(w);
         return;
     }
@@ -31,6 +36,36 @@ void Subtract(const ORECT& w, const ORECT& d, std::vector<ORECT>& out) {
     }
     if (c.left < d.left) out.push_back({c.left, c.top, d.left, c.bottom});
 }
+
+// Per source of the pending notices: the index of its last notice and whether it has been merged.
+// Open addressing over a power-of-two table at most half full, so a frame's notices need no allocation
+// once the table has grown to the busiest frame.
+class SourceTable {
+public:
+    struct Slot {
+        const OGraph* source = nullptr;
+        std::size_t last = 0;
+        bool used = false;
+        bool handled = false;
+    };
+
+    void Reset(std::size_t sources) {
+        std::size_t size = 16;
+        while (size < 2 * sources) size *= 2;
+        slots_.assign(size, Slot{});
+    }
+
+    Slot& Find(const OGraph* source) {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t i = (reinterpret_cast<std::uintptr_t>(source) >> 4) * 0x9E3779B97F4A7C15ull >> 20 & mask;
+        while (slots_[i].used && slots_[i].source != source) i = (i + 1) & mask;
+        if (!slots_[i].used) slots_[i] = Slot{source, 0, true, false};
+        return slots_[i];
+    }
+
+private:
+    std::vector<Slot> slots_;
+};
 
 // Further back (larger depth) first; at equal depth the smaller order number first.
 bool DrawsBefore(const OGraphNotify& a, const OGraphNotify& b) {
@@ -120,10 +155,18 @@ void OWindow::AddDirtyRect(const ORECT& r) {
         dirty.push_back(r);
         return;
     }
-    std::vector<ORECT> work{r}, next;
-    for (const ORECT& d : dirty) {
+    // Most new rectangles touch no dirty one and go in whole, with no work list at all.
+    const auto firstHit = std::find_if(dirty.begin(), dirty.end(), [&](const ORECT& d) { return Touches(r, d); });
+    if (firstHit == dirty.end()) {
+        dirty.push_back(r);
+        return;
+    }
+    // The work lists keep their storage from call to call; nothing else runs while they are in use.
+    thread_local std::vector<ORECT> work, next;
+    work.assign(1, r);
+    for (auto d = firstHit; d != dirty.end(); ++d) {
         next.clear();
-        for (const ORECT& piece : work) Subtract(piece, d, next);
+        for (const ORECT& piece : work) Subtract(piece, *d, next);
         work.swap(next);
         if (work.empty()) return;
     }
@@ -134,14 +177,18 @@ void OWindow::Redraw() {
     OEngineLock engine;
     if (IsClosing()) return;
 
-    // Merge: per source, only its first and last notice since the last redraw matter.
-    std::unordered_map<const OGraph*, std::size_t> last;
-    for (std::size_t i = 0; i < pending.size(); ++i) last[pending[i].source] = i;
-    std::unordered_set<const OGraph*> handled;
-    std::vector<OGraphNotify> merged;
+    // Merge: per source, only its first and last notice since the last redraw matter. The scratch
+    // lists keep their storage from frame to frame; nothing here calls out of the window.
+    thread_local SourceTable lastNotice;
+    thread_local std::vector<OGraphNotify> merged;
+    lastNotice.Reset(pending.size());
+    for (std::size_t i = 0; i < pending.size(); ++i) lastNotice.Find(pending[i].source).last = i;
+    merged.clear();
     for (const OGraphNotify& first : pending) {
-        if (!handled.insert(first.source).second) continue;
-        const OGraphNotify& final = pending[last[first.source]];
+        SourceTable::Slot& slot = lastNotice.Find(first.source);
+        if (slot.handled) continue;
+        slot.handled = true;
+        const OGraphNotify& final = pending[slot.last];
         if (first.rect == final.rect && first.kind == final.kind) {
             merged.push_back(first);
         } else if (first.kind == OGraph::kHide && final.kind == OGraph::kShow) {
@@ -183,9 +230,9 @@ void OWindow::Redraw() {
         const int W = BufferWidth(), H = BufferHeight();
         for (const ORECT& r : dirty) {
             // Nothing lies outside the back buffer, and clamped coordinates cannot overflow.
-            const int left = std::clamp(PixelRound(r.left), 0, W), top = std::clamp(PixelRound(r.top), 0, H);
-            const int right = std::clamp(PixelRound(r.right), 0, W);
-            const int bottom = std::clamp(PixelRound(r.bottom), 0, H);
+            const int left = std::clamp(PixelRoundInline(r.left), 0, W), top = std::clamp(PixelRoundInline(r.top), 0, H);
+            const int right = std::clamp(PixelRoundInline(r.right), 0, W);
+            const int bottom = std::clamp(PixelRoundInline(r.bottom), 0, H);
             if (right <= left || bottom <= top) continue;
             gw::platform::Present(systemWindow, *buffer, left, top, right - left, bottom - top);
         }
