@@ -90,7 +90,7 @@ inline bool AllKey(const std::uint8_t* block, const KeyLanes& key) {
 // Whole blocks are looked at four at a time first, as most of a picture has no key pixel at all.
 constexpr int kGroupBlocks = 4;
 // How far ahead of the scan the source is fetched, so that the scan does not wait for memory.
-constexpr std::size_t kPrefetchAhead = 1024;
+constexpr std::size_t kPrefetchAhead = 2048;
 
 inline bool GroupMayHoldKey(const std::uint8_t* group, const KeyLanes& key) {
     Lanes hits = KeyHits(group, key);
