@@ -46,13 +46,16 @@ constexpr int kBlockPixels = 16;
 constexpr int kBlockBytes = 3 * kBlockPixels;
 constexpr int kBlockVectors = kBlockBytes / sizeof(Lanes);
 
-inline Lanes LoadLanes(const std::uint8_t* p) {
-    Lanes v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
+// Vectors go in and out of these helpers by reference: targets without vector registers pass them by
+// value in another way, which the compilers warn about.
+inline void LoadLanes(Lanes& v, const std::uint8_t* p) { std::memcpy(&v, p, sizeof v); }
+inline void StoreLanes(std::uint8_t* p, const Lanes& v) { std::memcpy(p, &v, sizeof v); }
 
-inline void StoreLanes(std::uint8_t* p, Lanes v) { std::memcpy(p, &v, sizeof v); }
+inline bool AnyLane(const Lanes& v) {
+    std::uint64_t words[2];
+    std::memcpy(words, &v, sizeof words);
+    return (words[0] | words[1]) != 0;
+}
 
 struct KeyLanes {
     Lanes v[kBlockVectors];
@@ -64,26 +67,33 @@ KeyLanes MakeKeyLanes(std::uint32_t key) {
     std::uint8_t bytes[kBlockBytes];
     for (int i = 0; i < kBlockBytes; i += 3) std::memcpy(bytes + i, pixel, 3);
     KeyLanes lanes;
-    for (int i = 0; i < kBlockVectors; ++i) lanes.v[i] = LoadLanes(bytes + sizeof(Lanes) * i);
+    for (int i = 0; i < kBlockVectors; ++i) LoadLanes(lanes.v[i], bytes + sizeof(Lanes) * i);
     return lanes;
 }
 
-// Lanes of the block equal to the key's bytes at the same places.
-inline Lanes KeyHits(const std::uint8_t* block, const KeyLanes& key) {
-    return (LoadLanes(block) == key.v[0]) | (LoadLanes(block + 16) == key.v[1]) |
-           (LoadLanes(block + 32) == key.v[2]);
+// Adds to `hits` the lanes of the block equal to the key's bytes at the same places.
+inline void AddKeyHits(Lanes& hits, const std::uint8_t* block, const KeyLanes& key) {
+    static_assert(kBlockVectors == 3);
+    Lanes a, b, c;
+    LoadLanes(a, block);
+    LoadLanes(b, block + 16);
+    LoadLanes(c, block + 32);
+    hits |= (a == key.v[0]) | (b == key.v[1]) | (c == key.v[2]);
 }
 
-inline bool AnyLane(Lanes v) {
-    std::uint64_t words[2];
-    std::memcpy(words, &v, sizeof words);
-    return (words[0] | words[1]) != 0;
+inline bool MayHoldKey(const std::uint8_t* block, const KeyLanes& key) {
+    Lanes hits = {};
+    AddKeyHits(hits, block, key);
+    return AnyLane(hits);
 }
 
 // A block whose every lane equals the key's bytes is made of key pixels only.
 inline bool AllKey(const std::uint8_t* block, const KeyLanes& key) {
-    const Lanes misses = (LoadLanes(block) != key.v[0]) | (LoadLanes(block + 16) != key.v[1]) |
-                         (LoadLanes(block + 32) != key.v[2]);
+    Lanes a, b, c;
+    LoadLanes(a, block);
+    LoadLanes(b, block + 16);
+    LoadLanes(c, block + 32);
+    const Lanes misses = (a != key.v[0]) | (b != key.v[1]) | (c != key.v[2]);
     return !AnyLane(misses);
 }
 
@@ -93,23 +103,27 @@ constexpr int kGroupBlocks = 4;
 constexpr std::size_t kPrefetchAhead = 2048;
 
 inline bool GroupMayHoldKey(const std::uint8_t* group, const KeyLanes& key) {
-    Lanes hits = KeyHits(group, key);
-    for (int b = 1; b < kGroupBlocks; ++b) hits |= KeyHits(group + b * kBlockBytes, key);
+    static_assert(kGroupBlocks == 4);
+    Lanes hits = {};
+    AddKeyHits(hits, group, key);
+    AddKeyHits(hits, group + kBlockBytes, key);
+    AddKeyHits(hits, group + 2 * kBlockBytes, key);
+    AddKeyHits(hits, group + 3 * kBlockBytes, key);
     return AnyLane(hits);
 }
 
 // ((256 - level) * s + level * d) / 256 is s + floor(level * (d - s) / 256) with no negative terms.
 // Its numerator 256 * s + level * (d - s) lies in 0 .. 256 * 255, so 16-bit lanes that wrap on the
 // way still end on the exact value; the even and the odd bytes of a vector go in separate lanes.
-inline Lanes BlendVector(Lanes over, Lanes under, std::uint16_t level) {
-    const Lanes even = ((over << 8) + level * ((under & 0xFF) - (over & 0xFF))) >> 8;
-    const Lanes odd = ((over & 0xFF00) + level * ((under >> 8) - (over >> 8))) & 0xFF00;
-    return even | odd;
-}
-
 inline void BlendBlock(std::uint8_t* d, const std::uint8_t* s, std::uint16_t level) {
-    for (int i = 0; i < kBlockBytes; i += static_cast<int>(sizeof(Lanes)))
-        StoreLanes(d + i, BlendVector(LoadLanes(s + i), LoadLanes(d + i), level));
+    for (int i = 0; i < kBlockBytes; i += static_cast<int>(sizeof(Lanes))) {
+        Lanes over, under;
+        LoadLanes(over, s + i);
+        LoadLanes(under, d + i);
+        const Lanes even = ((over << 8) + level * ((under & 0xFF) - (over & 0xFF))) >> 8;
+        const Lanes odd = ((over & 0xFF00) + level * ((under >> 8) - (over >> 8))) & 0xFF00;
+        StoreLanes(d + i, even | odd);
+    }
 }
 
 inline void Pixel24(std::uint8_t* d, const std::uint8_t* s, int level, std::uint32_t key) {
@@ -165,7 +179,7 @@ void Blit24(std::uint8_t* dst, const std::uint8_t* src, int width, int rows, std
                 at += kGroupBlocks * kBlockBytes;
                 continue;
             }
-            if (!AnyLane(KeyHits(s + at, lanes))) {
+            if (!MayHoldKey(s + at, lanes)) {
                 at += kBlockBytes;
                 continue;
             }
