@@ -1,8 +1,10 @@
 // Blit throughput at 24 bits (opaque, keyed and half-blended) against memcpy of the same bytes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "Baseline.h"
@@ -12,6 +14,19 @@ namespace {
 
 constexpr int kHeight = 594;
 constexpr std::uint32_t kKey = 0xFF00FF;
+
+// Best nanoseconds per call of `measured` and of `baseline`, timed in alternating batches so that
+// both see the same load on a shared machine; a ratio of the two is then steady from run to run.
+template <class Measured, class Baseline>
+std::pair<double, double> BestPairedNanoseconds(int batch, Measured&& measured, Baseline&& baseline,
+                                                int rounds = 9) {
+  double bestMeasured = 1e30, bestBaseline = 1e30;
+  for (int round = 0; round < rounds; ++round) {
+    bestMeasured = std::min(bestMeasured, gwbench::BestNanosecondsPerCall(batch, measured, 1));
+    bestBaseline = std::min(bestBaseline, gwbench::BestNanosecondsPerCall(batch, baseline, 1));
+  }
+  return {bestMeasured, bestBaseline};
+}
 
 enum class Mode { Opaque, Keyed, Blended };
 
@@ -61,8 +76,7 @@ void RunBlit(benchmark::State& state, Mode mode) {
     benchmark::ClobberMemory();
   };
   for (auto _ : state) blit();
-  const double blitNs = gwbench::BestNanosecondsPerCall(20, blit);
-  const double copyNs = gwbench::BestNanosecondsPerCall(20, copy);
+  const auto [blitNs, copyNs] = BestPairedNanoseconds(20, blit, copy);
   state.counters["ratio"] = blitNs > 0 ? copyNs / blitNs : 0;
   state.counters["memcpy_ns"] = copyNs;
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * width * kHeight * 3);
