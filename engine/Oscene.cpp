@@ -107,6 +107,16 @@ void OWindow::RemoveObject(OGraph* object) {
         display.erase(key);
         pending.erase(notice);
     };
+    // An object on screen with no notice pending (unchanged since the last redraw) still leaves its
+    // picture behind unless the place its display entry covers is repainted.
+    auto forgetDisplayEntry = [&] {
+        OGraphNotify key;
+        key.source = object;
+        if (auto entry = display.find(key); entry != display.end()) {
+            AddDirtyRect(entry->rect);
+            display.erase(entry);
+        }
+    };
     if (!IsClosing()) {
         if (capture && static_cast<OGraph*>(capture) == object) SetCaptureControl(nullptr);
         if (focus && static_cast<OGraph*>(focus) == object) SetFocusControl(nullptr);
@@ -134,6 +144,10 @@ void OWindow::RemoveObject(OGraph* object) {
         }
     }
     forgetFirstNotice();
+    forgetDisplayEntry();
+    // Whatever else the object left pending was never drawn; a show kept here would put the detached
+    // object back into the display list at the next redraw.
+    std::erase_if(pending, [&](const OGraphNotify& n) { return n.source == object; });
 }
 
 void OWindow::RecordRegion(OGraph* top, OGraph* source, std::uint8_t kind, const ORECT& rect) {

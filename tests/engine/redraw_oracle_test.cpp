@@ -452,7 +452,7 @@ TEST_F(RedrawOracle, RandomScenesMatchAFullRepaintAndPresentEveryChange) {
 
 // Seed 1, frame 12: a visible bitmap taken out with RemoveObject keeps its display-list entry and its
 // pixels stay on screen (only a pending notice of the object is looked for, and there is none).
-TEST_F(RedrawOracle, DISABLED_ObjectsRemovedWhileVisible) {
+TEST_F(RedrawOracle, ObjectsRemovedWhileVisible) {
     Variety variety;
     variety.removeVisible = true;
     RunSeeds({1, 2, 3, 20261218, 77}, 300, variety);
@@ -517,7 +517,7 @@ protected:
     OWindow* window = nullptr;
 };
 
-TEST_F(RedrawFault, DISABLED_RemovingAVisibleObjectClearsItsPlace) {
+TEST_F(RedrawFault, RemovingAVisibleObjectClearsItsPlace) {
     OBitmap* b = Solid(10, 10, 20, 20);
     ASSERT_EQ(gwtest::BufferPixel(window, 15, 15), kSolid);
     window->RemoveObject(b);
