@@ -218,10 +218,16 @@ void OWindow::Redraw() {
     if (merged.empty() && dirty.empty()) return;
 
     for (const OGraphNotify& notice : merged) {
-        if (notice.kind == OGraph::kHide)
+        if (notice.kind == OGraph::kHide) {
             display.erase(notice);
-        else
-            display.insert(notice);  // an existing entry for the source stays as it is
+        } else if (auto [entry, added] = display.insert(notice); !added) {
+            // A show for a source already on screen (a redraw in place that may have moved since)
+            // replaces its entry, and the place the old entry covered is repainted.
+            AddDirtyRect(entry->rect);
+            auto node = display.extract(entry);
+            node.value() = notice;
+            display.insert(std::move(node));
+        }
         AddDirtyRect(notice.rect);
     }
 

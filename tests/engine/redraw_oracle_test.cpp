@@ -461,7 +461,7 @@ TEST_F(RedrawOracle, ObjectsRemovedWhileVisible) {
 // Seed 1, frame 23: a bitmap whose transparency was set (a show for an object already on screen) and
 // which then moved in the same frame keeps its display entry at the old rectangle: the old place is
 // never cleared, and the new place is cleared but only drawn where it overlaps the old one.
-TEST_F(RedrawOracle, DISABLED_MovesAfterARedrawRequestInOneFrame) {
+TEST_F(RedrawOracle, MovesAfterARedrawRequestInOneFrame) {
     Variety variety;
     variety.moveAfterRedrawRequest = true;
     RunSeeds({1, 2, 3, 20261218, 77}, 300, variety);
@@ -527,7 +527,7 @@ TEST_F(RedrawFault, RemovingAVisibleObjectClearsItsPlace) {
     OGraph::Destroy(b);
 }
 
-TEST_F(RedrawFault, DISABLED_AMoveAfterANewTransparencyClearsTheOldPlace) {
+TEST_F(RedrawFault, AMoveAfterANewTransparencyClearsTheOldPlace) {
     OBitmap* b = Solid(10, 10, 20, 20);
     b->SetTransparency(0);
     b->SetPosition(60, 10, 0);
