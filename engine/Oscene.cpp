@@ -1,6 +1,7 @@
 // A window's scene: the object and control lists, region notices, the display list and the redraw.
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "controls/Ocontrol.h"
@@ -117,6 +118,21 @@ void OWindow::RemoveObject(OGraph* object) {
             display.erase(entry);
         }
     };
+    // Display entries and pending notices carry the order number of their top object; after a removal
+    // renumbered the rest they take the new numbers, or a later object could tie with an older one.
+    auto renumberEntries = [&] {
+        for (OGraphNotify& notice : pending)
+            if (OGraph::IsAlive(notice.top)) notice.order = notice.top->order;
+        for (auto entry = display.begin(); entry != display.end();) {
+            const auto next = std::next(entry);
+            if (OGraph::IsAlive(entry->top) && entry->order != entry->top->order) {
+                auto node = display.extract(entry);
+                node.value().order = node.value().top->order;
+                display.insert(std::move(node));
+            }
+            entry = next;
+        }
+    };
     if (!IsClosing()) {
         if (capture && static_cast<OGraph*>(capture) == object) SetCaptureControl(nullptr);
         if (focus && static_cast<OGraph*>(focus) == object) SetFocusControl(nullptr);
@@ -133,6 +149,7 @@ void OWindow::RemoveObject(OGraph* object) {
             }
             for (std::size_t i = position; i < objects.size(); ++i)
                 if (OGraph::IsAlive(objects[i])) --objects[i]->order;
+            if (position < objects.size()) renumberEntries();
         }
         auto it = std::find_if(controls.begin(), controls.end(),
                                [&](OControl* c) { return static_cast<OGraph*>(c) == object; });
@@ -141,6 +158,7 @@ void OWindow::RemoveObject(OGraph* object) {
             controls.erase(it);
             for (std::size_t i = position; i < controls.size(); ++i)
                 if (OGraph::IsAlive(controls[i])) --controls[i]->order;
+            if (position < controls.size()) renumberEntries();
         }
     }
     forgetFirstNotice();

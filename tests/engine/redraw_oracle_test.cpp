@@ -336,7 +336,7 @@ private:
     }
 
     // What a player should see: the display list names exactly the visible, attached live objects, each
-    // once, at its present depth and on the pixels it covers now.
+    // once, at its present depth and order number and on the pixels it covers now.
     std::string CheckDisplayList() const {
         std::vector<const OGraph*> expected;
         for (const OGraph* g : objects_)
@@ -348,6 +348,8 @@ private:
             if (std::find(expected.begin(), expected.end(), e.source) == expected.end())
                 return "the display list holds " + Describe(e.source) + ", which is not on screen";
             if (e.depth != e.source->absZ) return "the display entry of " + Describe(e.source) + " has a stale depth";
+            if (OGraph::IsAlive(e.top) && e.order != e.top->order)
+                return "the display entry of " + Describe(e.source) + " has a stale order number";
         }
         for (const OGraph* g : expected) {
             OGraphNotify key;
@@ -561,7 +563,7 @@ TEST_F(RedrawFault, DISABLED_ASubPixelMoveOfATextRedrawsIt) {
 // Display entries keep the order number their object had when it was last shown, so after a removal
 // renumbers the rest, a newly added object can tie with an older one at the same depth; the tie goes
 // by identity, and the newer object may be drawn beneath the older.
-TEST_F(RedrawFault, DISABLED_AnObjectAddedAfterARemovalLiesOverOlderOnesAtItsDepth) {
+TEST_F(RedrawFault, AnObjectAddedAfterARemovalLiesOverOlderOnesAtItsDepth) {
     OBitmap* first = Solid(0, 0, 4, 4);
     Solid(100, 100, 4, 4);
     // Two fresh bitmaps: the one at the lower address is added last, so identity cannot hide the fault.
