@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "EngineTest.h"
+#include "graph/Oclip.h"
 #include "graph/Otext.h"
 
 namespace hl = gw::headless;
@@ -471,7 +472,7 @@ TEST_F(RedrawOracle, MovesAfterARedrawRequestInOneFrame) {
 
 // Seed 1, frame 155: a bitmap moved from y = -2.5 to y = -2 posts nothing (its top rounds to -2 both
 // times) but its bottom edge moves from row 8 to row 9, so row 8 is never drawn.
-TEST_F(RedrawOracle, DISABLED_BitmapsAtNegativeHalves) {
+TEST_F(RedrawOracle, BitmapsAtNegativeHalves) {
     Variety variety;
     variety.negativeHalves = true;
     RunSeeds({1, 2, 3, 20261218, 77}, 300, variety);
@@ -539,13 +540,30 @@ TEST_F(RedrawFault, AMoveAfterANewTransparencyClearsTheOldPlace) {
     ExpectMatchesFullRepaint();
 }
 
-TEST_F(RedrawFault, DISABLED_ASubPixelMoveAtANegativeHalfKeepsEveryRow) {
+TEST_F(RedrawFault, ASubPixelMoveAtANegativeHalfKeepsEveryRow) {
     // At y = -2.5 the 10-row bitmap covers rows 0..6 (-2.5 and 7.5 both round toward zero); at y = -2
     // it covers rows 0..7, yet the move posts nothing because the top rounds to -2 both times.
     OBitmap* b = Solid(10, -2.5f, 20, 10);
     b->SetPosition(10, -2, 0);
     window->Redraw();
     EXPECT_EQ(gwtest::BufferPixel(window, 15, 7), kSolid);
+    ExpectMatchesFullRepaint();
+}
+
+TEST_F(RedrawFault, AClipAtANegativeHalfDrawsAndClearsEveryRow) {
+    // The clip's one frame covers rows 0..7 at y = -2.5; hiding the clip must clear all of them.
+    OBitmap* frame = Solid(0, 0, 20, 10);
+    window->RemoveObject(frame);
+    auto* clip = new OClip;
+    clip->AddChild(frame);
+    clip->SetPosition(10, -2.5f, 0);
+    window->AddObject(clip);
+    window->Redraw();
+    EXPECT_EQ(gwtest::BufferPixel(window, 15, 7), kSolid);
+    ExpectMatchesFullRepaint();
+    clip->SetVisible(false);
+    window->Redraw();
+    EXPECT_EQ(gwtest::BufferPixel(window, 15, 7), kBackgroundRgb);
     ExpectMatchesFullRepaint();
 }
 
