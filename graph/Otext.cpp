@@ -310,9 +310,11 @@ bool OText::SetSize(float newW, float newH, float newD) {
 void OText::Draw(ORECT* clip) {
   if (!visible || window == nullptr) return;
   OGraph::Draw(clip);
-  const ORECT area = clip != nullptr ? *clip : OwnRect();
+  const ORECT area = clip != nullptr ? *clip : BitmapBox(*this);
   if (text.empty() || firstVisible < 0 || Length() <= firstVisible) return;
-  DrawText(window, text.c_str() + firstVisible, style, static_cast<int>(std::trunc(absX)), static_cast<int>(std::trunc(absY)), area);
+  // At the rounded position, as the move rule compares rounded positions: a sub-pixel move that posts
+  // nothing must not change where the text is drawn.
+  DrawText(window, text.c_str() + firstVisible, style, PixelRound(absX), PixelRound(absY), area);
 }
 
 OGraph* OText::Clone() {

@@ -480,7 +480,7 @@ TEST_F(RedrawOracle, BitmapsAtNegativeHalves) {
 
 // Seed 1, frame 125: a text moved from x = 58.25 to 57.75 posts nothing (both round to 58) but is
 // drawn at the truncated x, 58 before and 57 after, so the redraw leaves it one pixel off.
-TEST_F(RedrawOracle, DISABLED_TextsOffTheWholePixels) {
+TEST_F(RedrawOracle, TextsOffTheWholePixels) {
     Variety variety;
     variety.fractionalText = true;
     RunSeeds({1, 2, 3, 20261218, 77}, 300, variety);
@@ -567,7 +567,7 @@ TEST_F(RedrawFault, AClipAtANegativeHalfDrawsAndClearsEveryRow) {
     ExpectMatchesFullRepaint();
 }
 
-TEST_F(RedrawFault, DISABLED_ASubPixelMoveOfATextRedrawsIt) {
+TEST_F(RedrawFault, ASubPixelMoveOfATextRedrawsIt) {
     auto* t = new OText("Wall");
     t->style.height = 20;
     t->SetPosition(20.75f, 20, 0);  // rounds to 21, drawn at the truncated 20
