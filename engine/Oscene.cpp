@@ -1,6 +1,7 @@
 // A window's scene: the object and control lists, region notices, the display list and the redraw.
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "controls/Ocontrol.h"
@@ -107,6 +108,31 @@ void OWindow::RemoveObject(OGraph* object) {
         display.erase(key);
         pending.erase(notice);
     };
+    // An object on screen with no notice pending (unchanged since the last redraw) still leaves its
+    // picture behind unless the place its display entry covers is repainted.
+    auto forgetDisplayEntry = [&] {
+        OGraphNotify key;
+        key.source = object;
+        if (auto entry = display.find(key); entry != display.end()) {
+            AddDirtyRect(entry->rect);
+            display.erase(entry);
+        }
+    };
+    // Display entries and pending notices carry the order number of their top object; after a removal
+    // renumbered the rest they take the new numbers, or a later object could tie with an older one.
+    auto renumberEntries = [&] {
+        for (OGraphNotify& notice : pending)
+            if (OGraph::IsAlive(notice.top)) notice.order = notice.top->order;
+        for (auto entry = display.begin(); entry != display.end();) {
+            const auto next = std::next(entry);
+            if (OGraph::IsAlive(entry->top) && entry->order != entry->top->order) {
+                auto node = display.extract(entry);
+                node.value().order = node.value().top->order;
+                display.insert(std::move(node));
+            }
+            entry = next;
+        }
+    };
     if (!IsClosing()) {
         if (capture && static_cast<OGraph*>(capture) == object) SetCaptureControl(nullptr);
         if (focus && static_cast<OGraph*>(focus) == object) SetFocusControl(nullptr);
@@ -123,6 +149,7 @@ void OWindow::RemoveObject(OGraph* object) {
             }
             for (std::size_t i = position; i < objects.size(); ++i)
                 if (OGraph::IsAlive(objects[i])) --objects[i]->order;
+            if (position < objects.size()) renumberEntries();
         }
         auto it = std::find_if(controls.begin(), controls.end(),
                                [&](OControl* c) { return static_cast<OGraph*>(c) == object; });
@@ -131,9 +158,14 @@ void OWindow::RemoveObject(OGraph* object) {
             controls.erase(it);
             for (std::size_t i = position; i < controls.size(); ++i)
                 if (OGraph::IsAlive(controls[i])) --controls[i]->order;
+            if (position < controls.size()) renumberEntries();
         }
     }
     forgetFirstNotice();
+    forgetDisplayEntry();
+    // Whatever else the object left pending was never drawn; a show kept here would put the detached
+    // object back into the display list at the next redraw.
+    std::erase_if(pending, [&](const OGraphNotify& n) { return n.source == object; });
 }
 
 void OWindow::RecordRegion(OGraph* top, OGraph* source, std::uint8_t kind, const ORECT& rect) {
@@ -204,10 +236,16 @@ void OWindow::Redraw() {
     if (merged.empty() && dirty.empty()) return;
 
     for (const OGraphNotify& notice : merged) {
-        if (notice.kind == OGraph::kHide)
+        if (notice.kind == OGraph::kHide) {
             display.erase(notice);
-        else
-            display.insert(notice);  // an existing entry for the source stays as it is
+        } else if (auto [entry, added] = display.insert(notice); !added) {
+            // A show for a source already on screen (a redraw in place that may have moved since)
+            // replaces its entry, and the place the old entry covered is repainted.
+            AddDirtyRect(entry->rect);
+            auto node = display.extract(entry);
+            node.value() = notice;
+            display.insert(std::move(node));
+        }
         AddDirtyRect(notice.rect);
     }
 

@@ -2,6 +2,7 @@
 #include "graph/Oclip.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -19,6 +20,17 @@ namespace {
 bool PixelPositionDiffers(float x0, float y0, float z0, float x1, float y1, float z1) {
   auto differs = [](float a, float b) { return std::llabs(static_cast<long long>(PixelRound(a)) - PixelRound(b)) >= 1; };
   return differs(x0, x1) || differs(y0, y1) || differs(z0, z1);
+}
+
+// The rectangle a frame covers, as a bitmap's own notices give it: right and bottom reach at least the
+// rounded left and top plus the whole size. Not-a-number positions keep their empty rectangle.
+ORECT FrameBox(const OGraph& frame) {
+  const float wholeW = std::trunc(frame.w), wholeH = std::trunc(frame.h);
+  ORECT box{frame.absX, frame.absY, frame.absX + wholeW, frame.absY + wholeH};
+  if (box.IsEmpty()) return box;
+  box.right = std::max(box.right, static_cast<float>(PixelRound(frame.absX)) + wholeW);
+  box.bottom = std::max(box.bottom, static_cast<float>(PixelRound(frame.absY)) + wholeH);
+  return box;
 }
 
 }  // namespace
@@ -239,7 +251,7 @@ void OClip::SetVisible(bool v) {
   const int index = ValidFrame(shownFrame) ? shownFrame : currentFrame;
   if (ValidFrame(index) && IsAlive(frames[index]) && frames[index]->visible) {
     OGraph* frame = frames[index];
-    ORECT r = frame->OwnRect();
+    ORECT r = FrameBox(*frame);
     PostRegion(frame, v ? kShow : kHide, &r);
   }
   if (!v) visible = false;

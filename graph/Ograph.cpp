@@ -1,6 +1,7 @@
 // The drawable object base: the live-object set, geometry, alignment, region notices, ticking and release.
 #include "graph/Ograph.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <set>
@@ -23,6 +24,19 @@ std::set<const OGraph*>& LiveSet() {
 
 // A window link is followed only while that window exists.
 OWindow* LiveWindow(OWindow* window) { return IsLiveWindow(window) ? window : nullptr; }
+
+// The rectangle an object covers: its own rectangle with the right and bottom edges reaching at least
+// the rounded left and top plus the whole size, so that rounding each edge gives exactly the pixels
+// drawn. Rounding the own right and bottom edges alone would lose a row or column at negative halves
+// (y = -2.5 and the bottom 7.5 both round toward zero). A position that is not a number keeps its empty
+// own rectangle.
+ORECT PixelBox(const OGraph& g) {
+    ORECT box = g.OwnRect();
+    if (box.IsEmpty()) return box;
+    box.right = std::max(box.right, static_cast<float>(PixelRound(g.absX)) + g.w);
+    box.bottom = std::max(box.bottom, static_cast<float>(PixelRound(g.absY)) + g.h);
+    return box;
+}
 
 }  // namespace
 
@@ -150,7 +164,9 @@ void OGraph::Tick(std::uint32_t time) {
 }
 
 void OGraph::Draw(ORECT* clip) {
-    if (clip) ClampRect(*clip, absX, absY, absX + w, absY + h);
+    if (!clip) return;
+    const ORECT box = PixelBox(*this);
+    ClampRect(*clip, box.left, box.top, box.right, box.bottom);
 }
 
 void OGraph::SetVisible(bool v) { visible = v; }
@@ -159,7 +175,8 @@ void OGraph::SetTransparency(std::uint32_t level) { transparency = level; }
 
 void OGraph::PostRegion(OGraph* source, std::uint8_t kind, ORECT* rect) {
     if (!source) return;
-    ORECT region = OwnRect();
+    // Notices cover the pixels drawn, so that what is repainted and presented is what Draw touches.
+    ORECT region = PixelBox(*this);
     if (rect) {
         ClampRect(*rect, region.left, region.top, region.right, region.bottom);
         if (rect->IsEmpty()) return;

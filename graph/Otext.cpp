@@ -40,6 +40,18 @@ std::uint32_t LE32(const std::uint8_t* p) {
          static_cast<std::uint32_t>(p[3]) << 24;
 }
 
+// The rectangle a bitmap covers in its notices and clip: left and top where it is, right and bottom
+// reaching at least the rounded left and top plus the whole width and height, so that rounding each
+// edge gives exactly the pixels drawn (see Draw). Not-a-number positions keep their empty rectangle.
+ORECT BitmapBox(const OGraph& g) {
+  const float wholeW = std::trunc(g.w), wholeH = std::trunc(g.h);
+  ORECT box{g.absX, g.absY, g.absX + wholeW, g.absY + wholeH};
+  if (box.IsEmpty()) return box;
+  box.right = std::max(box.right, static_cast<float>(PixelRound(g.absX)) + wholeW);
+  box.bottom = std::max(box.bottom, static_cast<float>(PixelRound(g.absY)) + wholeH);
+  return box;
+}
+
 }  // namespace
 
 // ---- OBitmap ----------------------------------------------------------------------------------------
@@ -208,9 +220,11 @@ void OBitmap::MakeBlank(float newW, float newH) {
 void OBitmap::Draw(ORECT* clip) {
   if (!visible || window == nullptr || pixels == nullptr || info == nullptr) return;
   OGraph::Draw(clip);
-  const float wholeW = std::trunc(w), wholeH = std::trunc(h);
+  // Whole sizes held far above any image and far below an overflow of the sums below.
+  constexpr int kMaxSide = 1 << 29;
+  const int wholeW = std::clamp(PixelTrunc(w), 0, kMaxSide), wholeH = std::clamp(PixelTrunc(h), 0, kMaxSide);
   const int ownLeft = PixelRound(absX), ownTop = PixelRound(absY);
-  const int ownRight = PixelRound(absX + wholeW), ownBottom = PixelRound(absY + wholeH);
+  const int ownRight = ownLeft + wholeW, ownBottom = ownTop + wholeH;
   int left = ownLeft, top = ownTop, right = ownRight, bottom = ownBottom;
   if (clip != nullptr) {
     left = PixelRound(clip->left);
@@ -220,22 +234,22 @@ void OBitmap::Draw(ORECT* clip) {
   }
   int dw = right - left, dh = bottom - top;
   if (dw <= 0 || dh <= 0) return;
-  dw = std::min(dw, static_cast<int>(wholeW));
-  dh = std::min(dh, static_cast<int>(wholeH));
+  dw = std::min(dw, wholeW);
+  dh = std::min(dh, wholeH);
   DrawBitmap(window, info->header, pixels, keyColour, transparency, left, top, dw, dh, left - ownLeft, top - ownTop, dw, dh);
 }
 
 void OBitmap::SetVisible(bool v) {
   if (v == visible) return;
   visible = v;
-  ORECT r{absX, absY, absX + std::trunc(w), absY + std::trunc(h)};
+  ORECT r = BitmapBox(*this);
   PostRegion(this, v ? kShow : kHide, &r);
 }
 
 void OBitmap::SetTransparency(std::uint32_t level) {
   transparency = level;
   if (!visible) return;
-  ORECT r = OwnRect();
+  ORECT r = BitmapBox(*this);
   PostRegion(this, kShow, &r);
 }
 
@@ -280,7 +294,7 @@ void OText::SetWindow(OWindow* newWindow) {
   // A hidden text posts nothing: a show from it would enter the display list with a rectangle that
   // its later show could not replace.
   if (window != nullptr && visible) {
-    ORECT r = OwnRect();
+    ORECT r = BitmapBox(*this);
     PostRegion(this, kShow, &r);
   }
 }
@@ -296,9 +310,11 @@ bool OText::SetSize(float newW, float newH, float newD) {
 void OText::Draw(ORECT* clip) {
   if (!visible || window == nullptr) return;
   OGraph::Draw(clip);
-  const ORECT area = clip != nullptr ? *clip : OwnRect();
+  const ORECT area = clip != nullptr ? *clip : BitmapBox(*this);
   if (text.empty() || firstVisible < 0 || Length() <= firstVisible) return;
-  DrawText(window, text.c_str() + firstVisible, style, static_cast<int>(std::trunc(absX)), static_cast<int>(std::trunc(absY)), area);
+  // At the rounded position, as the move rule compares rounded positions: a sub-pixel move that posts
+  // nothing must not change where the text is drawn.
+  DrawText(window, text.c_str() + firstVisible, style, PixelRound(absX), PixelRound(absY), area);
 }
 
 OGraph* OText::Clone() {

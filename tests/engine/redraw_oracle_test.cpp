@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "EngineTest.h"
+#include "graph/Oclip.h"
 #include "graph/Otext.h"
 
 namespace hl = gw::headless;
@@ -336,7 +337,7 @@ private:
     }
 
     // What a player should see: the display list names exactly the visible, attached live objects, each
-    // once, at its present depth and on the pixels it covers now.
+    // once, at its present depth and order number and on the pixels it covers now.
     std::string CheckDisplayList() const {
         std::vector<const OGraph*> expected;
         for (const OGraph* g : objects_)
@@ -348,6 +349,8 @@ private:
             if (std::find(expected.begin(), expected.end(), e.source) == expected.end())
                 return "the display list holds " + Describe(e.source) + ", which is not on screen";
             if (e.depth != e.source->absZ) return "the display entry of " + Describe(e.source) + " has a stale depth";
+            if (OGraph::IsAlive(e.top) && e.order != e.top->order)
+                return "the display entry of " + Describe(e.source) + " has a stale order number";
         }
         for (const OGraph* g : expected) {
             OGraphNotify key;
@@ -452,7 +455,7 @@ TEST_F(RedrawOracle, RandomScenesMatchAFullRepaintAndPresentEveryChange) {
 
 // Seed 1, frame 12: a visible bitmap taken out with RemoveObject keeps its display-list entry and its
 // pixels stay on screen (only a pending notice of the object is looked for, and there is none).
-TEST_F(RedrawOracle, DISABLED_ObjectsRemovedWhileVisible) {
+TEST_F(RedrawOracle, ObjectsRemovedWhileVisible) {
     Variety variety;
     variety.removeVisible = true;
     RunSeeds({1, 2, 3, 20261218, 77}, 300, variety);
@@ -461,7 +464,7 @@ TEST_F(RedrawOracle, DISABLED_ObjectsRemovedWhileVisible) {
 // Seed 1, frame 23: a bitmap whose transparency was set (a show for an object already on screen) and
 // which then moved in the same frame keeps its display entry at the old rectangle: the old place is
 // never cleared, and the new place is cleared but only drawn where it overlaps the old one.
-TEST_F(RedrawOracle, DISABLED_MovesAfterARedrawRequestInOneFrame) {
+TEST_F(RedrawOracle, MovesAfterARedrawRequestInOneFrame) {
     Variety variety;
     variety.moveAfterRedrawRequest = true;
     RunSeeds({1, 2, 3, 20261218, 77}, 300, variety);
@@ -469,7 +472,7 @@ TEST_F(RedrawOracle, DISABLED_MovesAfterARedrawRequestInOneFrame) {
 
 // Seed 1, frame 155: a bitmap moved from y = -2.5 to y = -2 posts nothing (its top rounds to -2 both
 // times) but its bottom edge moves from row 8 to row 9, so row 8 is never drawn.
-TEST_F(RedrawOracle, DISABLED_BitmapsAtNegativeHalves) {
+TEST_F(RedrawOracle, BitmapsAtNegativeHalves) {
     Variety variety;
     variety.negativeHalves = true;
     RunSeeds({1, 2, 3, 20261218, 77}, 300, variety);
@@ -477,7 +480,7 @@ TEST_F(RedrawOracle, DISABLED_BitmapsAtNegativeHalves) {
 
 // Seed 1, frame 125: a text moved from x = 58.25 to 57.75 posts nothing (both round to 58) but is
 // drawn at the truncated x, 58 before and 57 after, so the redraw leaves it one pixel off.
-TEST_F(RedrawOracle, DISABLED_TextsOffTheWholePixels) {
+TEST_F(RedrawOracle, TextsOffTheWholePixels) {
     Variety variety;
     variety.fractionalText = true;
     RunSeeds({1, 2, 3, 20261218, 77}, 300, variety);
@@ -517,7 +520,7 @@ protected:
     OWindow* window = nullptr;
 };
 
-TEST_F(RedrawFault, DISABLED_RemovingAVisibleObjectClearsItsPlace) {
+TEST_F(RedrawFault, RemovingAVisibleObjectClearsItsPlace) {
     OBitmap* b = Solid(10, 10, 20, 20);
     ASSERT_EQ(gwtest::BufferPixel(window, 15, 15), kSolid);
     window->RemoveObject(b);
@@ -527,7 +530,7 @@ TEST_F(RedrawFault, DISABLED_RemovingAVisibleObjectClearsItsPlace) {
     OGraph::Destroy(b);
 }
 
-TEST_F(RedrawFault, DISABLED_AMoveAfterANewTransparencyClearsTheOldPlace) {
+TEST_F(RedrawFault, AMoveAfterANewTransparencyClearsTheOldPlace) {
     OBitmap* b = Solid(10, 10, 20, 20);
     b->SetTransparency(0);
     b->SetPosition(60, 10, 0);
@@ -537,7 +540,7 @@ TEST_F(RedrawFault, DISABLED_AMoveAfterANewTransparencyClearsTheOldPlace) {
     ExpectMatchesFullRepaint();
 }
 
-TEST_F(RedrawFault, DISABLED_ASubPixelMoveAtANegativeHalfKeepsEveryRow) {
+TEST_F(RedrawFault, ASubPixelMoveAtANegativeHalfKeepsEveryRow) {
     // At y = -2.5 the 10-row bitmap covers rows 0..6 (-2.5 and 7.5 both round toward zero); at y = -2
     // it covers rows 0..7, yet the move posts nothing because the top rounds to -2 both times.
     OBitmap* b = Solid(10, -2.5f, 20, 10);
@@ -547,7 +550,24 @@ TEST_F(RedrawFault, DISABLED_ASubPixelMoveAtANegativeHalfKeepsEveryRow) {
     ExpectMatchesFullRepaint();
 }
 
-TEST_F(RedrawFault, DISABLED_ASubPixelMoveOfATextRedrawsIt) {
+TEST_F(RedrawFault, AClipAtANegativeHalfDrawsAndClearsEveryRow) {
+    // The clip's one frame covers rows 0..7 at y = -2.5; hiding the clip must clear all of them.
+    OBitmap* frame = Solid(0, 0, 20, 10);
+    window->RemoveObject(frame);
+    auto* clip = new OClip;
+    clip->AddChild(frame);
+    clip->SetPosition(10, -2.5f, 0);
+    window->AddObject(clip);
+    window->Redraw();
+    EXPECT_EQ(gwtest::BufferPixel(window, 15, 7), kSolid);
+    ExpectMatchesFullRepaint();
+    clip->SetVisible(false);
+    window->Redraw();
+    EXPECT_EQ(gwtest::BufferPixel(window, 15, 7), kBackgroundRgb);
+    ExpectMatchesFullRepaint();
+}
+
+TEST_F(RedrawFault, ASubPixelMoveOfATextRedrawsIt) {
     auto* t = new OText("Wall");
     t->style.height = 20;
     t->SetPosition(20.75f, 20, 0);  // rounds to 21, drawn at the truncated 20
@@ -561,7 +581,7 @@ TEST_F(RedrawFault, DISABLED_ASubPixelMoveOfATextRedrawsIt) {
 // Display entries keep the order number their object had when it was last shown, so after a removal
 // renumbers the rest, a newly added object can tie with an older one at the same depth; the tie goes
 // by identity, and the newer object may be drawn beneath the older.
-TEST_F(RedrawFault, DISABLED_AnObjectAddedAfterARemovalLiesOverOlderOnesAtItsDepth) {
+TEST_F(RedrawFault, AnObjectAddedAfterARemovalLiesOverOlderOnesAtItsDepth) {
     OBitmap* first = Solid(0, 0, 4, 4);
     Solid(100, 100, 4, 4);
     // Two fresh bitmaps: the one at the lower address is added last, so identity cannot hide the fault.
