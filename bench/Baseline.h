@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace gwbench {
 
@@ -18,6 +19,19 @@ double BestNanosecondsPerCall(int batch, Body&& body, int rounds = 5) {
     best = std::min(best, took.count() / batch);
   }
   return best;
+}
+
+// Best nanoseconds per call of `measured` and of `baseline`, timed in alternating batches so that
+// both see the same load on a shared machine; a ratio of the two is then steady from run to run.
+template <class Measured, class Baseline>
+std::pair<double, double> BestPairedNanoseconds(int batch, Measured&& measured, Baseline&& baseline,
+                                                int rounds = 9) {
+  double bestMeasured = 1e30, bestBaseline = 1e30;
+  for (int round = 0; round < rounds; ++round) {
+    bestMeasured = std::min(bestMeasured, BestNanosecondsPerCall(batch, measured, 1));
+    bestBaseline = std::min(bestBaseline, BestNanosecondsPerCall(batch, baseline, 1));
+  }
+  return {bestMeasured, bestBaseline};
 }
 
 }  // namespace gwbench

@@ -15,19 +15,6 @@ namespace {
 constexpr int kHeight = 594;
 constexpr std::uint32_t kKey = 0xFF00FF;
 
-// Best nanoseconds per call of `measured` and of `baseline`, timed in alternating batches so that
-// both see the same load on a shared machine; a ratio of the two is then steady from run to run.
-template <class Measured, class Baseline>
-std::pair<double, double> BestPairedNanoseconds(int batch, Measured&& measured, Baseline&& baseline,
-                                                int rounds = 9) {
-  double bestMeasured = 1e30, bestBaseline = 1e30;
-  for (int round = 0; round < rounds; ++round) {
-    bestMeasured = std::min(bestMeasured, gwbench::BestNanosecondsPerCall(batch, measured, 1));
-    bestBaseline = std::min(bestBaseline, gwbench::BestNanosecondsPerCall(batch, baseline, 1));
-  }
-  return {bestMeasured, bestBaseline};
-}
-
 enum class Mode { Opaque, Keyed, Blended };
 
 struct Surfaces {
@@ -76,7 +63,7 @@ void RunBlit(benchmark::State& state, Mode mode) {
     benchmark::ClobberMemory();
   };
   for (auto _ : state) blit();
-  const auto [blitNs, copyNs] = BestPairedNanoseconds(20, blit, copy);
+  const auto [blitNs, copyNs] = gwbench::BestPairedNanoseconds(20, blit, copy);
   state.counters["ratio"] = blitNs > 0 ? copyNs / blitNs : 0;
   state.counters["memcpy_ns"] = copyNs;
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * width * kHeight * 3);

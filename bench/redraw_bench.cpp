@@ -23,19 +23,6 @@ namespace cf = gw::clipfile;
 
 constexpr std::uint32_t kKey = 0xFF00FF;
 
-// Best nanoseconds per call of `measured` and of `baseline`, timed in alternating batches so that
-// both see the same load on a shared machine; a ratio of the two is then steady from run to run.
-template <class Measured, class Baseline>
-std::pair<double, double> BestPairedNanoseconds(int batch, Measured&& measured, Baseline&& baseline,
-                                                int rounds = 9) {
-  double bestMeasured = 1e30, bestBaseline = 1e30;
-  for (int round = 0; round < rounds; ++round) {
-    bestMeasured = std::min(bestMeasured, gwbench::BestNanosecondsPerCall(batch, measured, 1));
-    bestBaseline = std::min(bestBaseline, gwbench::BestNanosecondsPerCall(batch, baseline, 1));
-  }
-  return {bestMeasured, bestBaseline};
-}
-
 // A one-frame clip of a w x h image: a shaded disc on the key colour when `round`, else solid.
 OClip* MakeClip(int w, int h, std::uint32_t rgb, bool round) {
   cf::Clip clip;
@@ -119,7 +106,7 @@ void BM_GameSceneRedrawVsFullRepaint(benchmark::State& state) {
     scene.window->Redraw();
   };
   for (auto _ : state) redraw();
-  const auto [redrawNs, repaintNs] = BestPairedNanoseconds(50, redraw, repaint);
+  const auto [redrawNs, repaintNs] = gwbench::BestPairedNanoseconds(50, redraw, repaint);
   state.counters["ratio"] = repaintNs > 0 ? redrawNs / repaintNs : 0;
   state.counters["full_ns"] = repaintNs;
 }
