@@ -47,8 +47,8 @@ ORECT BitmapBox(const OGraph& g) {
   const float wholeW = std::trunc(g.w), wholeH = std::trunc(g.h);
   ORECT box{g.absX, g.absY, g.absX + wholeW, g.absY + wholeH};
   if (box.IsEmpty()) return box;
-  box.right = std::max(box.right, static_cast<float>(PixelRound(g.absX)) + wholeW);
-  box.bottom = std::max(box.bottom, static_cast<float>(PixelRound(g.absY)) + wholeH);
+  box.right = std::max(box.right, static_cast<float>(PixelRoundInline(g.absX)) + wholeW);
+  box.bottom = std::max(box.bottom, static_cast<float>(PixelRoundInline(g.absY)) + wholeH);
   return box;
 }
 
@@ -220,9 +220,11 @@ void OBitmap::MakeBlank(float newW, float newH) {
 void OBitmap::Draw(ORECT* clip) {
   if (!visible || window == nullptr || pixels == nullptr || info == nullptr) return;
   OGraph::Draw(clip);
-  // Whole sizes held far above any image and far below an overflow of the sums below.
-  constexpr int kMaxSide = 1 << 29;
-  const int wholeW = std::clamp(PixelTrunc(w), 0, kMaxSide), wholeH = std::clamp(PixelTrunc(h), 0, kMaxSide);
+  // Whole sizes held far above any image and far below an overflow of the sums below (0 for sizes that
+  // are not numbers).
+  static constexpr float kMaxSide = 1 << 29;
+  const auto whole = [](float size) { return size >= 1 ? static_cast<int>(std::min(std::trunc(size), kMaxSide)) : 0; };
+  const int wholeW = whole(w), wholeH = whole(h);
   const int ownLeft = PixelRound(absX), ownTop = PixelRound(absY);
   const int ownRight = ownLeft + wholeW, ownBottom = ownTop + wholeH;
   int left = ownLeft, top = ownTop, right = ownRight, bottom = ownBottom;
