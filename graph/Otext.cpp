@@ -234,11 +234,15 @@ void OBitmap::Draw(ORECT* clip) {
     right = PixelRound(clip->right);
     bottom = PixelRound(clip->bottom);
   }
-  int dw = right - left, dh = bottom - top;
-  if (dw <= 0 || dh <= 0) return;
-  dw = std::min(dw, wholeW);
-  dh = std::min(dh, wholeH);
-  DrawBitmap(window, info->header, pixels, keyColour, transparency, left, top, dw, dh, left - ownLeft, top - ownTop, dw, dh);
+  // A clip without bounds spans the whole pixel range, whose width does not fit an int.
+  const long long clipW = static_cast<long long>(right) - left, clipH = static_cast<long long>(bottom) - top;
+  if (clipW <= 0 || clipH <= 0) return;
+  const long long srcX = static_cast<long long>(left) - ownLeft, srcY = static_cast<long long>(top) - ownTop;
+  if (srcX >= wholeW || srcY >= wholeH) return;  // the clip lies past the bitmap
+  const int dw = static_cast<int>(std::min<long long>(clipW, wholeW));
+  const int dh = static_cast<int>(std::min<long long>(clipH, wholeH));
+  DrawBitmap(window, info->header, pixels, keyColour, transparency, left, top, dw, dh, static_cast<int>(srcX),
+             static_cast<int>(srcY), dw, dh);
 }
 
 void OBitmap::SetVisible(bool v) {

@@ -2,6 +2,7 @@
 // repaint of the display list, the display list must hold exactly the objects that are on screen, and
 // every changed pixel must lie in a rectangle presented in that frame.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -577,6 +578,18 @@ TEST_F(RedrawFault, AClipAtANegativeHalfDrawsAndClearsEveryRow) {
     window->Redraw();
     EXPECT_EQ(gwtest::BufferPixel(window, 15, 7), kBackgroundRgb);
     ExpectMatchesFullRepaint();
+}
+
+TEST_F(RedrawFault, BitmapsAtBrokenCoordinatesDrawOnlyInsideTheBuffer) {
+    // Positions from a damaged file, redrawn through a dirty rectangle without bounds.
+    OBitmap* far = Solid(-1e30f, 5, 20, 10);
+    OBitmap* lost = Solid(std::nanf(""), 5, 20, 10);
+    far->SetSize(3e30f, 10, 0);
+    window->AddDirtyRect({-INFINITY, 0, INFINITY, 20});
+    window->Redraw();
+    EXPECT_EQ(gwtest::BufferPixel(window, 100, 2), kBackgroundRgb);
+    OGraph::Destroy(far);
+    OGraph::Destroy(lost);
 }
 
 TEST_F(RedrawFault, ASubPixelMoveOfATextRedrawsIt) {
