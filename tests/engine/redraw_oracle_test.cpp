@@ -523,13 +523,29 @@ protected:
 };
 
 TEST_F(RedrawFault, RemovingAVisibleObjectClearsItsPlace) {
-    OBitmap* b = Solid(10, 10, 20, 20);
-    ASSERT_EQ(gwtest::BufferPixel(window, 15, 15), kSolid);
-    window->RemoveObject(b);
-    window->Redraw();
-    EXPECT_EQ(gwtest::BufferPixel(window, 15, 15), kBackgroundRgb);
-    EXPECT_TRUE(window->display.empty());
-    OGraph::Destroy(b);
+    OWindow* other = MakeWindow(kClientW, kClientH, nullptr, kBackground);
+    const struct {
+        const char* route;
+        std::function<void(OBitmap*)> remove;
+    } routes[] = {
+        {"RemoveObject", [&](OBitmap* b) { window->RemoveObject(b); }},
+        {"SetWindow(none)", [](OBitmap* b) { b->SetWindow(nullptr); }},
+        {"SetWindow(other)", [&](OBitmap* b) { b->SetWindow(other); }},
+    };
+    for (const auto& r : routes) {
+        OBitmap* b = Solid(10, 10, 20, 20);
+        ASSERT_EQ(gwtest::BufferPixel(window, 15, 15), kSolid) << r.route;
+        r.remove(b);
+        window->Redraw();
+        EXPECT_EQ(gwtest::BufferPixel(window, 15, 15), kBackgroundRgb) << r.route;
+        EXPECT_TRUE(window->display.empty()) << r.route;
+        // Added again, it is drawn again.
+        window->AddObject(b);
+        window->Redraw();
+        EXPECT_EQ(gwtest::BufferPixel(window, 15, 15), kSolid) << r.route;
+        OGraph::Destroy(b);
+        window->Redraw();
+    }
 }
 
 TEST_F(RedrawFault, AMoveAfterANewTransparencyClearsTheOldPlace) {
