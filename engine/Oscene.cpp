@@ -230,14 +230,20 @@ void OWindow::Redraw() {
             merged.push_back(first);
         } else if (final.kind == OGraph::kShow) {
             merged.push_back(final);
-        }  // shown and hidden again: nothing changed on screen
+        } else if (display.contains(first)) {
+            merged.push_back(final);  // on screen, asked to redraw in place, then hidden: it goes
+        }  // otherwise shown and hidden again: nothing changed on screen
     }
     pending.clear();
     if (merged.empty() && dirty.empty()) return;
 
     for (const OGraphNotify& notice : merged) {
         if (notice.kind == OGraph::kHide) {
-            display.erase(notice);
+            // The place the source was drawn at is repainted, wherever the hide itself was posted.
+            if (auto entry = display.find(notice); entry != display.end()) {
+                if (!(entry->rect == notice.rect)) AddDirtyRect(entry->rect);
+                display.erase(entry);
+            }
         } else if (auto [entry, added] = display.insert(notice); !added) {
             // A show for a source already on screen (a redraw in place that may have moved since)
             // replaces its entry, and the place the old entry covered is repainted.

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/Oprims.h"
 #include "engine/Owindow.h"
 #include "graph/Clipfile.h"
 #include "graph/Opath.h"
@@ -28,8 +29,8 @@ ORECT FrameBox(const OGraph& frame) {
   const float wholeW = std::trunc(frame.w), wholeH = std::trunc(frame.h);
   ORECT box{frame.absX, frame.absY, frame.absX + wholeW, frame.absY + wholeH};
   if (box.IsEmpty()) return box;
-  box.right = std::max(box.right, static_cast<float>(PixelRound(frame.absX)) + wholeW);
-  box.bottom = std::max(box.bottom, static_cast<float>(PixelRound(frame.absY)) + wholeH);
+  box.right = std::max(box.right, static_cast<float>(PixelRoundInline(frame.absX)) + wholeW);
+  box.bottom = std::max(box.bottom, static_cast<float>(PixelRoundInline(frame.absY)) + wholeH);
   return box;
 }
 

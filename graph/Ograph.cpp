@@ -6,6 +6,7 @@
 #include <mutex>
 #include <set>
 
+#include "engine/Oprims.h"
 #include "engine/Owindow.h"
 
 namespace {
@@ -33,8 +34,8 @@ OWindow* LiveWindow(OWindow* window) { return IsLiveWindow(window) ? window : nu
 ORECT PixelBox(const OGraph& g) {
     ORECT box = g.OwnRect();
     if (box.IsEmpty()) return box;
-    box.right = std::max(box.right, static_cast<float>(PixelRound(g.absX)) + g.w);
-    box.bottom = std::max(box.bottom, static_cast<float>(PixelRound(g.absY)) + g.h);
+    box.right = std::max(box.right, static_cast<float>(PixelRoundInline(g.absX)) + g.w);
+    box.bottom = std::max(box.bottom, static_cast<float>(PixelRoundInline(g.absY)) + g.h);
     return box;
 }
 

@@ -47,8 +47,8 @@ ORECT BitmapBox(const OGraph& g) {
   const float wholeW = std::trunc(g.w), wholeH = std::trunc(g.h);
   ORECT box{g.absX, g.absY, g.absX + wholeW, g.absY + wholeH};
   if (box.IsEmpty()) return box;
-  box.right = std::max(box.right, static_cast<float>(PixelRound(g.absX)) + wholeW);
-  box.bottom = std::max(box.bottom, static_cast<float>(PixelRound(g.absY)) + wholeH);
+  box.right = std::max(box.right, static_cast<float>(PixelRoundInline(g.absX)) + wholeW);
+  box.bottom = std::max(box.bottom, static_cast<float>(PixelRoundInline(g.absY)) + wholeH);
   return box;
 }
 
@@ -220,9 +220,11 @@ void OBitmap::MakeBlank(float newW, float newH) {
 void OBitmap::Draw(ORECT* clip) {
   if (!visible || window == nullptr || pixels == nullptr || info == nullptr) return;
   OGraph::Draw(clip);
-  // Whole sizes held far above any image and far below an overflow of the sums below.
-  constexpr int kMaxSide = 1 << 29;
-  const int wholeW = std::clamp(PixelTrunc(w), 0, kMaxSide), wholeH = std::clamp(PixelTrunc(h), 0, kMaxSide);
+  // Whole sizes held far above any image and far below an overflow of the sums below (0 for sizes that
+  // are not numbers).
+  static constexpr float kMaxSide = 1 << 29;
+  const auto whole = [](float size) { return size >= 1 ? static_cast<int>(std::min(std::trunc(size), kMaxSide)) : 0; };
+  const int wholeW = whole(w), wholeH = whole(h);
   const int ownLeft = PixelRound(absX), ownTop = PixelRound(absY);
   const int ownRight = ownLeft + wholeW, ownBottom = ownTop + wholeH;
   int left = ownLeft, top = ownTop, right = ownRight, bottom = ownBottom;
@@ -232,11 +234,15 @@ void OBitmap::Draw(ORECT* clip) {
     right = PixelRound(clip->right);
     bottom = PixelRound(clip->bottom);
   }
-  int dw = right - left, dh = bottom - top;
-  if (dw <= 0 || dh <= 0) return;
-  dw = std::min(dw, wholeW);
-  dh = std::min(dh, wholeH);
-  DrawBitmap(window, info->header, pixels, keyColour, transparency, left, top, dw, dh, left - ownLeft, top - ownTop, dw, dh);
+  // A clip without bounds spans the whole pixel range, whose width does not fit an int.
+  const long long clipW = static_cast<long long>(right) - left, clipH = static_cast<long long>(bottom) - top;
+  if (clipW <= 0 || clipH <= 0) return;
+  const long long srcX = static_cast<long long>(left) - ownLeft, srcY = static_cast<long long>(top) - ownTop;
+  if (srcX >= wholeW || srcY >= wholeH) return;  // the clip lies past the bitmap
+  const int dw = static_cast<int>(std::min<long long>(clipW, wholeW));
+  const int dh = static_cast<int>(std::min<long long>(clipH, wholeH));
+  DrawBitmap(window, info->header, pixels, keyColour, transparency, left, top, dw, dh, static_cast<int>(srcX),
+             static_cast<int>(srcY), dw, dh);
 }
 
 void OBitmap::SetVisible(bool v) {

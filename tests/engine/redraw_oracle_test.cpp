@@ -2,6 +2,7 @@
 // repaint of the display list, the display list must hold exactly the objects that are on screen, and
 // every changed pixel must lie in a rectangle presented in that frame.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -22,9 +23,10 @@ constexpr int kScreenW = 240, kScreenH = 180;      // the back buffer is as larg
 constexpr std::uint32_t kBackground = 0x00C8B4A0;  // 0x00BBGGRR
 constexpr std::size_t kMaxObjects = 28;
 
-// What kinds of geometry the generator may produce.
+// What kinds of geometry and operations the generator may produce; the main run allows them all, and
+// one run for each allows it alone, so a fault shows with the fewest operations around it.
 struct Variety {
-    // Texts are placed on whole pixels and moved by whole pixels (fractional texts: see below).
+    // Texts off the whole pixels; otherwise they are placed and moved by whole pixels.
     bool fractionalText = false;
     // Bitmap positions at exact negative halves (-0.5, -1.5, ...) where rounding of the left and right
     // edges disagree.
@@ -447,14 +449,14 @@ protected:
 };
 
 TEST_F(RedrawOracle, RandomScenesMatchAFullRepaintAndPresentEveryChange) {
-    RunSeeds({1, 2, 3, 20261218, 77}, 300);
+    RunSeeds({1, 2, 3, 20261218, 77}, 300, Variety{true, true, true, true});
 }
 
+// Each run below allows one of the patterns that once left stale or wrong pixels, named with the first
+// failure it showed then; each also has a small reproduction further down.
 
-// The four runs below find faults in the redraw; each has a small reproduction further down.
-
-// Seed 1, frame 12: a visible bitmap taken out with RemoveObject keeps its display-list entry and its
-// pixels stay on screen (only a pending notice of the object is looked for, and there is none).
+// Seed 1, frame 12: a visible bitmap taken out with RemoveObject kept its display-list entry and its
+// pixels stayed on screen (only a pending notice of the object was looked for, and there was none).
 TEST_F(RedrawOracle, ObjectsRemovedWhileVisible) {
     Variety variety;
     variety.removeVisible = true;
@@ -462,8 +464,8 @@ TEST_F(RedrawOracle, ObjectsRemovedWhileVisible) {
 }
 
 // Seed 1, frame 23: a bitmap whose transparency was set (a show for an object already on screen) and
-// which then moved in the same frame keeps its display entry at the old rectangle: the old place is
-// never cleared, and the new place is cleared but only drawn where it overlaps the old one.
+// which then moved in the same frame kept its display entry at the old rectangle: the old place was
+// never cleared, and the new place was cleared but only drawn where it overlapped the old one.
 TEST_F(RedrawOracle, MovesAfterARedrawRequestInOneFrame) {
     Variety variety;
     variety.moveAfterRedrawRequest = true;
@@ -471,15 +473,15 @@ TEST_F(RedrawOracle, MovesAfterARedrawRequestInOneFrame) {
 }
 
 // Seed 1, frame 155: a bitmap moved from y = -2.5 to y = -2 posts nothing (its top rounds to -2 both
-// times) but its bottom edge moves from row 8 to row 9, so row 8 is never drawn.
+// times), but its bottom edge, rounded on its own, moved from row 8 to row 9, so row 8 was never drawn.
 TEST_F(RedrawOracle, BitmapsAtNegativeHalves) {
     Variety variety;
     variety.negativeHalves = true;
     RunSeeds({1, 2, 3, 20261218, 77}, 300, variety);
 }
 
-// Seed 1, frame 125: a text moved from x = 58.25 to 57.75 posts nothing (both round to 58) but is
-// drawn at the truncated x, 58 before and 57 after, so the redraw leaves it one pixel off.
+// Seed 1, frame 125: a text moved from x = 58.25 to 57.75 posts nothing (both round to 58) but was
+// drawn at the truncated x, 58 before and 57 after, so the redraw left it one pixel off.
 TEST_F(RedrawOracle, TextsOffTheWholePixels) {
     Variety variety;
     variety.fractionalText = true;
@@ -521,13 +523,29 @@ protected:
 };
 
 TEST_F(RedrawFault, RemovingAVisibleObjectClearsItsPlace) {
-    OBitmap* b = Solid(10, 10, 20, 20);
-    ASSERT_EQ(gwtest::BufferPixel(window, 15, 15), kSolid);
-    window->RemoveObject(b);
-    window->Redraw();
-    EXPECT_EQ(gwtest::BufferPixel(window, 15, 15), kBackgroundRgb);
-    EXPECT_TRUE(window->display.empty());
-    OGraph::Destroy(b);
+    OWindow* other = MakeWindow(kClientW, kClientH, nullptr, kBackground);
+    const struct {
+        const char* route;
+        std::function<void(OBitmap*)> remove;
+    } routes[] = {
+        {"RemoveObject", [&](OBitmap* b) { window->RemoveObject(b); }},
+        {"SetWindow(none)", [](OBitmap* b) { b->SetWindow(nullptr); }},
+        {"SetWindow(other)", [&](OBitmap* b) { b->SetWindow(other); }},
+    };
+    for (const auto& r : routes) {
+        OBitmap* b = Solid(10, 10, 20, 20);
+        ASSERT_EQ(gwtest::BufferPixel(window, 15, 15), kSolid) << r.route;
+        r.remove(b);
+        window->Redraw();
+        EXPECT_EQ(gwtest::BufferPixel(window, 15, 15), kBackgroundRgb) << r.route;
+        EXPECT_TRUE(window->display.empty()) << r.route;
+        // Added again, it is drawn again.
+        window->AddObject(b);
+        window->Redraw();
+        EXPECT_EQ(gwtest::BufferPixel(window, 15, 15), kSolid) << r.route;
+        OGraph::Destroy(b);
+        window->Redraw();
+    }
 }
 
 TEST_F(RedrawFault, AMoveAfterANewTransparencyClearsTheOldPlace) {
@@ -538,6 +556,17 @@ TEST_F(RedrawFault, AMoveAfterANewTransparencyClearsTheOldPlace) {
     EXPECT_EQ(gwtest::BufferPixel(window, 65, 15), kSolid);
     EXPECT_EQ(gwtest::BufferPixel(window, 15, 15), kBackgroundRgb);
     ExpectMatchesFullRepaint();
+}
+
+TEST_F(RedrawFault, AHideAfterANewTransparencyClearsThePlace) {
+    // A show for an object already on screen followed by its hide: the object was on screen, so the
+    // pair is not "shown and hidden again" and its place must be cleared.
+    OBitmap* b = Solid(10, 10, 20, 20);
+    b->SetTransparency(0);
+    b->SetVisible(false);
+    window->Redraw();
+    EXPECT_EQ(gwtest::BufferPixel(window, 15, 15), kBackgroundRgb);
+    EXPECT_TRUE(window->display.empty());
 }
 
 TEST_F(RedrawFault, ASubPixelMoveAtANegativeHalfKeepsEveryRow) {
@@ -567,6 +596,18 @@ TEST_F(RedrawFault, AClipAtANegativeHalfDrawsAndClearsEveryRow) {
     ExpectMatchesFullRepaint();
 }
 
+TEST_F(RedrawFault, BitmapsAtBrokenCoordinatesDrawOnlyInsideTheBuffer) {
+    // Positions from a damaged file, redrawn through a dirty rectangle without bounds.
+    OBitmap* far = Solid(-1e30f, 5, 20, 10);
+    OBitmap* lost = Solid(std::nanf(""), 5, 20, 10);
+    far->SetSize(3e30f, 10, 0);
+    window->AddDirtyRect({-INFINITY, 0, INFINITY, 20});
+    window->Redraw();
+    EXPECT_EQ(gwtest::BufferPixel(window, 100, 2), kBackgroundRgb);
+    OGraph::Destroy(far);
+    OGraph::Destroy(lost);
+}
+
 TEST_F(RedrawFault, ASubPixelMoveOfATextRedrawsIt) {
     auto* t = new OText("Wall");
     t->style.height = 20;
@@ -578,9 +619,9 @@ TEST_F(RedrawFault, ASubPixelMoveOfATextRedrawsIt) {
     ExpectMatchesFullRepaint();
 }
 
-// Display entries keep the order number their object had when it was last shown, so after a removal
-// renumbers the rest, a newly added object can tie with an older one at the same depth; the tie goes
-// by identity, and the newer object may be drawn beneath the older.
+// Display entries that kept the order number their object had when it was last shown would, after a
+// removal renumbers the rest, let a newly added object tie with an older one at the same depth; the tie
+// goes by identity, and the newer object could be drawn beneath the older.
 TEST_F(RedrawFault, AnObjectAddedAfterARemovalLiesOverOlderOnesAtItsDepth) {
     OBitmap* first = Solid(0, 0, 4, 4);
     Solid(100, 100, 4, 4);
