@@ -23,16 +23,8 @@ bool PixelPositionDiffers(float x0, float y0, float z0, float x1, float y1, floa
   return differs(x0, x1) || differs(y0, y1) || differs(z0, z1);
 }
 
-// The rectangle a frame covers, as a bitmap's own notices give it: right and bottom reach at least the
-// rounded left and top plus the whole size. Not-a-number positions keep their empty rectangle.
-ORECT FrameBox(const OGraph& frame) {
-  const float wholeW = std::trunc(frame.w), wholeH = std::trunc(frame.h);
-  ORECT box{frame.absX, frame.absY, frame.absX + wholeW, frame.absY + wholeH};
-  if (box.IsEmpty()) return box;
-  box.right = std::max(box.right, static_cast<float>(PixelRoundInline(frame.absX)) + wholeW);
-  box.bottom = std::max(box.bottom, static_cast<float>(PixelRoundInline(frame.absY)) + wholeH);
-  return box;
-}
+// The rectangle a frame covers, as a bitmap's own notices give it: at its whole-pixel size.
+ORECT FrameBox(const OGraph& g) { return CoveredRect(g, std::trunc(g.w), std::trunc(g.h)); }
 
 }  // namespace
 

@@ -26,18 +26,8 @@ std::set<const OGraph*>& LiveSet() {
 // A window link is followed only while that window exists.
 OWindow* LiveWindow(OWindow* window) { return IsLiveWindow(window) ? window : nullptr; }
 
-// The rectangle an object covers: its own rectangle with the right and bottom edges reaching at least
-// the rounded left and top plus the whole size, so that rounding each edge gives exactly the pixels
-// drawn. Rounding the own right and bottom edges alone would lose a row or column at negative halves
-// (y = -2.5 and the bottom 7.5 both round toward zero). A position that is not a number keeps its empty
-// own rectangle.
-ORECT PixelBox(const OGraph& g) {
-    ORECT box = g.OwnRect();
-    if (box.IsEmpty()) return box;
-    box.right = std::max(box.right, static_cast<float>(PixelRoundInline(g.absX)) + g.w);
-    box.bottom = std::max(box.bottom, static_cast<float>(PixelRoundInline(g.absY)) + g.h);
-    return box;
-}
+// The rectangle an object covers, at its own size.
+ORECT PixelBox(const OGraph& g) { return CoveredRect(g, g.w, g.h); }
 
 }  // namespace
 
@@ -63,6 +53,14 @@ std::size_t OGraph::LiveCount() {
 }
 
 OGraph* OGraph::LiveParent() const { return IsAlive(parent) ? parent : nullptr; }
+
+ORECT CoveredRect(const OGraph& g, float width, float height) {
+    ORECT box{g.absX, g.absY, g.absX + width, g.absY + height};
+    if (box.IsEmpty()) return box;
+    box.right = std::max(box.right, static_cast<float>(PixelRoundInline(g.absX)) + width);
+    box.bottom = std::max(box.bottom, static_cast<float>(PixelRoundInline(g.absY)) + height);
+    return box;
+}
 
 ORECT OGraph::OwnRect() const { return ORECT{absX, absY, absX + w, absY + h}; }
 

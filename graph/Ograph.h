@@ -105,3 +105,10 @@ public:
     std::uint32_t transparency = 0;
     OGraph* master = nullptr;
 };
+
+// The rectangle `g` covers on screen when its size is `width` × `height`: its own position, with the right
+// and bottom edges reaching at least the rounded left and top plus that size, so that rounding each edge
+// gives exactly the pixels drawn (rounding the own right and bottom alone would lose a row or column at
+// negative halves: y = -2.5 and the bottom 7.5 both round toward zero). A position that is not a number
+// keeps its empty rectangle.
+ORECT CoveredRect(const OGraph& g, float width, float height);

@@ -40,17 +40,9 @@ std::uint32_t LE32(const std::uint8_t* p) {
          static_cast<std::uint32_t>(p[3]) << 24;
 }
 
-// The rectangle a bitmap covers in its notices and clip: left and top where it is, right and bottom
-// reaching at least the rounded left and top plus the whole width and height, so that rounding each
-// edge gives exactly the pixels drawn (see Draw). Not-a-number positions keep their empty rectangle.
-ORECT BitmapBox(const OGraph& g) {
-  const float wholeW = std::trunc(g.w), wholeH = std::trunc(g.h);
-  ORECT box{g.absX, g.absY, g.absX + wholeW, g.absY + wholeH};
-  if (box.IsEmpty()) return box;
-  box.right = std::max(box.right, static_cast<float>(PixelRoundInline(g.absX)) + wholeW);
-  box.bottom = std::max(box.bottom, static_cast<float>(PixelRoundInline(g.absY)) + wholeH);
-  return box;
-}
+// The rectangle a bitmap covers in its notices and clip: at its whole-pixel size, so that rounding each
+// edge gives exactly the pixels drawn (see Draw).
+ORECT BitmapBox(const OGraph& g) { return CoveredRect(g, std::trunc(g.w), std::trunc(g.h)); }
 
 }  // namespace
 
