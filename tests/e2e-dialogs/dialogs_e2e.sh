@@ -86,7 +86,10 @@ cd "$bin_dir"
 game_pid=$!
 intro=$(wait_window "Main window") || fail "no intro window"
 sleep 0.5
-xdotool mousemove --window "$intro" 100 100 click 1
+# A quick click (press and release a few milliseconds apart) ends the intro on its press; the first
+# click in the game window must still count, which the level 4 box below checks.
+xdotool mousemove --window "$intro" 100 100
+xdotool click 1
 game=$(wait_window "Gatewarden") || fail "no game window after the intro"
 sleep 1
 xdotool mousemove --window "$game" 400 300

@@ -205,21 +205,30 @@ TEST_F(SdlBackend, PresentedRectanglesReachTheWindowSurfaceInsideTheFrame) {
     gp::DestroyBackBuffer(buffer);
 }
 
-TEST_F(SdlBackend, PresentsAndCaptionsFromAnotherThreadWaitForTheUiThread) {
+TEST_F(SdlBackend, PresentsCaptionsAndClosesFromAnotherThreadWaitForTheUiThread) {
     gp::WindowHandle w = Make(100, 80, 7);
+    gp::WindowHandle other = Make(50, 50, 7);
     gp::ShowSystemWindow(w);
     gp::BackBuffer* buffer = gp::CreateBackBuffer(w, 100, 80);
     Pattern(*buffer);
+    PumpAll();
     std::thread frame([&] {
         gp::Present(w, *buffer, 0, 0, 20, 20);
         EXPECT_TRUE(gp::SetCaptionText(w, "Gatewarden", 19));
+        gp::PostCloseRequest(other);
     });
     frame.join();
     EXPECT_EQ(SurfaceRgb(w, 5, 5), 0xC0C0FFu) << "drawn off the UI thread";
     EXPECT_STREQ(SDL_GetWindowTitle(w->sdl), "Main window");
-    PumpAll();
+    // Nothing went through SDL's queue: pushing from another thread makes SDL send a wake-up message
+    // to a window that the UI thread may be destroying at that moment.
+    SDL_PumpEvents();
+    EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_USEREVENT, SDL_LASTEVENT), 0);
+    int code = 0;
+    EXPECT_TRUE(gp::PumpEvent(code));  // one pass of the loop carries the whole mailbox out
     EXPECT_EQ(SurfaceRgb(w, 5, 5), 0x020233u);
     EXPECT_STREQ(SDL_GetWindowTitle(w->sdl), "Gatewarden");
+    EXPECT_FALSE(gp::SystemWindowExists(other));
     gp::DestroyBackBuffer(buffer);
 }
 

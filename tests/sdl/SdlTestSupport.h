@@ -11,12 +11,15 @@
 
 namespace gw::sdl::test {
 
-// Runs the event loop until SDL's queue is empty.
+// Runs the event loop until SDL's queue and the backend's mailbox are both empty.
 inline void PumpAll() {
     int code = 0;
     for (int i = 0; i < 1000; ++i) {
         SDL_PumpEvents();
-        if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) return;
+        if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) {
+            if (!gw::platform::sdl_backend::RunMailbox()) return;
+            continue;
+        }
         ASSERT_TRUE(gw::platform::PumpEvent(code));
     }
 }

@@ -150,31 +150,9 @@ void OnWindowEvent(const SDL_WindowEvent& we) {
     }
 }
 
-void OnUserEvent(const SDL_UserEvent& u) {
-    switch (u.code) {
-        case kFlush:
-            State().flushQueued = false;
-            FlushPending();
-            return;
-        case kClose: {
-            auto* target = static_cast<SystemWindow*>(u.data1);
-            for (const auto& w : State().windows) {
-                if (w.get() == target) HandleCloseRequest(target);
-            }
-            return;
-        }
-        default:
-            return;
-    }
-}
-
 }  // namespace
 
 void DispatchSdlEvent(const SDL_Event& e) {
-    if (e.type == State().userEvent) {
-        OnUserEvent(e.user);
-        return;
-    }
     switch (e.type) {
         case SDL_MOUSEMOTION:
         case SDL_MOUSEBUTTONDOWN:
@@ -196,38 +174,57 @@ void DispatchSdlEvent(const SDL_Event& e) {
     }
 }
 
+bool RunMailbox() {
+    Backend& b = State();
+    bool any = false;
+    if (b.flushQueued.exchange(false)) {
+        FlushPending();
+        any = true;
+    }
+    std::vector<SystemWindow*> closes;
+    {
+        std::lock_guard lock(b.mutex);
+        closes.swap(b.closeRequests);
+    }
+    // Records are never freed, so a request for a window destroyed since is a harmless no-op.
+    for (SystemWindow* w : closes) HandleCloseRequest(w);
+    any = any || !closes.empty();
+    if (b.wakePosted.exchange(false)) any = true;
+    return any;
+}
+
 }  // namespace sdl_backend
 
 bool PumpEvent(int& exitCode) {
     Backend& b = State();
-    // The quit message is taken once, like any other message; its SDL event then makes an empty pass.
-    if (b.quitPosted.exchange(false)) {
-        exitCode = b.quitCode;
-        return false;
+    for (;;) {
+        if (b.quitPosted.exchange(false)) {
+            exitCode = b.quitCode;
+            return false;
+        }
+        if (!EnsureVideo()) {
+            // Without a display no event can ever come; a posted quit is the only way out.
+            SDL_Delay(10);
+            return true;
+        }
+        // What waits in the mailbox makes a pass, or one SDL event does.
+        if (RunMailbox()) return true;
+        SDL_Event event;
+        if (SDL_PollEvent(&event) != 0) {
+            DispatchSdlEvent(event);
+            DestroyRetiredWindows();
+            return true;
+        }
+        SDL_Delay(kIdlePollMs);
     }
-    if (!EnsureVideo()) {
-        // Without a display no event can ever come; a posted quit is the only way out.
-        SDL_Delay(10);
-        return true;
-    }
-    SDL_Event event;
-    if (SDL_WaitEvent(&event) == 0) return true;
-    if (event.type == b.userEvent && event.user.code == kQuit) {
-        if (!b.quitPosted.exchange(false)) return true;
-        exitCode = b.quitCode;
-        return false;
-    }
-    DispatchSdlEvent(event);
-    return true;
 }
 
 void PostQuit(int exitCode) {
     Backend& b = State();
     b.quitCode = exitCode;
     b.quitPosted = true;
-    PushUserEvent(kQuit);
 }
 
-void WakeEventLoop() { PushUserEvent(kWake); }
+void WakeEventLoop() { State().wakePosted = true; }
 
 }  // namespace gw::platform

@@ -73,8 +73,8 @@ void Present(WindowHandle window, const BackBuffer& buffer, int x, int y, int w,
     }
     if (OnUiThread()) {
         FlushPending();
-    } else if (!b.flushQueued.exchange(true)) {
-        PushUserEvent(kFlush);
+    } else {
+        b.flushQueued = true;  // the UI thread carries it out on its next pass
     }
 }
 

@@ -46,23 +46,32 @@ struct SystemWindow {
 
 namespace sdl_backend {
 
-// Codes of the backend's SDL user events.
-enum UserCode : Sint32 {
-    kWake = 1,    // return from PumpEvent after an empty pass
-    kFlush = 2,   // carry out presents and captions queued by other threads
-    kClose = 3,   // data1: the window to send a close request to
-    kQuit = 4,    // the quit message; the exit code is in Backend::quitCode
-};
+// The event loop never waits inside SDL, and no thread pushes SDL events. SDL 2.26 on X11 wakes a
+// waiting loop by sending a message, over a second connection, to the window it waited on, and it keeps
+// that window as the target after a wait that no event ended; once the window is destroyed, the next
+// event SDL queues (a window event, say) sends to it, and the failed request ends the program with a
+// fatal X error. So the loop polls: SDL's queue and the backend's mailbox, which is what other threads
+// leave for the UI thread (flushQueued, closeRequests, wakePosted, quitPosted), with a pause of
+// kIdlePollMs between empty looks.
+inline constexpr Uint32 kIdlePollMs = 2;
+
+// A window closed while SDL sees a mouse button down is only hidden, until the buttons are up; this
+// many such windows at most are kept, in case a release never reaches the program.
+inline constexpr std::size_t kMaxRetiredWindows = 4;
 
 struct Backend {
     std::mutex mutex;
     std::vector<std::unique_ptr<SystemWindow>> windows;  // creation order; UI thread only
     std::thread::id uiThread;
     std::atomic<bool> videoReady{false};  // set last, after uiThread and screen
-    Uint32 userEvent = 0;
+    // The mailbox: presents and captions to carry out, close requests (guarded by mutex), a wake-up
+    // and the quit message with its code.
     std::atomic<bool> flushQueued{false};
+    std::vector<SystemWindow*> closeRequests;
+    std::atomic<bool> wakePosted{false};
     std::atomic<bool> quitPosted{false};
     std::atomic<int> quitCode{0};
+    std::vector<SDL_Window*> retired;  // hidden, waiting for the mouse buttons to be up; UI thread only
     WindowHandle captureOwner = nullptr;
     Size screen{1024, 768};
     SDL_Surface* icon = nullptr;
@@ -80,8 +89,11 @@ Backend& State();
 bool EnsureVideo();
 bool OnUiThread();
 
-// Pushes one of the backend's user events; safe from any thread.
-void PushUserEvent(UserCode code, void* data = nullptr);
+// Carries out what the mailbox holds; true when it held anything. UI thread.
+bool RunMailbox();
+// Destroys the hidden windows kept for a mouse release, once SDL sees every button up (or too many are
+// kept). UI thread.
+void DestroyRetiredWindows();
 
 // Hands an event to the window's attached handler; Default when none is attached. Never called with
 // Backend::mutex held, because the engine may present or ask about windows from inside.

@@ -39,24 +39,12 @@ bool EnsureVideo() {
     // A value set in the environment still wins over this one.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
-    b.userEvent = SDL_RegisterEvents(1);
-    if (b.userEvent == static_cast<Uint32>(-1)) return false;
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0) b.screen = Size{mode.w, mode.h};
     SDL_StartTextInput();
     b.uiThread = std::this_thread::get_id();
     b.videoReady = true;
     return true;
-}
-
-void PushUserEvent(UserCode code, void* data) {
-    Backend& b = State();
-    if (b.userEvent == 0) return;
-    SDL_Event event{};
-    event.type = b.userEvent;
-    event.user.code = code;
-    event.user.data1 = data;
-    SDL_PushEvent(&event);
 }
 
 Reply Deliver(SystemWindow* window, const Event& event) {
@@ -206,7 +194,25 @@ void DestroyWindowTree(SystemWindow* window) {
         window->pendingCaption.reset();
         window->sdl = nullptr;
     }
-    SDL_DestroyWindow(sdl);
+    // SDL keeps one record of the mouse buttons held, and only the window under a press hears its
+    // release. Destroyed before that release arrives (a quick click or a tap that closes it), the window
+    // would leave SDL believing the button is still down, and SDL would drop the next press as a
+    // repeat. Such a window is hidden now and destroyed once SDL has seen the buttons go up.
+    if (SDL_GetMouseState(nullptr, nullptr) != 0) {
+        SDL_HideWindow(sdl);
+        b.retired.push_back(sdl);
+        DestroyRetiredWindows();
+    } else {
+        SDL_DestroyWindow(sdl);
+    }
+}
+
+void DestroyRetiredWindows() {
+    std::vector<SDL_Window*>& retired = State().retired;
+    if (retired.empty()) return;
+    if (SDL_GetMouseState(nullptr, nullptr) != 0 && retired.size() <= kMaxRetiredWindows) return;
+    for (SDL_Window* sdl : retired) SDL_DestroyWindow(sdl);
+    retired.clear();
 }
 
 void HandleCloseRequest(SystemWindow* window) {
@@ -266,7 +272,9 @@ void AttachTarget(WindowHandle window, EventHandler handler, void* target) {
 void CloseSystemWindow(WindowHandle window) { HandleCloseRequest(window); }
 
 void PostCloseRequest(WindowHandle window) {
-    if (SystemWindowExists(window)) PushUserEvent(kClose, window);
+    if (!SystemWindowExists(window)) return;
+    std::lock_guard lock(State().mutex);
+    State().closeRequests.push_back(window);
 }
 
 Size ClientSize(WindowHandle window) {
@@ -355,7 +363,7 @@ bool SetCaptionText(WindowHandle window, const char* text, unsigned /*timeoutMs*
         if (window->destroyed) return false;
         window->pendingCaption = caption;
     }
-    if (!State().flushQueued.exchange(true)) PushUserEvent(kFlush);
+    State().flushQueued = true;
     return true;
 }
 
