@@ -131,6 +131,26 @@ inline void Pixel24(std::uint8_t* d, const std::uint8_t* s, int level, std::uint
     Pixel3(d, s, level);
 }
 
+// The bytes [from, to) of a row that may hold key pixels. Opaque pixels go four at a time where they
+// can: most groups of four at a sprite's edge are all key or hold none, and then they are skipped or
+// copied as one piece.
+inline void Span24(std::uint8_t* d, const std::uint8_t* s, std::size_t from, std::size_t to, int level,
+                   std::uint32_t key) {
+    std::size_t p = from;
+    if (level == 0) {
+        for (; p + 12 <= to; p += 12) {
+            const int hits = (Value24(s + p) == key) + (Value24(s + p + 3) == key) + (Value24(s + p + 6) == key) +
+                             (Value24(s + p + 9) == key);
+            if (hits == 0) {
+                std::memcpy(d + p, s + p, 12);
+            } else if (hits < 4) {
+                for (std::size_t q = p; q < p + 12; q += 3) Pixel24(d + q, s + q, 0, key);
+            }
+        }
+    }
+    for (; p < to; p += 3) Pixel24(d + p, s + p, level, key);
+}
+
 void Blit24(std::uint8_t* dst, const std::uint8_t* src, int width, int rows, std::uint32_t dstStride,
             std::uint32_t srcStride, int level, std::uint32_t key) {
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
@@ -140,7 +160,7 @@ void Blit24(std::uint8_t* dst, const std::uint8_t* src, int width, int rows, std
         for (int row = 0; row < rows; ++row) {
             std::uint8_t* d = dst + static_cast<std::size_t>(row) * dstStride;
             const std::uint8_t* s = src + static_cast<std::size_t>(row) * srcStride;
-            for (std::size_t p = 0; p < rowBytes; p += 3) Pixel24(d + p, s + p, level, key);
+            Span24(d, s, 0, rowBytes, level, key);
         }
         return;
     }
@@ -184,14 +204,12 @@ void Blit24(std::uint8_t* dst, const std::uint8_t* src, int width, int rows, std
                 continue;
             }
             endRun(at);
-            if (!AllKey(s + at, lanes))
-                for (std::size_t p = at; p < at + kBlockBytes; p += 3) Pixel24(d + p, s + p, level, key);
+            if (!AllKey(s + at, lanes)) Span24(d, s, at, at + kBlockBytes, level, key);
             at += kBlockBytes;
             runStart = at;
         }
         endRun(at);
-        for (std::size_t p = static_cast<std::size_t>(blocks) * kBlockBytes; p < rowBytes; p += 3)
-            Pixel24(d + p, s + p, level, key);
+        Span24(d, s, static_cast<std::size_t>(blocks) * kBlockBytes, rowBytes, level, key);
     }
 }
 
@@ -267,8 +285,8 @@ void ClearRect(OWindow* window, ORECT& r) {
     if (r.right > W) r.right = static_cast<float>(W);
     if (r.bottom > H) r.bottom = static_cast<float>(H);
     // Clamped again after rounding: a coordinate that is not a number survives the float clamp.
-    const int l = std::clamp(PixelRoundInline(r.left), 0, W), t = std::clamp(PixelRoundInline(r.top), 0, H);
-    const int rr = std::clamp(PixelRoundInline(r.right), 0, W), b = std::clamp(PixelRoundInline(r.bottom), 0, H);
+    const int l = std::clamp(PixelRound(r.left), 0, W), t = std::clamp(PixelRound(r.top), 0, H);
+    const int rr = std::clamp(PixelRound(r.right), 0, W), b = std::clamp(PixelRound(r.bottom), 0, H);
     if (rr - l <= 0 || b <= t) return;
     const std::size_t bytes = static_cast<std::size_t>(rr - l) * 3;
     const std::uint8_t* from = window->backgroundRow.data() + 3 * l;

@@ -38,16 +38,3 @@ int TextHeight(OWindow* window, const char* text, const OTextStyle& style);
 void DrawText(OWindow* window, const char* text, const OTextStyle& style, int x, int y,
               const ORECT& clip);
 
-// The rounding of PixelRound (nearest integer, halves toward zero; not-a-number gives 0; clamped to
-// ±2^30), written inline with no library calls for the clear and present paths, which round four
-// coordinates for every dirty rectangle of every frame.
-inline int PixelRoundInline(float value) {
-    constexpr float kLimit = 1073741824.0f;  // 2^30
-    if (!(value == value)) return 0;
-    if (value > kLimit) value = kLimit;
-    if (value < -kLimit) value = -kLimit;
-    const float magnitude = value < 0 ? -value : value;
-    int whole = static_cast<int>(magnitude);  // truncation is the floor of a magnitude below 2^31
-    if (magnitude - static_cast<float>(whole) > 0.5f) ++whole;
-    return value < 0 ? -whole : whole;
-}

@@ -274,9 +274,9 @@ void OWindow::Redraw() {
         const int W = BufferWidth(), H = BufferHeight();
         for (const ORECT& r : dirty) {
             // Nothing lies outside the back buffer, and clamped coordinates cannot overflow.
-            const int left = std::clamp(PixelRoundInline(r.left), 0, W), top = std::clamp(PixelRoundInline(r.top), 0, H);
-            const int right = std::clamp(PixelRoundInline(r.right), 0, W);
-            const int bottom = std::clamp(PixelRoundInline(r.bottom), 0, H);
+            const int left = std::clamp(PixelRound(r.left), 0, W), top = std::clamp(PixelRound(r.top), 0, H);
+            const int right = std::clamp(PixelRound(r.right), 0, W);
+            const int bottom = std::clamp(PixelRound(r.bottom), 0, H);
             if (right <= left || bottom <= top) continue;
             gw::platform::Present(systemWindow, *buffer, left, top, right - left, bottom - top);
         }

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
-#include <set>
+#include <unordered_set>
 
 #include "engine/Oprims.h"
 #include "engine/Owindow.h"
@@ -18,8 +18,8 @@ std::mutex& LiveLock() {
     return lock;
 }
 
-std::set<const OGraph*>& LiveSet() {
-    static std::set<const OGraph*> live;
+std::unordered_set<const OGraph*>& LiveSet() {
+    static std::unordered_set<const OGraph*> live;  // asked about for every object drawn
     return live;
 }
 
@@ -57,8 +57,8 @@ OGraph* OGraph::LiveParent() const { return IsAlive(parent) ? parent : nullptr; 
 ORECT CoveredRect(const OGraph& g, float width, float height) {
     ORECT box{g.absX, g.absY, g.absX + width, g.absY + height};
     if (box.IsEmpty()) return box;
-    box.right = std::max(box.right, static_cast<float>(PixelRoundInline(g.absX)) + width);
-    box.bottom = std::max(box.bottom, static_cast<float>(PixelRoundInline(g.absY)) + height);
+    box.right = std::max(box.right, static_cast<float>(PixelRound(g.absX)) + width);
+    box.bottom = std::max(box.bottom, static_cast<float>(PixelRound(g.absY)) + height);
     return box;
 }
 
