@@ -2,8 +2,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -93,22 +95,70 @@ struct GameScene {
   }
 };
 
-// ratio = the incremental redraw's time / the time of repainting the whole client area for the same frame.
+// Best nanoseconds per Redraw over batches of frames: each frame moves the scene (not timed), marks the
+// whole client area dirty when `full`, and is redrawn (timed). The two kinds alternate batch by batch,
+// so that both see the same load on a shared machine.
+std::pair<double, double> BestRedrawNanoseconds(GameScene& scene, int frames = 50, int rounds = 9) {
+  auto batch = [&](bool full) {
+    std::chrono::duration<double, std::nano> took{0};
+    for (int f = 0; f < frames; ++f) {
+      scene.Step();
+      if (full) scene.window->AddDirtyRect({0, 0, static_cast<float>(scene.window->width),
+                                            static_cast<float>(scene.window->height)});
+      const auto start = std::chrono::steady_clock::now();
+      scene.window->Redraw();
+      took += std::chrono::steady_clock::now() - start;
+    }
+    return took.count() / frames;
+  };
+  double incremental = 1e30, full = 1e30;
+  for (int round = 0; round < rounds; ++round) {
+    incremental = std::min(incremental, batch(false));
+    full = std::min(full, batch(true));
+  }
+  return {incremental, full};
+}
+
+// The least any redraw of a frame can cost: one plain copy of every row of every rectangle it
+// presents for each of its three passes (clear, draw, present), timed on the rectangles one
+// incremental frame of the scene actually presented.
+double CopyFloorNanoseconds(GameScene& scene) {
+  gw::headless::KeepPresentLog(true);
+  gw::headless::ClearPresentLog();
+  scene.Step();
+  scene.window->Redraw();
+  const std::vector<gw::headless::PresentRecord> rects = gw::headless::PresentLog();
+  gw::headless::KeepPresentLog(false);
+  const int stride = scene.window->width * 3;
+  std::vector<std::uint8_t> from(static_cast<std::size_t>(stride) * scene.window->height, 0x5A);
+  std::vector<std::uint8_t> to(from.size());
+  return gwbench::BestNanosecondsPerCall(200, [&] {
+    for (int pass = 0; pass < 3; ++pass)
+      for (const auto& r : rects)
+        for (int row = r.y; row < r.y + r.h; ++row) {
+          const std::size_t at = static_cast<std::size_t>(row) * stride + 3 * r.x;
+          std::memcpy(to.data() + at, from.data() + at, static_cast<std::size_t>(r.w) * 3);
+        }
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  });
+}
+
+// ratio = the time of one incremental Redraw of a frame / the time of a Redraw of the whole client
+// area for the same kind of frame; copy_floor_ratio = CopyFloorNanoseconds / that full redraw; rects =
+// the rectangles one incremental frame presents.
 void BM_GameSceneRedrawVsFullRepaint(benchmark::State& state) {
   GameScene scene;
-  auto redraw = [&] {
+  for (auto _ : state) {
     scene.Step();
     scene.window->Redraw();
-  };
-  auto repaint = [&] {
-    scene.Step();
-    scene.window->AddDirtyRect({0, 0, scene.window->width, scene.window->height});
-    scene.window->Redraw();
-  };
-  for (auto _ : state) redraw();
-  const auto [redrawNs, repaintNs] = gwbench::BestPairedNanoseconds(50, redraw, repaint);
+  }
+  const auto [redrawNs, repaintNs] = BestRedrawNanoseconds(scene);
+  const double floorNs = CopyFloorNanoseconds(scene);
   state.counters["ratio"] = repaintNs > 0 ? redrawNs / repaintNs : 0;
   state.counters["full_ns"] = repaintNs;
+  state.counters["redraw_ns"] = redrawNs;
+  state.counters["copy_floor_ratio"] = repaintNs > 0 ? floorNs / repaintNs : 0;
 }
 BENCHMARK(BM_GameSceneRedrawVsFullRepaint);
 

@@ -255,7 +255,12 @@ void OWindow::Redraw() {
         AddDirtyRect(notice.rect);
     }
 
-    std::vector<OGraphNotify> order(display.begin(), display.end());
+    // Drawing order, with the entries whose source is gone left out: drawing neither creates nor
+    // releases objects, so one look per entry serves every dirty rectangle of this redraw.
+    std::vector<OGraphNotify> order;
+    order.reserve(display.size());
+    for (const OGraphNotify& entry : display)
+        if (OGraph::IsAlive(entry.source)) order.push_back(entry);
     std::stable_sort(order.begin(), order.end(), DrawsBefore);
 
     for (std::size_t i = 0; i < dirty.size(); ++i) {
@@ -263,7 +268,7 @@ void OWindow::Redraw() {
         ORECT clear = r;
         ClearRect(this, clear);
         for (const OGraphNotify& entry : order) {
-            if (!entry.rect.Overlaps(r) || !OGraph::IsAlive(entry.source)) continue;
+            if (!entry.rect.Overlaps(r)) continue;
             ORECT clip = r;
             entry.source->Draw(&clip);
         }
