@@ -12,6 +12,7 @@
 
 #include "EngineTest.h"
 #include "graph/Oclip.h"
+#include "graph/Ogroup.h"
 #include "graph/Otext.h"
 
 namespace hl = gw::headless;
@@ -579,21 +580,27 @@ TEST_F(RedrawFault, ASubPixelMoveAtANegativeHalfKeepsEveryRow) {
     ExpectMatchesFullRepaint();
 }
 
-TEST_F(RedrawFault, AClipAtANegativeHalfDrawsAndClearsEveryRow) {
-    // The clip's one frame covers rows 0..7 at y = -2.5; hiding the clip must clear all of them.
-    OBitmap* frame = Solid(0, 0, 20, 10);
-    window->RemoveObject(frame);
-    auto* clip = new OClip;
-    clip->AddChild(frame);
-    clip->SetPosition(10, -2.5f, 0);
-    window->AddObject(clip);
-    window->Redraw();
-    EXPECT_EQ(gwtest::BufferPixel(window, 15, 7), kSolid);
-    ExpectMatchesFullRepaint();
-    clip->SetVisible(false);
-    window->Redraw();
-    EXPECT_EQ(gwtest::BufferPixel(window, 15, 7), kBackgroundRgb);
-    ExpectMatchesFullRepaint();
+TEST_F(RedrawFault, AClipOrGroupAtANegativeHalfDrawsAndClearsEveryRow) {
+    // The one child covers rows 0..7 at y = -2.5; hiding its clip or group must clear all of them.
+    for (const bool group : {false, true}) {
+        SCOPED_TRACE(group ? "group" : "clip");
+        OBitmap* child = Solid(0, 0, 20, 10);
+        window->RemoveObject(child);
+        OGraph* holder = group ? static_cast<OGraph*>(new OGroup) : new OClip;
+        if (group) static_cast<OGroup*>(holder)->AddChild(child);
+        else static_cast<OClip*>(holder)->AddChild(child);
+        holder->SetPosition(10, -2.5f, 0);
+        window->AddObject(holder);
+        window->Redraw();
+        EXPECT_EQ(gwtest::BufferPixel(window, 15, 7), kSolid);
+        ExpectMatchesFullRepaint();
+        holder->SetVisible(false);
+        window->Redraw();
+        EXPECT_EQ(gwtest::BufferPixel(window, 15, 7), kBackgroundRgb);
+        ExpectMatchesFullRepaint();
+        OGraph::Destroy(holder);
+        window->Redraw();
+    }
 }
 
 TEST_F(RedrawFault, BitmapsAtBrokenCoordinatesDrawOnlyInsideTheBuffer) {
