@@ -17,6 +17,25 @@
 
 namespace enginetest {
 
+// Tests of the real frame thread on the real clock, with borderless windows; after each test every window
+// is disposed of and the thread is stopped.
+class RealFrameThreadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetExternalFrameScheduler(false);
+        gw::headless::UseRealClock(true);
+        CreationSettings() = OCreationSettings{};
+        CreationSettings().styleFlags = 1;
+    }
+    void TearDown() override {
+        while (!LiveWindows().empty()) LiveWindows().back()->Dispose();
+        SignalFrameThreadStop();
+        WaitFrameThreadEnd(1000);
+        gw::headless::UseRealClock(false);
+        gw::headless::ClearRecords();
+    }
+};
+
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {

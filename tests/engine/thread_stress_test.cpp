@@ -34,23 +34,16 @@ public:
     std::atomic<int> ticks{0}, moves{0}, keys{0};
 };
 
-class ThreadStress : public ::testing::Test {
+class ThreadStress : public enginetest::RealFrameThreadTest {
 protected:
     void SetUp() override {
-        SetExternalFrameScheduler(false);
-        hl::UseRealClock(true);
+        RealFrameThreadTest::SetUp();
         hl::KeepPresentLog(false);  // thousands of frames; the log is not read here
-        CreationSettings() = OCreationSettings{};
-        CreationSettings().styleFlags = 1;
         CreationSettings().backgroundColour = 0x00FFC0C0;
     }
     void TearDown() override {
-        while (!LiveWindows().empty()) LiveWindows().back()->Dispose();
-        SignalFrameThreadStop();
-        WaitFrameThreadEnd(1000);
-        hl::UseRealClock(false);
         hl::KeepPresentLog(true);
-        hl::ClearRecords();
+        RealFrameThreadTest::TearDown();
     }
 
     template <class W = Counting>

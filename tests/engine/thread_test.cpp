@@ -25,22 +25,12 @@ public:
     std::atomic<bool> lockedOut{false};
 };
 
-class FrameThread : public ::testing::Test {
+class FrameThread : public enginetest::RealFrameThreadTest {
 protected:
     void SetUp() override {
-        SetExternalFrameScheduler(false);
-        hl::UseRealClock(true);
-        CreationSettings() = OCreationSettings{};
-        CreationSettings().styleFlags = 1;
+        RealFrameThreadTest::SetUp();
         CreationSettings().requestedWidth = 100;
         CreationSettings().requestedHeight = 100;
-    }
-    void TearDown() override {
-        while (!LiveWindows().empty()) LiveWindows().back()->Dispose();
-        SignalFrameThreadStop();
-        WaitFrameThreadEnd(1000);
-        hl::UseRealClock(false);
-        hl::ClearRecords();
     }
 };
 
