@@ -272,6 +272,17 @@ bool OGameWindow::SaveProgress() {
     return game_ && game_->SaveProgress();
 }
 
+void OGameWindow::QueryClose(bool& allow) {
+    OEngineLock engine;
+    // The system window stays until the start-up loop disposes of it, exactly as after Yes; a second
+    // close before that saves nothing more.
+    if (!closeRequest) {
+        SaveProgress();
+        closeRequest = true;
+    }
+    allow = false;
+}
+
 void OGameWindow::ShowClock() {
     // The label is only rewritten when the shown second changes, so an idle clock costs no redraw.
     const int seconds = game_->ClockSeconds();

@@ -41,6 +41,9 @@ public:
 
     bool Create() override;
     bool Destroy() override;
+    // A close from outside (the window manager's close, Alt+F4) ends the game as the quit dialog's Yes
+    // does: progress is saved and the start-up code is asked to close the window.
+    void QueryClose(bool& allow) override;
     void Tick(std::uint32_t now) override;
     void MouseMoved(int x, int y) override;
     void KeyDown(int code, int x, int y) override;
