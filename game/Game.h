@@ -54,6 +54,9 @@ public:
     void StartLevel();
     // Writes the progress line to the state file; false when it could not be written.
     bool SaveProgress();
+    // Ends the game keeping progress: saves it, then asks the start-up loop to close the window. The
+    // quit dialog's Yes and a close from outside both end the game through this.
+    void SaveProgressAndClose();
     // The game rules and state; null before Create has loaded the sprites (or after Destroy).
     gw::game::GameLogic* Game() { return game_.get(); }
     gw::game::GameState* State() { return game_ ? &game_->state : nullptr; }
