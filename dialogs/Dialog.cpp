@@ -70,6 +70,14 @@ bool OConfirmation::Destroy() {
     return OWindow::Destroy();
 }
 
+void OConfirmation::KeyDown(int code, int x, int y) {
+    if (code == kKeyEscape) {
+        PostClose();
+        return;
+    }
+    OWindow::KeyDown(code, x, y);
+}
+
 void OConfirmation::Command(OControl* source, std::uint16_t event) {
     const bool answer = source && (source == yesButton || source == noButton);
     if (!answer) return;

@@ -8,6 +8,9 @@
 // The wave the dialogs play when the pointer enters one of their buttons.
 inline constexpr const char* kDialogHoverSound = "WAV\\over.wav";
 
+// The key that backs out of a dialog: No, Cancel, or closing it without acting.
+inline constexpr int kKeyEscape = 0x1B;
+
 // Opens a dialog over `owner`: the requested outer size of the next window becomes width x height
 // (colour and style stay as they are), the dialog is constructed with the owner (which disables it),
 // and Create runs. A dialog whose construction left an error code or whose Create failed is disposed
@@ -58,6 +61,8 @@ class OConfirmation : public OWindow {
 public:
     bool Create() override;
     bool Destroy() override;
+    // Escape answers No; every other key is routed as usual.
+    void KeyDown(int code, int x, int y) override;
     void Command(OControl* source, std::uint16_t event) override;
 
     OButton* yesButton = nullptr;

@@ -6,7 +6,9 @@
 OWndExit::OWndExit(OWindow* owner) : OConfirmation(owner, {kPicture, kQuestion, 10, 0x0000FF}) {}
 
 void OWndExit::Confirmed() {
-    if (OGameWindow* game = GameWindowOf(owner)) game->SaveProgress();
-    // The start-up loop sees the request after this event and disposes of the game window.
-    if (owner && IsLiveWindow(owner)) owner->closeRequest = true;
+    if (OGameWindow* game = GameWindowOf(owner)) {
+        game->SaveProgressAndClose();
+    } else if (owner && IsLiveWindow(owner)) {
+        owner->closeRequest = true;  // without a game there is nothing to save
+    }
 }

@@ -46,6 +46,16 @@ bool OWndHelp::Destroy() {
     return OWindow::Destroy();
 }
 
+void OWndHelp::KeyDown(int code, int x, int y) {
+    if (code == kKeyEscape) {
+        // As Play: the scene stops at once and the window closes.
+        closeRequest = true;
+        PostClose();
+        return;
+    }
+    OWindow::KeyDown(code, x, y);
+}
+
 void OWndHelp::Command(OControl* source, std::uint16_t event) {
     if (source == nullptr || source != playButton) return;
     if (event == OControl::kEventEntered) {

@@ -35,6 +35,7 @@ public:
 
     bool Create() override;
     bool Destroy() override;
+    void KeyDown(int code, int x, int y) override;
     void Command(OControl* source, std::uint16_t event) override;
 
     OButton* playButton = nullptr;

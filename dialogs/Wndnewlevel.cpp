@@ -9,6 +9,7 @@ void OWndNewLevel::Confirmed() {
     OGameWindow* game = GameWindowOf(owner);
     if (game == nullptr || game->State() == nullptr) return;
     gw::game::GameState& state = *game->State();
-    state.level = state.level + 1 > state.levelCount ? 1 : state.level + 1;
+    // The level after the one just played, whatever box the levels window may have left chosen.
+    state.level = state.playedLevel + 1 > state.levelCount ? 1 : state.playedLevel + 1;
     game->StartLevel();
 }

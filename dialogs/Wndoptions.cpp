@@ -128,6 +128,15 @@ bool OWndOptions::OpenResultWindow() {
     return true;
 }
 
+void OWndOptions::KeyDown(int code, int x, int y) {
+    if (code == kKeyEscape) {
+        // As a close from outside: the level chosen so far stays chosen, nothing is started.
+        PostClose();
+        return;
+    }
+    OWindow::KeyDown(code, x, y);
+}
+
 void OWndOptions::Command(OControl* source, std::uint16_t event) {
     // The buttons and boxes play their own sounds; only clicks matter here.
     if (source == nullptr || event != OControl::kEventCommand) return;

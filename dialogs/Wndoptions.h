@@ -27,6 +27,7 @@ public:
 
     bool Create() override;
     bool Destroy() override;
+    void KeyDown(int code, int x, int y) override;
     void Command(OControl* source, std::uint16_t event) override;
 
     // Opens the result window over this one with the total; false when it could not be made.

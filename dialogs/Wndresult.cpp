@@ -53,6 +53,16 @@ std::string OWndResult::ResultAddress() {
     return gw::dialogs::ResultAddress(gw::dialogs::EncodeResult(record));
 }
 
+void OWndResult::KeyDown(int code, int x, int y) {
+    if (code == kKeyEscape) {
+        // As Cancel: nothing is published, also when Ok follows before the window has gone.
+        answered_ = true;
+        PostClose();
+        return;
+    }
+    OWindow::KeyDown(code, x, y);
+}
+
 void OWndResult::Command(OControl* source, std::uint16_t event) {
     const bool button = source && (source == okButton || source == cancelButton);
     if (!button || answered_) return;

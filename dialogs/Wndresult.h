@@ -21,6 +21,7 @@ public:
 
     bool Create() override;
     bool Destroy() override;
+    void KeyDown(int code, int x, int y) override;
     void Command(OControl* source, std::uint16_t event) override;
 
     // The address Ok opens for the total and the name now in the field.

@@ -203,7 +203,10 @@ void OWindow::CaptureLost() { SetCaptureControl(nullptr); }
 void OWindow::MouseMoved(int x, int y) {
     if (capture) {
         capture->MouseMove(LocalX(capture, x), LocalY(capture, y));
-        return;
+        // A holder that let the pointer go in answer to this move was left by a jump straight onto
+        // another control: the same move goes on to the control now under the pointer, or that
+        // control would miss its entry and the click that follows.
+        if (capture || IsClosing() || disabled) return;
     }
     for (std::size_t i = 0; i < controls.size(); ++i) {
         OControl* control = controls[i];

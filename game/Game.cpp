@@ -272,6 +272,21 @@ bool OGameWindow::SaveProgress() {
     return game_ && game_->SaveProgress();
 }
 
+void OGameWindow::SaveProgressAndClose() {
+    OEngineLock engine;
+    SaveProgress();
+    // The start-up loop sees the request after this event and disposes of the game window.
+    closeRequest = true;
+}
+
+void OGameWindow::QueryClose(bool& allow) {
+    OEngineLock engine;
+    // The system window stays until the start-up loop disposes of it, exactly as after Yes; a second
+    // close before that saves nothing more.
+    if (!closeRequest) SaveProgressAndClose();
+    allow = false;
+}
+
 void OGameWindow::ShowClock() {
     // The label is only rewritten when the shown second changes, so an idle clock costs no redraw.
     const int seconds = game_->ClockSeconds();

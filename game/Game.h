@@ -41,6 +41,9 @@ public:
 
     bool Create() override;
     bool Destroy() override;
+    // A close from outside (the window manager's close, Alt+F4) ends the game as the quit dialog's Yes
+    // does: progress is saved and the start-up code is asked to close the window.
+    void QueryClose(bool& allow) override;
     void Tick(std::uint32_t now) override;
     void MouseMoved(int x, int y) override;
     void KeyDown(int code, int x, int y) override;
@@ -51,6 +54,9 @@ public:
     void StartLevel();
     // Writes the progress line to the state file; false when it could not be written.
     bool SaveProgress();
+    // Ends the game keeping progress: saves it, then asks the start-up loop to close the window. The
+    // quit dialog's Yes and a close from outside both end the game through this.
+    void SaveProgressAndClose();
     // The game rules and state; null before Create has loaded the sprites (or after Destroy).
     gw::game::GameLogic* Game() { return game_.get(); }
     gw::game::GameState* State() { return game_ ? &game_->state : nullptr; }

@@ -19,7 +19,9 @@ void GameLogic::StartLevel() {
   field.Clear();
   BuildLayout(field, state, state.level);
   SpawnAtoms(field, state, LevelTable(state.level).grid, random);
+  state.playedLevel = state.level;
   state.elapsed = 0;
+  state.tickSeen = false;
   state.closedCount = 0;
   state.finished = false;
 }
@@ -67,8 +69,8 @@ void GameLogic::CheckWin(std::uint32_t now) {
   if (!enoughClosed || state.finished) return;
 
   const int seconds = state.elapsed / 1000;
-  if (state.level >= 1 && state.level <= kLevelCount) {
-    int& best = state.bestTimes[state.level - 1];
+  if (state.playedLevel >= 1 && state.playedLevel <= kLevelCount) {
+    int& best = state.bestTimes[state.playedLevel - 1];
     if (seconds < best) best = seconds;
   }
   SaveProgress();

@@ -18,6 +18,11 @@ struct GameState : Progress {
   int atomsPerColour = 20;
   float speed = 1.0f;
 
+  // The level Start level last built. The levels window changes `level` as soon as a box is clicked,
+  // before anything is started; a win is credited to the level on the playfield, and the next level
+  // follows it.
+  int playedLevel = 1;
+
   int closedCount = 0;           // rooms closed so far in this level
   std::int32_t elapsed = 0;      // milliseconds played in this level
   bool finished = false;         // this level is won
@@ -31,6 +36,8 @@ struct GameState : Progress {
   int lastCursorY = 0;
 
   std::uint32_t lastTickTime = 0;
+  // Cleared by Start level as well: the first tick of a level only notes the time, so a pause before
+  // the level started (a dialog left open) is not counted in it.
   bool tickSeen = false;
 };
 

@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "controls/Ocontrol.h"
+#include "dialogs/Dialog.h"
 #include "dialogs/Opendialogs.h"
 #include "dialogs/Resultcode.h"
+#include "dialogs/Wndexit.h"
 #include "dialogs/Wndhelp.h"
+#include "dialogs/Wndnewlevel.h"
 #include "dialogs/Wndoptions.h"
 #include "dialogs/Wndresult.h"
 #include "engine/Oframe.h"
@@ -94,7 +97,6 @@ protected:
 
     OGameWindow* game = nullptr;
 
-private:
     std::filesystem::path stateDir_;
 };
 
@@ -355,6 +357,71 @@ TEST_F(DialogsTest, AResultWindowThatCannotBeMadeLeavesTheLevelsWindowWorking) {
     EXPECT_FALSE(levels->disabled);
     ClickOn(levels, levels->okButton);
     EXPECT_FALSE(IsLiveWindow(levels));
+}
+
+// ---- Escape in every dialog ----
+
+TEST_F(DialogsTest, EscapeBacksOutOfEveryDialogAndOtherKeysKeepTheirMeaning) {
+    struct Case {
+        const char* name;
+        OWindow* (*open)(OGameWindow*);
+        // The window that must be left standing once the dialog has gone.
+        OWindow* (*beneath)(OGameWindow*);
+    };
+    const Case cases[] = {
+        {"quit",
+         [](OGameWindow* g) -> OWindow* { return OpenDialog<OWndExit>(g, 300, 200); },
+         [](OGameWindow* g) -> OWindow* { return g; }},
+        {"new level",
+         [](OGameWindow* g) -> OWindow* { return OpenDialog<OWndNewLevel>(g, 300, 200); },
+         [](OGameWindow* g) -> OWindow* { return g; }},
+        {"help",
+         [](OGameWindow* g) -> OWindow* { return OpenDialog<OWndHelp>(g, OWndHelp::kWidth, OWndHelp::kHeight); },
+         [](OGameWindow* g) -> OWindow* { return g; }},
+        {"levels",
+         [](OGameWindow* g) -> OWindow* {
+             auto* levels = OpenDialog<OWndOptions>(g, OWndOptions::kWidth, OWndOptions::kHeight);
+             ClickOn(levels, levels->levelBoxes[6]);  // chosen, not started
+             return levels;
+         },
+         [](OGameWindow* g) -> OWindow* { return g; }},
+        {"result, the name field focused",
+         [](OGameWindow* g) -> OWindow* {
+             auto* levels = OpenDialog<OWndOptions>(g, OWndOptions::kWidth, OWndOptions::kHeight);
+             levels->OpenResultWindow();
+             Type(gwtest::NewestWindow<OWndResult>(), "Ann");
+             return gwtest::NewestWindow<OWndResult>();
+         },
+         [](OGameWindow*) -> OWindow* { return gwtest::NewestWindow<OWndOptions>(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int level = game->State()->level;
+        OWindow* dialog = c.open(game);
+        ASSERT_NE(dialog, nullptr);
+        // Keys that meant nothing to the dialog before still mean nothing.
+        for (int key : {0x41, 0x70, 0x71, 0x08, 0x20}) PressKey(dialog, key);
+        ASSERT_TRUE(IsLiveWindow(dialog));
+        PressKey(dialog, kKeyEscape);
+        EXPECT_FALSE(IsLiveWindow(dialog));
+        OWindow* beneath = c.beneath(game);
+        ASSERT_NE(beneath, nullptr);
+        EXPECT_EQ(Top<OWindow>(), beneath);
+        EXPECT_FALSE(beneath->disabled);
+        // Nothing was answered: no save, no quit, no level started, nothing published.
+        EXPECT_FALSE(game->closeRequest);
+        EXPECT_EQ(game->levelLabel->text, "Level 1");
+        EXPECT_TRUE(headless::ShellOpens().empty());
+        EXPECT_TRUE(std::filesystem::is_empty(stateDir_));
+        if (std::string(c.name) == "levels") {
+            EXPECT_EQ(game->State()->level, 7) << "the chosen level stays chosen";
+            game->State()->level = level;
+        } else {
+            EXPECT_EQ(game->State()->level, level);
+        }
+        if (beneath != game) beneath->Dispose();
+        Dispatch();
+    }
 }
 
 }  // namespace

@@ -24,6 +24,8 @@ public:
     void MouseMove(int x, int y) override {
         Log("move", x, y);
         if (grabs && window) window->SetCaptureControl(this);
+        // As a button does: holds the pointer while it is inside and lets it go once it is outside.
+        if (hovers && window) window->SetCaptureControl(HitTest(x, y) ? this : nullptr);
     }
     void InputDown(int code, int x, int y) override {
         Log("down" + std::to_string(code), x, y);
@@ -36,6 +38,7 @@ public:
     void Tick(std::uint32_t) override {}
     void Draw(ORECT*) override {}
     bool grabs = false;
+    bool hovers = false;
 
 private:
     static std::string Name(OControl* c) { return c ? static_cast<Probe*>(c)->name_ : "none"; }
@@ -82,6 +85,27 @@ TEST_F(Routing, MovesGoToEveryControlUnderThePointerUntilOneTakesTheCapture) {
     // The capture holder gets every move, even far outside it, in its own coordinates.
     window->MouseMoved(5, 150);
     EXPECT_EQ(log, "A move -5,140;");
+}
+
+TEST_F(Routing, AMoveThatMakesTheHolderLetGoReachesTheControlNowUnderThePointer) {
+    a->hovers = true;
+    c->hovers = true;
+    window->MouseMoved(15, 15);
+    ASSERT_EQ(window->capture, a);
+    log.clear();
+    // One move straight from A onto C, as a fast hop or a pen does: A lets go, C takes the same move.
+    window->MouseMoved(15, 105);
+    EXPECT_EQ(log, "A move 5,95;A capture none;C move 5,5;C capture C;");
+    EXPECT_EQ(window->capture, c);
+    log.clear();
+    // A holder that keeps the pointer still gets the move alone.
+    window->MouseMoved(20, 110);
+    EXPECT_EQ(log, "C move 10,10;");
+    log.clear();
+    // Let go over nothing: no one else hears of it.
+    window->MouseMoved(200, 150);
+    EXPECT_EQ(log, "C move 190,50;C capture none;");
+    EXPECT_EQ(window->capture, nullptr);
 }
 
 TEST_F(Routing, MouseButtonsGoOnlyToTheCaptureHolderKeysOnlyToTheFocusHolder) {

@@ -5,7 +5,9 @@
 
 #include "PlayTest.h"
 #include "dialogs/Wndexit.h"
+#include "dialogs/Wndhelp.h"
 #include "dialogs/Wndnewlevel.h"
+#include "dialogs/Wndoptions.h"
 #include "game/Progress.h"
 #include "graph/Otext.h"
 #include "gw/Settings.h"
@@ -353,6 +355,125 @@ TEST_F(GameWindowTest, QuitYesSavesTheLevelBeingPlayedAndAsksToClose) {
     const float x = game->Game()->field.atoms[0]->X();
     Frame();
     EXPECT_EQ(game->Game()->field.atoms[0]->X(), x);
+}
+
+TEST_F(GameWindowTest, AFreshLevelStartsAtZeroWhileAPauseInsideALevelCounts) {
+    // A dialog left open for a while, then the level it starts: the pause belongs to no level.
+    struct Case {
+        const char* name;
+        void (*start)(OGameWindow*);
+    };
+    const Case cases[] = {
+        {"new-level Yes 15 s after a win", [](OGameWindow* g) {
+             for (int i = 0; i < 125; ++i) Frame();
+             Move(g, 310, 250);  // opens the pending dialog
+             auto* dialog = Newest<OWndNewLevel>();
+             ASSERT_NE(dialog, nullptr);
+             Frame(15000);
+             ClickOn(dialog, dialog->yesButton);
+         }},
+        {"levels Ok after a minute", [](OGameWindow* g) {
+             Key(g, 0x71);
+             auto* levels = Newest<OWndOptions>();
+             ASSERT_NE(levels, nullptr);
+             Frame(60000);
+             ClickOn(levels, levels->okButton);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OGameWindow* game = MakeGame();
+        WinLevelOne(game, 100);
+        c.start(game);
+        ASSERT_EQ(Newest<OGameWindow>(), game);
+        ASSERT_FALSE(game->State()->finished);
+        Frame();
+        EXPECT_EQ(game->State()->elapsed, 0) << "the first tick of a level adds nothing";
+        EXPECT_EQ(game->timeLabel->text, "0");
+        Frame();
+        EXPECT_EQ(game->State()->elapsed, 25);
+        game->Dispose();
+        headless::DispatchPending();
+        fs::remove(StateFile());
+    }
+
+    // Help read for ten seconds in the middle of a level is part of that level's time.
+    OGameWindow* game = MakeGame();
+    for (int i = 0; i < 40; ++i) Frame();
+    const std::int32_t before = game->State()->elapsed;
+    Key(game, 0x70);
+    auto* help = Newest<OWndHelp>();
+    ASSERT_NE(help, nullptr);
+    Frame(10000);
+    ClickOn(help, help->playButton);
+    Frame();
+    EXPECT_EQ(game->State()->elapsed, before + 10025);
+    EXPECT_EQ(game->timeLabel->text, "11");
+}
+
+TEST_F(GameWindowTest, AWinIsCreditedToTheLevelOnThePlayfieldNotToTheBoxChosenSince) {
+    OGameWindow* game = MakeGame();
+    for (int i = 0; i < 80; ++i) Frame();
+    // Level 4 chosen in the levels window, which is then closed from outside: nothing starts.
+    Key(game, 0x71);
+    auto* levels = Newest<OWndOptions>();
+    ASSERT_NE(levels, nullptr);
+    ClickOn(levels, levels->levelBoxes[3]);
+    headless::CloseRequest(levels->systemWindow);
+    headless::DispatchPending();
+    ASSERT_EQ(Newest<OGameWindow>(), game);
+    ASSERT_EQ(game->State()->level, 4);
+
+    SortLevelOne(game);
+    Move(game, 300, 250);
+    Frame();
+    ASSERT_TRUE(game->State()->finished);
+    EXPECT_EQ(game->State()->bestTimes[0], 2);
+    EXPECT_EQ(game->State()->bestTimes[3], 1000);
+    EXPECT_EQ(game->levelLabel->text, "Level 1");
+    gw::game::Progress saved;
+    ASSERT_TRUE(gw::game::LoadProgress(StateFile().string(), saved));
+    EXPECT_EQ(saved.bestTimes[0], 2);
+    EXPECT_EQ(saved.bestTimes[3], 1000);
+
+    // The level after the win is the one after the level played.
+    for (int i = 0; i < 125; ++i) Frame();
+    Move(game, 310, 250);
+    auto* next = Newest<OWndNewLevel>();
+    ASSERT_NE(next, nullptr);
+    ClickOn(next, next->yesButton);
+    EXPECT_EQ(game->State()->level, 2);
+    EXPECT_EQ(game->levelLabel->text, "Level 2");
+
+    // A box clicked and left still decides what New starts.
+    Key(game, 0x71);
+    levels = Newest<OWndOptions>();
+    ASSERT_NE(levels, nullptr);
+    ClickOn(levels, levels->levelBoxes[3]);
+    headless::CloseRequest(levels->systemWindow);
+    headless::DispatchPending();
+    ClickOn(game, game->newButton);
+    EXPECT_EQ(game->levelLabel->text, "Level 4");
+    EXPECT_EQ(game->Game()->field.atoms.size(), 12u);  // level 4: three colours of four
+}
+
+TEST_F(GameWindowTest, APointerThatJumpsFromOneButtonOntoTheNextClicksIt) {
+    OGameWindow* game = MakeGame();
+    const auto centre = [](const OButton* b) {
+        return std::pair{static_cast<int>(b->absX + b->w / 2), static_cast<int>(b->absY + b->h / 2)};
+    };
+    const auto [mx, my] = centre(game->moreButton);
+    const auto [ex, ey] = centre(game->exitButton);
+    Move(game, mx, my);
+    ASSERT_EQ(game->capture, game->moreButton);
+    // One move from More straight onto Exit, then the click, with no move in between.
+    Move(game, ex, ey);
+    EXPECT_EQ(game->capture, game->exitButton);
+    headless::ButtonDown(game->systemWindow, 1, ex, ey);
+    headless::ButtonUp(game->systemWindow, 1, ex, ey);
+    headless::DispatchPending();
+    EXPECT_NE(Newest<OWndExit>(), nullptr);
+    EXPECT_TRUE(headless::ShellOpens().empty()) << "More was not clicked";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "PlayTest.h"
 #include "app/Startup.h"
 #include "dialogs/Wndexit.h"
+#include "game/Progress.h"
 
 namespace playtest {
 namespace {
@@ -84,21 +85,40 @@ TEST_F(StartupTest, IntroEndedByAKeyOrClosedFromOutsideGoesOnToTheGame) {
     }
 }
 
-TEST_F(StartupTest, GameClosedFromOutsideQuitsWithoutSaving) {
-    OStartup startup;
-    ASSERT_TRUE(startup.Begin());
-    headless::KeyDown(startup.intro->systemWindow, ' ');
-    ASSERT_TRUE(After(startup));
-    ASSERT_EQ(startup.stage, OStartup::kGame);
-    headless::CloseRequest(startup.game->systemWindow);
-    ASSERT_TRUE(After(startup));
-    EXPECT_EQ(startup.stage, OStartup::kEnded);
-    EXPECT_EQ(startup.game, nullptr);
-    EXPECT_TRUE(LiveWindows().empty());
-    int code = -1;
-    ASSERT_TRUE(headless::QuitPosted(&code));
-    EXPECT_EQ(startup.Finish(code), 0);
-    EXPECT_FALSE(fs::exists(StateFile()));
+TEST_F(StartupTest, GameClosedFromOutsideSavesProgressAndQuitsAsYesDoes) {
+    // Closed from outside while playing, and while the quit dialog is still asking.
+    for (bool dialogOpen : {false, true}) {
+        SCOPED_TRACE(dialogOpen);
+        OStartup startup;
+        ASSERT_TRUE(startup.Begin());
+        headless::KeyDown(startup.intro->systemWindow, ' ');
+        ASSERT_TRUE(After(startup));
+        ASSERT_EQ(startup.stage, OStartup::kGame);
+        OGameWindow* game = startup.game;
+        game->State()->level = 6;
+        game->StartLevel();
+        if (dialogOpen) {
+            game->OpenQuitDialog();
+            ASSERT_NE(Newest<OWndExit>(), nullptr);
+        }
+        headless::CloseRequest(game->systemWindow);
+        headless::DispatchPending();
+        // Saved, and left to the start-up code to end, as after Yes.
+        EXPECT_TRUE(IsLiveWindow(game));
+        EXPECT_TRUE(game->closeRequest);
+        ASSERT_TRUE(startup.AfterEvent());
+        EXPECT_EQ(startup.stage, OStartup::kEnded);
+        EXPECT_EQ(startup.game, nullptr);
+        EXPECT_TRUE(LiveWindows().empty());
+        int code = -1;
+        ASSERT_TRUE(headless::QuitPosted(&code));
+        EXPECT_EQ(startup.Finish(code), 0);
+        gw::game::Progress saved;
+        ASSERT_TRUE(gw::game::LoadProgress(StateFile().string(), saved));
+        EXPECT_EQ(saved.level, 6);
+        fs::remove(StateFile());
+        headless::ClearRecords();
+    }
 }
 
 TEST_F(StartupTest, FailuresEndTheProgramWithoutTheExitPage) {

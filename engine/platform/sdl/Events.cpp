@@ -1,6 +1,7 @@
 // The event loop: SDL events become the engine's window events, one dispatched event per PumpEvent.
 #include "Cp1252.h"
 #include "KeyMap.h"
+#include "Scale.h"
 #include "SdlBackend.h"
 
 namespace gw::platform {
@@ -46,8 +47,8 @@ void OnPointer(const SDL_Event& e) {
     int y = motion ? e.motion.y : e.button.y;
     SystemWindow* w = PointerWindow(motion ? e.motion.windowID : e.button.windowID, x, y);
     if (w == nullptr) return;
-    x -= w->inset;
-    y -= w->inset;
+    x = gw::sdl::ToEngine(x) - w->inset;
+    y = gw::sdl::ToEngine(y) - w->inset;
     const Size client = ClientSize(w);
     const bool inside = x >= 0 && y >= 0 && x < client.width && y < client.height;
     // Over the frame, or outside the window without the capture, the pointer is not the window's.

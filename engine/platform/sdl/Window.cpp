@@ -1,6 +1,7 @@
 // System windows over SDL: creation with the emulated dialog frame, placement, modality, capture and closing.
 #include <algorithm>
 
+#include "Scale.h"
 #include "SdlBackend.h"
 #include "Surface.h"
 
@@ -39,8 +40,11 @@ bool EnsureVideo() {
     // A value set in the environment still wins over this one.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    // At a scale factor k the engine sees a screen k times smaller, in the pixels it draws.
+    gw::sdl::DecideScale();
     SDL_DisplayMode mode;
-    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) b.screen = Size{mode.w, mode.h};
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0)
+        b.screen = Size{mode.w / gw::sdl::Scale(), mode.h / gw::sdl::Scale()};
     SDL_StartTextInput();
     b.uiThread = std::this_thread::get_id();
     b.videoReady = true;
@@ -103,6 +107,8 @@ void ResizeShadow(SystemWindow* window) {
     if (!Alive(window)) return;
     int width = 0, height = 0;
     SDL_GetWindowSize(window->sdl, &width, &height);
+    width = gw::sdl::ToEngine(width);
+    height = gw::sdl::ToEngine(height);
     std::lock_guard lock(State().mutex);
     SDL_Surface* old = window->shadow;
     if (old != nullptr && old->w == width && old->h == height) return;
@@ -145,10 +151,8 @@ void FlushPending() {
         if (w->pendingRects.empty() || w->shadow == nullptr) continue;
         SDL_Surface* screen = SDL_GetWindowSurface(w->sdl);
         if (screen != nullptr) {
-            for (SDL_Rect r : w->pendingRects) {
-                SDL_Rect to = r;
-                SDL_BlitSurface(w->shadow, &r, screen, &to);
-            }
+            // The shadow is in engine pixels; the window shows each as a block of the scale factor.
+            for (SDL_Rect& r : w->pendingRects) r = gw::sdl::BlitScaled(w->shadow, r, screen, gw::sdl::Scale());
             SDL_UpdateWindowSurfaceRects(w->sdl, w->pendingRects.data(), static_cast<int>(w->pendingRects.size()));
         }
         w->pendingRects.clear();
@@ -159,8 +163,8 @@ SDL_HitTestResult HitTestAt(SystemWindow* window, int x, int y) {
     if (!Alive(window) || !window->enabled) return SDL_HITTEST_NORMAL;
     Event event;
     event.kind = EventKind::HitTest;
-    event.x = x - window->inset;
-    event.y = y - window->inset;
+    event.x = gw::sdl::ToEngine(x) - window->inset;
+    event.y = gw::sdl::ToEngine(y) - window->inset;
     const Size client = ClientSize(window);
     // The frame itself is neither client area nor caption: a fixed dialog frame does nothing.
     if (event.x < 0 || event.y < 0 || event.x >= client.width || event.y >= client.height) return SDL_HITTEST_NORMAL;
@@ -244,7 +248,8 @@ WindowHandle CreateSystemWindow(const WindowSpec& spec) {
     if (w.owner != nullptr) flags |= SDL_WINDOW_SKIP_TASKBAR;
     const int width = std::max(spec.outerWidth, 1);
     const int height = std::max(spec.outerHeight, 1);
-    w.sdl = SDL_CreateWindow(spec.caption != nullptr ? spec.caption : "", 0, 0, width, height, flags);
+    w.sdl = SDL_CreateWindow(spec.caption != nullptr ? spec.caption : "", 0, 0, gw::sdl::ToScreen(width),
+                             gw::sdl::ToScreen(height), flags);
     if (w.sdl == nullptr) return nullptr;
     w.id = SDL_GetWindowID(w.sdl);
     if (SDL_Surface* icon = WindowIcon()) SDL_SetWindowIcon(w.sdl, icon);
@@ -281,11 +286,15 @@ Size ClientSize(WindowHandle window) {
     if (!Alive(window)) return {};
     int w = 0, h = 0;
     SDL_GetWindowSize(window->sdl, &w, &h);
+    w = gw::sdl::ToEngine(w);
+    h = gw::sdl::ToEngine(h);
     return Size{std::max(w - 2 * window->inset, 0), std::max(h - 2 * window->inset, 0)};
 }
 
-IntRect OuterRect(WindowHandle window) {
-    if (!Alive(window)) return {};
+namespace {
+
+// The outer rectangle in the screen's own pixels, whatever the scale factor.
+IntRect ScreenOuterRect(WindowHandle window) {
     int x = 0, y = 0, w = 0, h = 0;
     SDL_GetWindowPosition(window->sdl, &x, &y);
     SDL_GetWindowSize(window->sdl, &w, &h);
@@ -295,6 +304,15 @@ IntRect OuterRect(WindowHandle window) {
         top = left = bottom = right = 0;
     }
     return IntRect{x - left, y - top, x + w + right, y + h + bottom};
+}
+
+}  // namespace
+
+IntRect OuterRect(WindowHandle window) {
+    if (!Alive(window)) return {};
+    const IntRect r = ScreenOuterRect(window);
+    return IntRect{gw::sdl::ToEngine(r.left), gw::sdl::ToEngine(r.top), gw::sdl::ToEngine(r.right),
+                   gw::sdl::ToEngine(r.bottom)};
 }
 
 void ShowSystemWindow(WindowHandle window) {
@@ -317,11 +335,11 @@ void SetMinimised(WindowHandle window, bool minimised) {
 
 bool MoveSystemWindow(WindowHandle window, int x, int y) {
     if (!Alive(window)) return false;
-    const IntRect outer = OuterRect(window);
+    const IntRect outer = ScreenOuterRect(window);
     int cx = 0, cy = 0;
     SDL_GetWindowPosition(window->sdl, &cx, &cy);
-    // SDL places the client area; the engine names the outer corner.
-    SDL_SetWindowPosition(window->sdl, x + (cx - outer.left), y + (cy - outer.top));
+    // SDL places the client area; the engine names the outer corner, in its own pixels.
+    SDL_SetWindowPosition(window->sdl, gw::sdl::ToScreen(x) + (cx - outer.left), gw::sdl::ToScreen(y) + (cy - outer.top));
     return true;
 }
 
@@ -378,7 +396,7 @@ Point CursorPosition(WindowHandle window) {
     int gx = 0, gy = 0, wx = 0, wy = 0;
     SDL_GetGlobalMouseState(&gx, &gy);
     SDL_GetWindowPosition(window->sdl, &wx, &wy);
-    return Point{gx - wx - window->inset, gy - wy - window->inset};
+    return Point{gw::sdl::ToEngine(gx - wx) - window->inset, gw::sdl::ToEngine(gy - wy) - window->inset};
 }
 
 void CaptureMouse(WindowHandle window) {
