@@ -226,8 +226,13 @@ bool OGameWindow::Create() {
 
     // Defaults first, so that a missing or damaged state file leaves them in place.
     game_->state.bestTimes = gw::game::NoBestTimes();
-    statePath_ = platform::StateFolder() + kStateFileName;
-    game_->statePath = statePath_;
+    if (!store_) {
+        statePath_ = platform::StateFolder() + kStateFileName;
+        ownStore_ = std::make_unique<gw::StateFileStore>(statePath_);
+        store_ = ownStore_.get();
+    }
+    game_->store = store_;
+    game_->saves = saves_;
     game_->LoadProgress();
 
     CursorPosition(cursorX_, cursorY_);
@@ -270,6 +275,15 @@ void OGameWindow::StartLevel() {
 bool OGameWindow::SaveProgress() {
     OEngineLock engine;
     return game_ && game_->SaveProgress();
+}
+
+void OGameWindow::UseProgressStore(gw::ProgressStore* store, gw::SaveTracker saves) {
+    store_ = store;
+    saves_ = std::move(saves);
+}
+
+bool OGameWindow::ProgressUnreadable() const {
+    return game_ && game_->loadResult == gw::ProgressStore::LoadResult::kUnreadable;
 }
 
 void OGameWindow::ShowClock() {

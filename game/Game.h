@@ -8,6 +8,7 @@
 
 #include "engine/Owindow.h"
 #include "game/GameLogic.h"
+#include "storage/StateFileStore.h"
 
 class OButton;
 class OClip;
@@ -49,8 +50,17 @@ public:
     // ---- Game operations the dialogs call (valid once Create has succeeded) ----
     // Builds and spawns the current level of the game state, resets its clock, shows "Level %d" and redraws.
     void StartLevel();
-    // Writes the progress line to the state file; false when it could not be written.
+    // Hands the progress line to the progress store (the quit confirmation's Yes, and every other way of
+    // leaving that keeps progress, call this). True only when the store reported it kept at once; a
+    // store that saves in the background reports through the tracker given with it.
     bool SaveProgress();
+    // Where progress is loaded from and saved to, and the tracker that follows every save; set before
+    // Create. The store must outlive the window. Without one the window keeps progress in "state.dat"
+    // of the platform's state folder, written in the thread that saves.
+    void UseProgressStore(gw::ProgressStore* store, gw::SaveTracker saves);
+    // The stored progress exists but could not be read (valid once Create has succeeded): nothing will
+    // be saved over it.
+    bool ProgressUnreadable() const;
     // The game rules and state; null before Create has loaded the sprites (or after Destroy).
     gw::game::GameLogic* Game() { return game_.get(); }
     gw::game::GameState* State() { return game_ ? &game_->state : nullptr; }
@@ -61,7 +71,8 @@ public:
     void OpenCatalogue();
     void Minimise();
 
-    // The full path of the state file used by this window (set during Create).
+    // The full path of the state file used by this window (set during Create; empty with a store of
+    // the caller's).
     const std::string& StatePath() const { return statePath_; }
 
     // The catalogue page that More opens.
@@ -93,6 +104,9 @@ private:
     // Prototype sprites (kept clips) the bodies are cloned from: 4 atoms, then 3 x (h bar, v bar, h hole, v hole).
     std::array<gw::game::ClipBody*, 16> prototypes_{};
     std::unique_ptr<gw::game::GameLogic> game_;
+    gw::ProgressStore* store_ = nullptr;
+    gw::SaveTracker saves_;
+    std::unique_ptr<gw::StateFileStore> ownStore_;
     std::string statePath_;
     int shownSeconds_ = -1;
     // The cursor as the last input event on the user-interface thread saw it. The tick measures the
