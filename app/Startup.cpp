@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "dialogs/Opendialogs.h"
 #include "dialogs/Wndintro.h"
 #include "engine/Oframe.h"
 #include "engine/Owindow.h"
@@ -82,6 +83,7 @@ bool OStartup::StartGame() {
         store_ = std::make_unique<gw::BackgroundStore>(*stateFile_);
     }
     game->UseProgressStore(store_.get(), saves_);
+    game->dialogs = &GameDialogs();
     if (!game->Create()) {
         game->quitOnDestroy = false;  // this program ends here, not through the quit message
         game->Dispose();

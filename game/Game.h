@@ -8,6 +8,7 @@
 
 #include "engine/Owindow.h"
 #include "game/GameLogic.h"
+#include "game/Gameoperations.h"
 #include "storage/StateFileStore.h"
 
 class OButton;
@@ -19,7 +20,7 @@ class ClipBody;
 class WindowScene;
 }  // namespace gw::game
 
-class OGameWindow : public OWindow {
+class OGameWindow : public OWindow, public OGameOperations {
 public:
     // Client-area positions of the frame bars (the bars overlap the playfield's edge on purpose).
     static constexpr float kBottomBarY = 490;
@@ -45,15 +46,15 @@ public:
     void Tick(std::uint32_t now) override;
     void MouseMoved(int x, int y) override;
     void KeyDown(int code, int x, int y) override;
-    void Command(OControl* source, std::uint16_t event) override;
+    void Command(OWindowControl* source, std::uint16_t event) override;
 
     // ---- Game operations the dialogs call (valid once Create has succeeded) ----
     // Builds and spawns the current level of the game state, resets its clock, shows "Level %d" and redraws.
-    void StartLevel();
+    void StartLevel() override;
     // Hands the progress line to the progress store (the quit confirmation's Yes, and every other way of
     // leaving that keeps progress, call this). True only when the store reported it kept at once; a
     // store that saves in the background reports through the tracker given with it.
-    bool SaveProgress();
+    bool SaveProgress() override;
     // Where progress is loaded from and saved to, and the tracker that follows every save; set before
     // Create. The store must outlive the window. Without one the window keeps progress in "state.dat"
     // of the platform's state folder, written in the thread that saves.
@@ -63,11 +64,17 @@ public:
     bool ProgressUnreadable() const;
     // The game rules and state; null before Create has loaded the sprites (or after Destroy).
     gw::game::GameLogic* Game() { return game_.get(); }
-    gw::game::GameState* State() { return game_ ? &game_->state : nullptr; }
+    gw::game::GameState* State() override { return game_ ? &game_->state : nullptr; }
+
+    // The dialogs this window opens; set by whoever makes the window. Without them buttons and keys that
+    // open a dialog do nothing.
+    OGameDialogs* dialogs = nullptr;
 
     // The actions behind buttons and keys.
     void OpenQuitDialog();
     void OpenNewLevelDialog();
+    void OpenHelp();
+    void OpenLevels();
     void OpenCatalogue();
     void Minimise();
 
@@ -114,6 +121,3 @@ private:
     int cursorX_ = 0;
     int cursorY_ = 0;
 };
-
-// The game window that is `window` or owns it, directly or through other dialogs; null when there is none.
-OGameWindow* GameWindowOf(OWindow* window);

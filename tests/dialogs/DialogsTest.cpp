@@ -40,6 +40,7 @@ protected:
         CreationSettings().requestedWidth = 800;
         CreationSettings().requestedHeight = 600;
         game = new OGameWindow(nullptr);
+        game->dialogs = &GameDialogs();
         ASSERT_EQ(game->errorCode, 0);
         ASSERT_TRUE(game->Create()) << "the game window needs the generated data in " << GW_TEST_DATA_DIR;
         headless::ClearRecords();
