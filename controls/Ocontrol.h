@@ -53,7 +53,7 @@ class OControl : public OWindowControl {
   // Hiding a visible, attached control takes the window's capture and focus away (from whoever holds them).
   void SetVisible(bool visible) override;
 
-  // ---- Operations added by controls, in slot order ----
+  // ---- Operations added by controls, in slot order (those the window calls come from OWindowControl) ----
   // True when visible and (x, y), relative to the absolute position, lies inside the size.
   bool HitTest(int x, int y) override;
   virtual void SetText(const char* text);
@@ -76,12 +76,11 @@ class OControl : public OWindowControl {
   // The parent when it is a live control, else null.
   OControl* ParentControl() const;
 
-  // ---- Fields, in declaration order ----
+  // ---- Fields, in declaration order (focusable, which the window reads, is OWindowControl's) ----
   std::uint32_t previousState = 0;
   std::optional<std::string> hoverSound;
   std::optional<std::string> clickSound;
   std::uint32_t state = 0;
-  // (focusable comes from OWindowControl)
 
  protected:
   // Makes this new control a clone of `from`: children cloned, then sounds and the focusable flag.
