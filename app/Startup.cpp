@@ -3,11 +3,14 @@
 
 #include <new>
 
+#include "dialogs/Opendialogs.h"
 #include "dialogs/Wndintro.h"
 #include "engine/Oframe.h"
 #include "engine/Owindow.h"
 #include "engine/platform/Platform.h"
 #include "game/Game.h"
+#include "storage/BackgroundStore.h"
+#include "storage/StateFileStore.h"
 
 namespace platform = gw::platform;
 
@@ -24,6 +27,9 @@ void StopFrameThread() {
 }
 
 }  // namespace
+
+OStartup::OStartup() = default;
+OStartup::~OStartup() = default;
 
 bool OStartup::Fail(int code, bool showMessage) {
     if (showMessage) platform::ShowMessageBox(kNoClipMessage, "");
@@ -72,6 +78,12 @@ bool OStartup::StartGame() {
     }
     game->quitOnDestroy = true;
     game->deleteOnDestroy = false;
+    if (!store_) {
+        stateFile_ = std::make_unique<gw::StateFileStore>(platform::StateFolder() + OGameWindow::kStateFileName);
+        store_ = std::make_unique<gw::BackgroundStore>(*stateFile_);
+    }
+    game->UseProgressStore(store_.get(), saves_);
+    game->dialogs = &GameDialogs();
     if (!game->Create()) {
         game->quitOnDestroy = false;  // this program ends here, not through the quit message
         game->Dispose();
@@ -79,7 +91,19 @@ bool OStartup::StartGame() {
         return Fail(kExitNoClip, true);
     }
     game->Redraw();
+    if (game->ProgressUnreadable()) {
+        platform::ShowMessageBox(kProgressUnreadableMessage, kCaption);
+        toldNotSaved_ = true;
+    }
     return true;
+}
+
+void OStartup::ReportSaves() {
+    saves_.WaitSettled();
+    if (saves_.NewestKept() == false && !toldNotSaved_) {
+        platform::ShowMessageBox(kProgressNotSavedMessage, kCaption);
+        toldNotSaved_ = true;
+    }
 }
 
 bool OStartup::AfterEvent() {
@@ -97,10 +121,12 @@ bool OStartup::AfterEvent() {
         if (!IsLiveWindow(game)) {
             game = nullptr;
             stage = kEnded;
+            ReportSaves();
         } else if (game->closeRequest) {
             game->Dispose();
             game = nullptr;
             stage = kEnded;
+            ReportSaves();
         }
     }
     return true;

@@ -1,6 +1,15 @@
 // Start-up and shutdown as a stage machine that the event loop runs after every dispatched event.
 #pragma once
 
+#include <memory>
+
+#include "storage/ProgressStore.h"
+
+namespace gw {
+class BackgroundStore;
+class StateFileStore;
+}  // namespace gw
+
 class OGameWindow;
 class OWndIntro;
 
@@ -16,6 +25,14 @@ public:
     static constexpr const char* kCaption = "Gatewarden";
     static constexpr const char* kNoClipMessage = "Could not read clip";
     static constexpr const char* kExitPage = "../html/Games.html";
+    // Told once, when the stored progress exists but cannot be read (it is then never overwritten).
+    static constexpr const char* kProgressUnreadableMessage =
+        "Your progress could not be read, so it will not be saved.";
+    // Told before the program ends when the newest save of progress was not kept.
+    static constexpr const char* kProgressNotSavedMessage = "Your progress could not be saved.";
+
+    OStartup();
+    ~OStartup();
 
     // Creation settings and the intro window. False when the program must end at once (exitCode).
     bool Begin();
@@ -35,6 +52,14 @@ private:
     bool StartGame();
     // Ends a failed start: the message box, then the frame thread is stopped.
     bool Fail(int code, bool showMessage);
+    // Once the game window is gone: waits for its saves and tells the player when the newest failed.
+    void ReportSaves();
+
+    // Progress lives in the state file and is saved on a thread of its own, off the engine lock.
+    std::unique_ptr<gw::StateFileStore> stateFile_;
+    std::unique_ptr<gw::BackgroundStore> store_;
+    gw::SaveTracker saves_;
+    bool toldNotSaved_ = false;
 };
 
 // The whole program: Begin, the message loop with AfterEvent, then Finish. Returns the exit code.

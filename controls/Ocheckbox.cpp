@@ -124,7 +124,7 @@ void OCheckbox::SetText(const char* text) {
     if (auto* stateControl = dynamic_cast<OControl*>(child)) stateControl->SetText(text);
 }
 
-void OCheckbox::CaptureChanged(OControl* holder) {
+void OCheckbox::CaptureChanged(OWindowControl* holder) {
   OControl* current = CurrentControl();
   if (current != nullptr && holder == this && window != nullptr) {
     window->SetCaptureControl(current);
@@ -133,7 +133,7 @@ void OCheckbox::CaptureChanged(OControl* holder) {
   OControl::CaptureChanged(holder);
 }
 
-void OCheckbox::FocusChanged(OControl* holder) {
+void OCheckbox::FocusChanged(OWindowControl* holder) {
   OControl* current = CurrentControl();
   if (current == nullptr || holder != this)
     OControl::FocusChanged(holder);

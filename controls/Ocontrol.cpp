@@ -115,7 +115,7 @@ void OControl::UpdateState() {
   previousState = state;
 }
 
-void OControl::CaptureChanged(OControl* holder) {
+void OControl::CaptureChanged(OWindowControl* holder) {
   if (holder == this)
     state |= kCaptured;
   else
@@ -147,7 +147,7 @@ void OControl::MouseMove(int x, int y) {
   UpdateState();
 }
 
-void OControl::FocusChanged(OControl* holder) {
+void OControl::FocusChanged(OWindowControl* holder) {
   if (holder == this)
     state |= kFocused;
   else

@@ -5,14 +5,14 @@
 #include <optional>
 #include <string>
 
-#include "graph/Ogroup.h"
+#include "engine/Owindowcontrol.h"
 
 class OClip;
 class OText;
 
 // A group that tracks hover, press, Enter, focus and capture, turns changes of that state into numbered
 // events and hands them to its parent control or to its window's Command.
-class OControl : public OGroup {
+class OControl : public OWindowControl {
  public:
   // State bits.
   static constexpr std::uint32_t kHover = 1;      // the pointer is over the control
@@ -53,20 +53,20 @@ class OControl : public OGroup {
   // Hiding a visible, attached control takes the window's capture and focus away (from whoever holds them).
   void SetVisible(bool visible) override;
 
-  // ---- Operations added by controls, in slot order ----
+  // ---- Operations added by controls, in slot order (those the window calls come from OWindowControl) ----
   // True when visible and (x, y), relative to the absolute position, lies inside the size.
-  virtual bool HitTest(int x, int y);
+  bool HitTest(int x, int y) override;
   virtual void SetText(const char* text);
   // Null when the control has no text.
   virtual const char* GetText();
   // Emits the events for the state bits that changed since the last call.
   virtual void UpdateState();
-  virtual void CaptureChanged(OControl* holder);
-  virtual void MouseMove(int x, int y);
-  virtual void FocusChanged(OControl* holder);
-  virtual void InputDown(int code, int x, int y);
-  virtual void InputUp(int code, int x, int y);
-  virtual void CharInput(std::uint8_t ch);
+  void CaptureChanged(OWindowControl* holder) override;
+  void MouseMove(int x, int y) override;
+  void FocusChanged(OWindowControl* holder) override;
+  void InputDown(int code, int x, int y) override;
+  void InputUp(int code, int x, int y) override;
+  void CharInput(std::uint8_t ch) override;
   // Plays the sound of the event, then passes it to the parent control or the window's Command.
   virtual void Notify(OControl* source, std::uint16_t code);
 
@@ -76,12 +76,11 @@ class OControl : public OGroup {
   // The parent when it is a live control, else null.
   OControl* ParentControl() const;
 
-  // ---- Fields, in declaration order ----
+  // ---- Fields, in declaration order (focusable, which the window reads, is OWindowControl's) ----
   std::uint32_t previousState = 0;
   std::optional<std::string> hoverSound;
   std::optional<std::string> clickSound;
   std::uint32_t state = 0;
-  bool focusable = false;
 
  protected:
   // Makes this new control a clone of `from`: children cloned, then sounds and the focusable flag.
@@ -191,8 +190,8 @@ class OCheckbox : public OControl {
   void CharInput(std::uint8_t ch) override;
   const char* GetText() override;
   void SetText(const char* text) override;
-  void CaptureChanged(OControl* holder) override;
-  void FocusChanged(OControl* holder) override;
+  void CaptureChanged(OWindowControl* holder) override;
+  void FocusChanged(OWindowControl* holder) override;
   void PostRegion(OGraph* source, std::uint8_t kind, ORECT* rect) override;
   void Notify(OControl* source, std::uint16_t code) override;
   OGraph* Clone() override;

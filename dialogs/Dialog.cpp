@@ -3,13 +3,12 @@
 
 #include "controls/Ocontrol.h"
 #include "engine/Oframe.h"
-#include "game/Game.h"
+#include "game/GameState.h"
 #include "graph/Oclip.h"
 #include "graph/Olongtext.h"
 #include "graph/Otext.h"
 
-void PlayHoverSound(OWindow* dialog) {
-    OGameWindow* game = GameWindowOf(dialog);
+void PlayHoverSound(OGameOperations* game) {
     const gw::game::GameState* state = game ? game->State() : nullptr;
     if (state && state->soundOn) gw::platform::PlayWave(kDialogHoverSound);
 }
@@ -57,7 +56,7 @@ void BuildConfirmation(OWindow& dialog, const OConfirmationLook& look, OButton*&
     dialog.frameRate = 12;
 }
 
-OConfirmation::OConfirmation(OWindow* owner, const OConfirmationLook& look) : OWindow(owner), look_(look) {}
+OConfirmation::OConfirmation(OWindow* owner, const OConfirmationLook& look) : ODialog(owner), look_(look) {}
 
 bool OConfirmation::Create() {
     OEngineLock engine;
@@ -78,11 +77,11 @@ void OConfirmation::KeyDown(int code, int x, int y) {
     OWindow::KeyDown(code, x, y);
 }
 
-void OConfirmation::Command(OControl* source, std::uint16_t event) {
+void OConfirmation::Command(OWindowControl* source, std::uint16_t event) {
     const bool answer = source && (source == yesButton || source == noButton);
     if (!answer) return;
     if (event == OControl::kEventEntered) {
-        PlayHoverSound(this);
+        PlayHoverSound(game);
     } else if (event == OControl::kEventCommand) {
         if (source == yesButton) Confirmed();
         PostClose();

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/Owindow.h"
+#include "game/Gameoperations.h"
 
 // The wave the dialogs play when the pointer enters one of their buttons.
 inline constexpr const char* kDialogHoverSound = "WAV\\over.wav";
@@ -11,15 +12,27 @@ inline constexpr const char* kDialogHoverSound = "WAV\\over.wav";
 // The key that backs out of a dialog: No, Cancel, or closing it without acting.
 inline constexpr int kKeyEscape = 0x1B;
 
+// A window of the dialogs: it acts on the game through `game`, which its opener gives it before Create
+// (null: a dialog without a game, which reads defaults and changes nothing).
+class ODialog : public OWindow {
+public:
+    OGameOperations* game = nullptr;
+
+protected:
+    explicit ODialog(OWindow* owner) : OWindow(owner) {}
+    ~ODialog() override = default;
+};
+
 // Opens a dialog over `owner`: the requested outer size of the next window becomes width x height
 // (colour and style stay as they are), the dialog is constructed with the owner (which disables it),
-// and Create runs. A dialog whose construction left an error code or whose Create failed is disposed
-// of at once and null is returned; the owner goes on as before.
+// is given the game, and Create runs. A dialog whose construction left an error code or whose Create
+// failed is disposed of at once and null is returned; the owner goes on as before.
 template <class Dialog>
-Dialog* OpenDialog(OWindow* owner, int width, int height) {
+Dialog* OpenDialog(OWindow* owner, OGameOperations* game, int width, int height) {
     CreationSettings().requestedWidth = width;
     CreationSettings().requestedHeight = height;
     auto* dialog = new Dialog(owner);
+    dialog->game = game;
     if (dialog->errorCode != 0 || !dialog->Create()) {
         dialog->Dispose();
         return nullptr;
@@ -27,9 +40,8 @@ Dialog* OpenDialog(OWindow* owner, int width, int height) {
     return dialog;
 }
 
-// Plays the hover sound when the game's sound flag is on (the game window that owns `dialog`, directly
-// or through other dialogs, holds the flag; without one nothing is played).
-void PlayHoverSound(OWindow* dialog);
+// Plays the hover sound when the game's sound flag is on (without a game nothing is played).
+void PlayHoverSound(OGameOperations* game);
 
 class OButton;
 
@@ -57,13 +69,13 @@ void AddButtonPair(OWindow& dialog, OButton* left, OButton* right, float gap);
 
 // A yes/no confirmation built from its look: both answers play the hover sound when the pointer enters
 // them and close the window when chosen; Yes first does what the subclass's Confirmed says.
-class OConfirmation : public OWindow {
+class OConfirmation : public ODialog {
 public:
     bool Create() override;
     bool Destroy() override;
     // Escape answers No; every other key is routed as usual.
     void KeyDown(int code, int x, int y) override;
-    void Command(OControl* source, std::uint16_t event) override;
+    void Command(OWindowControl* source, std::uint16_t event) override;
 
     OButton* yesButton = nullptr;
     OButton* noButton = nullptr;

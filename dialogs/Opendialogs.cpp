@@ -1,14 +1,40 @@
-// Opens the help and levels windows over their owner, following the dialog pattern.
+// Opens the dialogs over the game window, following the dialog pattern, each with the game to act on.
 #include "dialogs/Opendialogs.h"
 
 #include "dialogs/Dialog.h"
+#include "dialogs/Wndexit.h"
 #include "dialogs/Wndhelp.h"
+#include "dialogs/Wndnewlevel.h"
 #include "dialogs/Wndoptions.h"
+#include "game/Game.h"
 
-bool OpenHelpWindow(OWindow* owner) {
-    return OpenDialog<OWndHelp>(owner, OWndHelp::kWidth, OWndHelp::kHeight) != nullptr;
+bool OpenHelpWindow(OGameWindow* game) {
+    return OpenDialog<OWndHelp>(game, game, OWndHelp::kWidth, OWndHelp::kHeight) != nullptr;
 }
 
-bool OpenLevelsWindow(OWindow* owner) {
-    return OpenDialog<OWndOptions>(owner, OWndOptions::kWidth, OWndOptions::kHeight) != nullptr;
+bool OpenLevelsWindow(OGameWindow* game) {
+    return OpenDialog<OWndOptions>(game, game, OWndOptions::kWidth, OWndOptions::kHeight) != nullptr;
+}
+
+namespace {
+
+class ProgramDialogs final : public OGameDialogs {
+public:
+    bool OpenQuit(OGameWindow& game) override {
+        return OpenDialog<OWndExit>(&game, &game, OGameWindow::kConfirmationWidth,
+                                    OGameWindow::kConfirmationHeight) != nullptr;
+    }
+    bool OpenNewLevel(OGameWindow& game) override {
+        return OpenDialog<OWndNewLevel>(&game, &game, OGameWindow::kConfirmationWidth,
+                                        OGameWindow::kConfirmationHeight) != nullptr;
+    }
+    bool OpenHelp(OGameWindow& game) override { return OpenHelpWindow(&game); }
+    bool OpenLevels(OGameWindow& game) override { return OpenLevelsWindow(&game); }
+};
+
+}  // namespace
+
+OGameDialogs& GameDialogs() {
+    static ProgramDialogs dialogs;
+    return dialogs;
 }

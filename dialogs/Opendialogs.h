@@ -1,9 +1,14 @@
-// Opens the help and levels windows over the game window (F1, F2, the help and Levels buttons).
+// Opens the dialogs over the game window: help and levels (F1, F2, the help and Levels buttons), and
+// the quit and new-level confirmations, through the set of dialogs the game window is given.
 #pragma once
 
-class OWindow;
+class OGameDialogs;
+class OGameWindow;
 
-// Opens the help window over `owner`; false when it could not be made (the owner goes on as before).
-bool OpenHelpWindow(OWindow* owner);
-// Opens the levels window over `owner`; false when it could not be made (the owner goes on as before).
-bool OpenLevelsWindow(OWindow* owner);
+// Opens the help window over `game`; false when it could not be made (the game goes on as before).
+bool OpenHelpWindow(OGameWindow* game);
+// Opens the levels window over `game`; false when it could not be made (the game goes on as before).
+bool OpenLevelsWindow(OGameWindow* game);
+
+// The program's dialogs, for OGameWindow::dialogs.
+OGameDialogs& GameDialogs();

@@ -1,12 +1,10 @@
 // The quit confirmation: Yes saves progress and asks the game window to close; No only closes.
 #include "dialogs/Wndexit.h"
 
-#include "game/Game.h"
-
 OWndExit::OWndExit(OWindow* owner) : OConfirmation(owner, {kPicture, kQuestion, 10, 0x0000FF}) {}
 
 void OWndExit::Confirmed() {
-    if (OGameWindow* game = GameWindowOf(owner)) {
+    if (game) {
         game->SaveProgressAndClose();
     } else if (owner && IsLiveWindow(owner)) {
         owner->closeRequest = true;  // without a game there is nothing to save

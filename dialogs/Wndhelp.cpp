@@ -9,7 +9,7 @@
 #include "graph/Olongtext.h"
 #include "graph/Otext.h"
 
-OWndHelp::OWndHelp(OWindow* owner) : OWindow(owner) {}
+OWndHelp::OWndHelp(OWindow* owner) : ODialog(owner) {}
 
 bool OWndHelp::Create() {
     OEngineLock engine;
@@ -56,10 +56,10 @@ void OWndHelp::KeyDown(int code, int x, int y) {
     OWindow::KeyDown(code, x, y);
 }
 
-void OWndHelp::Command(OControl* source, std::uint16_t event) {
+void OWndHelp::Command(OWindowControl* source, std::uint16_t event) {
     if (source == nullptr || source != playButton) return;
     if (event == OControl::kEventEntered) {
-        PlayHoverSound(this);
+        PlayHoverSound(game);
     } else if (event == OControl::kEventCommand) {
         // The scene stops at once; the window goes when its close request has been handled.
         closeRequest = true;

@@ -3,11 +3,11 @@
 
 #include <cstdint>
 
-#include "engine/Owindow.h"
+#include "dialogs/Dialog.h"
 
 class OButton;
 
-class OWndHelp : public OWindow {
+class OWndHelp : public ODialog {
 public:
     // Requested outer size when the game window opens it.
     static constexpr int kWidth = 690;
@@ -36,7 +36,7 @@ public:
     bool Create() override;
     bool Destroy() override;
     void KeyDown(int code, int x, int y) override;
-    void Command(OControl* source, std::uint16_t event) override;
+    void Command(OWindowControl* source, std::uint16_t event) override;
 
     OButton* playButton = nullptr;
 

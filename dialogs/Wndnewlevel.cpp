@@ -1,12 +1,11 @@
 // The new-level confirmation: Yes moves on to the next level (10 is followed by 1) and starts it.
 #include "dialogs/Wndnewlevel.h"
 
-#include "game/Game.h"
+#include "game/GameState.h"
 
 OWndNewLevel::OWndNewLevel(OWindow* owner) : OConfirmation(owner, {kPicture, kQuestion, 40, 0xFF0000}) {}
 
 void OWndNewLevel::Confirmed() {
-    OGameWindow* game = GameWindowOf(owner);
     if (game == nullptr || game->State() == nullptr) return;
     gw::game::GameState& state = *game->State();
     // The level after the one just played, whatever box the levels window may have left chosen.

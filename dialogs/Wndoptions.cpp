@@ -7,7 +7,7 @@
 #include "dialogs/Dialog.h"
 #include "dialogs/Wndresult.h"
 #include "engine/Oframe.h"
-#include "game/Game.h"
+#include "game/GameState.h"
 #include "graph/Otext.h"
 
 namespace {
@@ -47,7 +47,7 @@ std::string LevelLabelText(int level) { return Formatted("Level %2d", level); }
 
 std::string TotalTimeText(int total) { return Formatted("Total time:  %5d", total); }
 
-OWndOptions::OWndOptions(OWindow* owner) : OWindow(owner) {}
+OWndOptions::OWndOptions(OWindow* owner) : ODialog(owner) {}
 
 bool OWndOptions::Create() {
     OEngineLock engine;
@@ -59,7 +59,6 @@ bool OWndOptions::Create() {
     OButton* uncheckedFace = MakeBoxFace(kUncheckedClip);
     OButton* checkedFace = MakeBoxFace(kCheckedClip);
 
-    OGameWindow* game = GameWindowOf(this);
     const gw::game::GameState* state = game ? game->State() : nullptr;
     const gw::game::Progress defaults;
     const auto& bestTimes = state ? state->bestTimes : defaults.bestTimes;
@@ -120,6 +119,7 @@ bool OWndOptions::OpenResultWindow() {
     CreationSettings().requestedWidth = OWndResult::kWidth;
     CreationSettings().requestedHeight = OWndResult::kHeight;
     auto* result = new OWndResult(this);
+    result->game = game;
     result->totalTime = totalTime;
     if (result->errorCode != 0 || !result->Create()) {
         result->Dispose();
@@ -137,10 +137,9 @@ void OWndOptions::KeyDown(int code, int x, int y) {
     OWindow::KeyDown(code, x, y);
 }
 
-void OWndOptions::Command(OControl* source, std::uint16_t event) {
+void OWndOptions::Command(OWindowControl* source, std::uint16_t event) {
     // The buttons and boxes play their own sounds; only clicks matter here.
     if (source == nullptr || event != OControl::kEventCommand) return;
-    OGameWindow* game = GameWindowOf(this);
     gw::game::GameState* state = game ? game->State() : nullptr;
 
     if (source == okButton) {

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/Owindow.h"
+#include "dialogs/Dialog.h"
 
 class OButton;
 class OCheckbox;
 class OText;
 
-class OWndOptions : public OWindow {
+class OWndOptions : public ODialog {
 public:
     // Requested outer size when the game window opens it.
     static constexpr int kWidth = 260;
@@ -28,7 +28,7 @@ public:
     bool Create() override;
     bool Destroy() override;
     void KeyDown(int code, int x, int y) override;
-    void Command(OControl* source, std::uint16_t event) override;
+    void Command(OWindowControl* source, std::uint16_t event) override;
 
     // Opens the result window over this one with the total; false when it could not be made.
     bool OpenResultWindow();

@@ -8,7 +8,7 @@
 #include "graph/Olongtext.h"
 #include "graph/Otext.h"
 
-OWndResult::OWndResult(OWindow* owner) : OWindow(owner) {}
+OWndResult::OWndResult(OWindow* owner) : ODialog(owner) {}
 
 bool OWndResult::Create() {
     OEngineLock engine;
@@ -63,11 +63,11 @@ void OWndResult::KeyDown(int code, int x, int y) {
     OWindow::KeyDown(code, x, y);
 }
 
-void OWndResult::Command(OControl* source, std::uint16_t event) {
+void OWndResult::Command(OWindowControl* source, std::uint16_t event) {
     const bool button = source && (source == okButton || source == cancelButton);
     if (!button || answered_) return;
     if (event == OControl::kEventEntered) {
-        PlayHoverSound(this);
+        PlayHoverSound(game);
     } else if (event == OControl::kEventCommand) {
         // The address holds only digits after the fixed part, so no typed name can change what opens.
         // Whether a browser came up is not reported: the dialog closes all the same.

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/Owindow.h"
+#include "dialogs/Dialog.h"
 
 class OButton;
 class OEdit;
 
-class OWndResult : public OWindow {
+class OWndResult : public ODialog {
 public:
     // Requested outer size when the levels window opens it.
     static constexpr int kWidth = 400;
@@ -22,7 +22,7 @@ public:
     bool Create() override;
     bool Destroy() override;
     void KeyDown(int code, int x, int y) override;
-    void Command(OControl* source, std::uint16_t event) override;
+    void Command(OWindowControl* source, std::uint16_t event) override;
 
     // The address Ok opens for the total and the name now in the field.
     std::string ResultAddress();

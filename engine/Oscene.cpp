@@ -4,10 +4,10 @@
 #include <iterator>
 #include <vector>
 
-#include "controls/Ocontrol.h"
 #include "engine/Oframe.h"
 #include "engine/Oprims.h"
 #include "engine/Owindow.h"
+#include "engine/Owindowcontrol.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ void RaiseFrameRate(OWindow& window, const OGraph& object) {
 void OWindow::AddObject(OGraph* object) {
     OEngineLock engine;
     if (!OGraph::IsAlive(object)) return;
-    if (auto* control = dynamic_cast<OControl*>(object)) {
+    if (auto* control = dynamic_cast<OWindowControl*>(object)) {
         controls.push_back(control);
         object->order = kControlOrderBase + static_cast<int>(controls.size());
     } else {
@@ -152,7 +152,7 @@ void OWindow::RemoveObject(OGraph* object) {
             if (position < objects.size()) renumberEntries();
         }
         auto it = std::find_if(controls.begin(), controls.end(),
-                               [&](OControl* c) { return static_cast<OGraph*>(c) == object; });
+                               [&](OWindowControl* c) { return static_cast<OGraph*>(c) == object; });
         if (it != controls.end()) {
             const std::size_t position = static_cast<std::size_t>(it - controls.begin());
             controls.erase(it);

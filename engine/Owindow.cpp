@@ -5,9 +5,9 @@
 #include <cstring>
 #include <thread>
 
-#include "controls/Ocontrol.h"
 #include "engine/Oframe.h"
 #include "engine/Oprims.h"
+#include "engine/Owindowcontrol.h"
 
 namespace platform = gw::platform;
 
@@ -175,9 +175,9 @@ bool OWindow::Destroy() {
     objects.clear();
     for (OGraph* object : ownObjects)
         if (OGraph::IsAlive(object)) OGraph::Destroy(object);
-    const std::vector<OControl*> ownControls = std::move(controls);
+    const std::vector<OWindowControl*> ownControls = std::move(controls);
     controls.clear();
-    for (OControl* control : ownControls)
+    for (OWindowControl* control : ownControls)
         if (OGraph::IsAlive(control)) OGraph::Destroy(control);
     return true;
 }
@@ -209,7 +209,7 @@ void OWindow::MouseMoved(int x, int y) {
         if (capture || IsClosing() || disabled) return;
     }
     for (std::size_t i = 0; i < controls.size(); ++i) {
-        OControl* control = controls[i];
+        OWindowControl* control = controls[i];
         if (!control || !OGraph::IsAlive(control)) continue;
         const int lx = LocalX(control, x), ly = LocalY(control, y);
         if (control->HitTest(lx, ly)) {
@@ -245,7 +245,7 @@ void OWindow::Char(std::uint8_t ch) {
     if (focus) focus->CharInput(ch);
 }
 
-void OWindow::Command(OControl* source, std::uint16_t event) {
+void OWindow::Command(OWindowControl* source, std::uint16_t event) {
     if (owner && IsLiveWindow(owner)) owner->Command(source, event);
 }
 
@@ -284,10 +284,10 @@ void OWindow::PostClose() {
     if (systemWindow) platform::PostCloseRequest(systemWindow);
 }
 
-void OWindow::SetCaptureControl(OControl* control) {
+void OWindow::SetCaptureControl(OWindowControl* control) {
     OEngineLock engine;
     if (control == capture) return;
-    OControl* old = capture;
+    OWindowControl* old = capture;
     if (old && OGraph::IsAlive(old)) old->CaptureChanged(control);
     capture = control;
     if (control) {
@@ -298,11 +298,11 @@ void OWindow::SetCaptureControl(OControl* control) {
     }
 }
 
-void OWindow::SetFocusControl(OControl* control) {
+void OWindow::SetFocusControl(OWindowControl* control) {
     OEngineLock engine;
     if (control && !control->focusable) return;
     if (control == focus) return;
-    OControl* old = focus;
+    OWindowControl* old = focus;
     if (old && OGraph::IsAlive(old)) old->FocusChanged(control);
     focus = control;
     if (control) control->FocusChanged(control);
@@ -323,7 +323,7 @@ void OWindow::FocusNext() {
     }
     // No wrap-around: after the last focusable control nothing is focused.
     for (std::size_t i = start; i < controls.size(); ++i) {
-        OControl* control = controls[i];
+        OWindowControl* control = controls[i];
         if (control && OGraph::IsAlive(control) && control->focusable) {
             SetFocusControl(control);
             return;
@@ -428,7 +428,7 @@ platform::Reply OWindow::OnEvent(const platform::Event& event) {
                 const int x = event.x, y = event.y;
                 if (x < dragStrip[0] || x >= dragStrip[2] || y < dragStrip[1] || y >= dragStrip[3])
                     return Reply::Default;
-                for (OControl* control : controls)
+                for (OWindowControl* control : controls)
                     if (control && OGraph::IsAlive(control) &&
                         control->HitTest(LocalX(control, x), LocalY(control, y)))
                         return Reply::Default;

@@ -10,7 +10,7 @@
 #include "engine/platform/Platform.h"
 #include "graph/Ograph.h"
 
-class OControl;  // controls/Ocontrol.h
+class OWindowControl;  // engine/Owindowcontrol.h
 
 // The process-wide values every OWindow constructor reads. A caller sets them before it constructs
 // a window; they keep their values for every window made afterwards.
@@ -70,7 +70,7 @@ public:
     virtual void KeyUp(int code, int x, int y);
     virtual void Char(std::uint8_t ch);
     virtual void RecordRegion(OGraph* top, OGraph* source, std::uint8_t kind, const ORECT& rect);
-    virtual void Command(OControl* source, std::uint16_t event);
+    virtual void Command(OWindowControl* source, std::uint16_t event);
 
     // ---- Lifecycle and system window ----
     // Ends the window for good; the object is deleted. Called without the engine lock held.
@@ -85,8 +85,8 @@ public:
     void PostClose();
 
     // ---- Input holders ----
-    void SetCaptureControl(OControl* control);
-    void SetFocusControl(OControl* control);
+    void SetCaptureControl(OWindowControl* control);
+    void SetFocusControl(OWindowControl* control);
     void FocusNext();
 
     // ---- Scene ----
@@ -114,9 +114,9 @@ public:
     std::uint32_t styleFlags = 4;
     std::uint32_t status = 0;
     std::vector<OGraph*> objects;
-    std::vector<OControl*> controls;
-    OControl* focus = nullptr;
-    OControl* capture = nullptr;
+    std::vector<OWindowControl*> controls;
+    OWindowControl* focus = nullptr;
+    OWindowControl* capture = nullptr;
     bool disabled = false;
     int errorCode = 1;
     bool quitOnDestroy = false;

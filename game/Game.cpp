@@ -5,10 +5,6 @@
 #include <cstring>
 
 #include "controls/Ocontrol.h"
-#include "dialogs/Dialog.h"
-#include "dialogs/Opendialogs.h"
-#include "dialogs/Wndexit.h"
-#include "dialogs/Wndnewlevel.h"
 #include "engine/Oframe.h"
 #include "graph/Oclip.h"
 #include "graph/Otext.h"
@@ -226,8 +222,13 @@ bool OGameWindow::Create() {
 
     // Defaults first, so that a missing or damaged state file leaves them in place.
     game_->state.bestTimes = gw::game::NoBestTimes();
-    statePath_ = platform::StateFolder() + kStateFileName;
-    game_->statePath = statePath_;
+    if (!store_) {
+        statePath_ = platform::StateFolder() + kStateFileName;
+        ownStore_ = std::make_unique<gw::StateFileStore>(statePath_);
+        store_ = ownStore_.get();
+    }
+    game_->store = store_;
+    game_->saves = saves_;
     game_->LoadProgress();
 
     CursorPosition(cursorX_, cursorY_);
@@ -287,6 +288,15 @@ void OGameWindow::QueryClose(bool& allow) {
     allow = false;
 }
 
+void OGameWindow::UseProgressStore(gw::ProgressStore* store, gw::SaveTracker saves) {
+    store_ = store;
+    saves_ = std::move(saves);
+}
+
+bool OGameWindow::ProgressUnreadable() const {
+    return game_ && game_->loadResult == gw::ProgressStore::LoadResult::kUnreadable;
+}
+
 void OGameWindow::ShowClock() {
     // The label is only rewritten when the shown second changes, so an idle clock costs no redraw.
     const int seconds = game_->ClockSeconds();
@@ -326,10 +336,10 @@ void OGameWindow::KeyDown(int code, int x, int y) {
     }
     switch (code) {
         case 0x70:  // F1
-            OpenHelpWindow(this);
+            OpenHelp();
             break;
         case 0x71:  // F2
-            OpenLevelsWindow(this);
+            OpenLevels();
             break;
         case 0x7B:  // F12
             Minimise();
@@ -340,10 +350,10 @@ void OGameWindow::KeyDown(int code, int x, int y) {
     OWindow::KeyDown(code, x, y);
 }
 
-void OGameWindow::Command(OControl* source, std::uint16_t event) {
+void OGameWindow::Command(OWindowControl* source, std::uint16_t event) {
     if (event != OControl::kEventCommand || !source) return;
     if (source == helpButton) {
-        OpenHelpWindow(this);
+        OpenHelp();
     } else if (source == minimiseButton) {
         Minimise();
     } else if (source == closeButton || source == exitButton) {
@@ -351,16 +361,26 @@ void OGameWindow::Command(OControl* source, std::uint16_t event) {
     } else if (source == newButton) {
         StartLevel();
     } else if (source == levelsButton) {
-        OpenLevelsWindow(this);
+        OpenLevels();
     } else if (source == moreButton) {
         OpenCatalogue();
     }
 }
 
-void OGameWindow::OpenQuitDialog() { OpenDialog<OWndExit>(this, kConfirmationWidth, kConfirmationHeight); }
+void OGameWindow::OpenQuitDialog() {
+    if (dialogs) dialogs->OpenQuit(*this);
+}
 
 void OGameWindow::OpenNewLevelDialog() {
-    OpenDialog<OWndNewLevel>(this, kConfirmationWidth, kConfirmationHeight);
+    if (dialogs) dialogs->OpenNewLevel(*this);
+}
+
+void OGameWindow::OpenHelp() {
+    if (dialogs) dialogs->OpenHelp(*this);
+}
+
+void OGameWindow::OpenLevels() {
+    if (dialogs) dialogs->OpenLevels(*this);
 }
 
 void OGameWindow::OpenCatalogue() {
@@ -369,12 +389,3 @@ void OGameWindow::OpenCatalogue() {
 }
 
 void OGameWindow::Minimise() { ShowRestored(false); }
-
-OGameWindow* GameWindowOf(OWindow* window) {
-    // Owner chains are short (game, levels, result); the bound only guards against a broken chain.
-    for (int depth = 0; window && depth < 16; ++depth) {
-        if (auto* game = dynamic_cast<OGameWindow*>(window)) return game;
-        window = window->owner;
-    }
-    return nullptr;
-}

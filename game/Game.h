@@ -8,6 +8,8 @@
 
 #include "engine/Owindow.h"
 #include "game/GameLogic.h"
+#include "game/Gameoperations.h"
+#include "storage/StateFileStore.h"
 
 class OButton;
 class OClip;
@@ -18,7 +20,7 @@ class ClipBody;
 class WindowScene;
 }  // namespace gw::game
 
-class OGameWindow : public OWindow {
+class OGameWindow : public OWindow, public OGameOperations {
 public:
     // Client-area positions of the frame bars (the bars overlap the playfield's edge on purpose).
     static constexpr float kBottomBarY = 490;
@@ -47,27 +49,43 @@ public:
     void Tick(std::uint32_t now) override;
     void MouseMoved(int x, int y) override;
     void KeyDown(int code, int x, int y) override;
-    void Command(OControl* source, std::uint16_t event) override;
+    void Command(OWindowControl* source, std::uint16_t event) override;
 
     // ---- Game operations the dialogs call (valid once Create has succeeded) ----
     // Builds and spawns the current level of the game state, resets its clock, shows "Level %d" and redraws.
-    void StartLevel();
-    // Writes the progress line to the state file; false when it could not be written.
-    bool SaveProgress();
+    void StartLevel() override;
+    // Hands the progress line to the progress store (the quit confirmation's Yes, and every other way of
+    // leaving that keeps progress, call this). True only when the store reported it kept at once; a
+    // store that saves in the background reports through the tracker given with it.
+    bool SaveProgress() override;
     // Ends the game keeping progress: saves it, then asks the start-up loop to close the window. The
     // quit dialog's Yes and a close from outside both end the game through this.
-    void SaveProgressAndClose();
+    void SaveProgressAndClose() override;
+    // Where progress is loaded from and saved to, and the tracker that follows every save; set before
+    // Create. The store must outlive the window. Without one the window keeps progress in "state.dat"
+    // of the platform's state folder, written in the thread that saves.
+    void UseProgressStore(gw::ProgressStore* store, gw::SaveTracker saves);
+    // The stored progress exists but could not be read (valid once Create has succeeded): nothing will
+    // be saved over it.
+    bool ProgressUnreadable() const;
     // The game rules and state; null before Create has loaded the sprites (or after Destroy).
     gw::game::GameLogic* Game() { return game_.get(); }
-    gw::game::GameState* State() { return game_ ? &game_->state : nullptr; }
+    gw::game::GameState* State() override { return game_ ? &game_->state : nullptr; }
+
+    // The dialogs this window opens; set by whoever makes the window. Without them buttons and keys that
+    // open a dialog do nothing.
+    OGameDialogs* dialogs = nullptr;
 
     // The actions behind buttons and keys.
     void OpenQuitDialog();
     void OpenNewLevelDialog();
+    void OpenHelp();
+    void OpenLevels();
     void OpenCatalogue();
     void Minimise();
 
-    // The full path of the state file used by this window (set during Create).
+    // The full path of the state file used by this window (set during Create; empty with a store of
+    // the caller's).
     const std::string& StatePath() const { return statePath_; }
 
     // The catalogue page that More opens.
@@ -99,6 +117,9 @@ private:
     // Prototype sprites (kept clips) the bodies are cloned from: 4 atoms, then 3 x (h bar, v bar, h hole, v hole).
     std::array<gw::game::ClipBody*, 16> prototypes_{};
     std::unique_ptr<gw::game::GameLogic> game_;
+    gw::ProgressStore* store_ = nullptr;
+    gw::SaveTracker saves_;
+    std::unique_ptr<gw::StateFileStore> ownStore_;
     std::string statePath_;
     int shownSeconds_ = -1;
     // The cursor as the last input event on the user-interface thread saw it. The tick measures the
@@ -106,6 +127,3 @@ private:
     int cursorX_ = 0;
     int cursorY_ = 0;
 };
-
-// The game window that is `window` or owns it, directly or through other dialogs; null when there is none.
-OGameWindow* GameWindowOf(OWindow* window);

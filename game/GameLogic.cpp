@@ -2,7 +2,9 @@
 #include "game/GameLogic.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "game/Levels.h"
 #include "game/Motion.h"
@@ -88,8 +90,25 @@ bool GameLogic::TakeNewLevelPending() {
   return true;
 }
 
-bool GameLogic::LoadProgress() { return !statePath.empty() && game::LoadProgress(statePath, state); }
+bool GameLogic::LoadProgress() {
+  loadResult = ProgressStore::LoadResult::kAbsent;
+  if (!store) return false;
+  std::string line;
+  loadResult = store->Load(line);
+  if (loadResult != ProgressStore::LoadResult::kLoaded) return false;
+  ParseProgressLine(line, state);
+  return true;
+}
 
-bool GameLogic::SaveProgress() { return !statePath.empty() && game::SaveProgress(statePath, state); }
+bool GameLogic::SaveProgress() {
+  if (!store) return false;
+  // Set by the completion, which may run on another thread after this call has returned.
+  auto keptAtOnce = std::make_shared<std::atomic<bool>>(false);
+  store->Save(FormatProgressLine(state), [keptAtOnce, tracked = saves.Track()](bool kept) {
+    keptAtOnce->store(kept);
+    tracked(kept);
+  });
+  return keptAtOnce->load();
+}
 
 }  // namespace gw::game

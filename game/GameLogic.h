@@ -8,6 +8,7 @@
 #include "game/GameState.h"
 #include "game/Playfield.h"
 #include "game/Random.h"
+#include "storage/ProgressStore.h"
 
 namespace gw::game {
 
@@ -34,14 +35,20 @@ class GameLogic {
 
   int ClockSeconds() const { return state.elapsed / 1000; }
 
-  // Through the state file at statePath; an empty path reads nothing and writes nothing.
+  // Through `store`; without one nothing is read and nothing is written. LoadProgress reads the line
+  // into the state and keeps the store's answer in `loadResult`; true when a line was read.
   bool LoadProgress();
+  // Hands the progress line to the store and lets `saves` follow it. True only when the store reported
+  // it kept before returning; a store that finishes later reports through `saves` alone, so a save
+  // still under way is never taken for a kept one.
   bool SaveProgress();
 
   GameState state;
   Playfield field;
   Random random;
-  std::string statePath;
+  ProgressStore* store = nullptr;
+  SaveTracker saves;
+  ProgressStore::LoadResult loadResult = ProgressStore::LoadResult::kAbsent;
 
  private:
   void CheckWin(std::uint32_t now);

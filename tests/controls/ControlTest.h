@@ -38,10 +38,11 @@ using gwtest::Notice;
 class LogWindow : public gwtest::NoticeWindow {
  public:
   using NoticeWindow::NoticeWindow;
-  void Command(OControl* source, std::uint16_t event) override {
+  void Command(OWindowControl* from, std::uint16_t event) override {
+    auto* source = static_cast<OControl*>(from);  // only controls report to Command
     log.push_back({source, event});
     if (onCommand) onCommand(source, event);
-    OWindow::Command(source, event);
+    OWindow::Command(from, event);
   }
   std::vector<std::uint16_t> Codes() const {
     std::vector<std::uint16_t> codes;

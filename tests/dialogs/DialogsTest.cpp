@@ -43,6 +43,7 @@ protected:
         CreationSettings().requestedWidth = 800;
         CreationSettings().requestedHeight = 600;
         game = new OGameWindow(nullptr);
+        game->dialogs = &GameDialogs();
         ASSERT_EQ(game->errorCode, 0);
         ASSERT_TRUE(game->Create()) << "the game window needs the generated data in " << GW_TEST_DATA_DIR;
         headless::ClearRecords();
@@ -370,24 +371,24 @@ TEST_F(DialogsTest, EscapeBacksOutOfEveryDialogAndOtherKeysKeepTheirMeaning) {
     };
     const Case cases[] = {
         {"quit",
-         [](OGameWindow* g) -> OWindow* { return OpenDialog<OWndExit>(g, 300, 200); },
+         [](OGameWindow* g) -> OWindow* { return OpenDialog<OWndExit>(g, g, 300, 200); },
          [](OGameWindow* g) -> OWindow* { return g; }},
         {"new level",
-         [](OGameWindow* g) -> OWindow* { return OpenDialog<OWndNewLevel>(g, 300, 200); },
+         [](OGameWindow* g) -> OWindow* { return OpenDialog<OWndNewLevel>(g, g, 300, 200); },
          [](OGameWindow* g) -> OWindow* { return g; }},
         {"help",
-         [](OGameWindow* g) -> OWindow* { return OpenDialog<OWndHelp>(g, OWndHelp::kWidth, OWndHelp::kHeight); },
+         [](OGameWindow* g) -> OWindow* { return OpenDialog<OWndHelp>(g, g, OWndHelp::kWidth, OWndHelp::kHeight); },
          [](OGameWindow* g) -> OWindow* { return g; }},
         {"levels",
          [](OGameWindow* g) -> OWindow* {
-             auto* levels = OpenDialog<OWndOptions>(g, OWndOptions::kWidth, OWndOptions::kHeight);
+             auto* levels = OpenDialog<OWndOptions>(g, g, OWndOptions::kWidth, OWndOptions::kHeight);
              ClickOn(levels, levels->levelBoxes[6]);  // chosen, not started
              return levels;
          },
          [](OGameWindow* g) -> OWindow* { return g; }},
         {"result, the name field focused",
          [](OGameWindow* g) -> OWindow* {
-             auto* levels = OpenDialog<OWndOptions>(g, OWndOptions::kWidth, OWndOptions::kHeight);
+             auto* levels = OpenDialog<OWndOptions>(g, g, OWndOptions::kWidth, OWndOptions::kHeight);
              levels->OpenResultWindow();
              Type(gwtest::NewestWindow<OWndResult>(), "Ann");
              return gwtest::NewestWindow<OWndResult>();

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "TestGame.h"
+#include "storage/StateFileStore.h"
 #include "tests/support/TempFolder.h"
 
 namespace gw::game {
@@ -46,7 +47,8 @@ class WholeGame : public ::testing::Test {
 
 TEST_F(WholeGame, LevelOneIsWonAndItsBestTimeSurvivesARestart) {
   TestGame t;
-  t.game.statePath = StatePath();
+  StateFileStore store(StatePath());
+  t.game.store = &store;
   EXPECT_FALSE(t.game.LoadProgress());  // first run: no file yet
   t.game.StartLevel();
   t.game.MouseMoved(397, 250);
@@ -99,7 +101,8 @@ TEST_F(WholeGame, LevelOneIsWonAndItsBestTimeSurvivesARestart) {
 
 TEST_F(WholeGame, LevelOneIsWonByPlayAloneWithTheCursorAtRest) {
   TestGame t;
-  t.game.statePath = StatePath();
+  StateFileStore store(StatePath());
+  t.game.store = &store;
   t.game.random.Seed(1);
   t.game.StartLevel();
   t.game.MouseMoved(397, 250);
@@ -121,7 +124,8 @@ TEST_F(WholeGame, LevelOneIsWonByPlayAloneWithTheCursorAtRest) {
 
 TEST_F(WholeGame, OnlyAStrictlyFasterWinReplacesTheRecord) {
   TestGame t;
-  t.game.statePath = StatePath();
+  StateFileStore store(StatePath());
+  t.game.store = &store;
   struct Win {
     std::int32_t elapsedMs;
     int record;

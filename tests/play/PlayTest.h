@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "controls/Ocontrol.h"
+#include "dialogs/Opendialogs.h"
 #include "dialogs/Wndintro.h"
 #include "engine/Oframe.h"
 #include "engine/Owindow.h"
@@ -63,6 +64,7 @@ protected:
         CreationSettings().requestedWidth = 800;
         CreationSettings().requestedHeight = 600;
         auto* game = new OGameWindow(nullptr);
+        game->dialogs = &GameDialogs();
         EXPECT_EQ(game->errorCode, 0);
         game->SetCaption("Gatewarden");
         EXPECT_TRUE(game->Create());

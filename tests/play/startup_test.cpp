@@ -23,6 +23,35 @@ protected:
         headless::DispatchPending();
         return startup.AfterEvent();
     }
+    // Plays from the intro to Exit → Yes and the quit message on the state folder as the test left it.
+    // Returns the texts of the message boxes shown up to the end.
+    std::vector<std::string> PlayToQuit() {
+        std::vector<std::string> texts;
+        OStartup startup;
+        EXPECT_TRUE(startup.Begin());
+        headless::KeyDown(startup.intro->systemWindow, ' ');
+        EXPECT_TRUE(After(startup));
+        EXPECT_EQ(startup.stage, OStartup::kGame);
+        if (!startup.game) return texts;
+        for (const auto& box : headless::MessageBoxes()) texts.push_back(box.text + " | before the quit");
+        headless::ClearRecords();
+        ClickOn(startup.game, startup.game->exitButton);
+        EXPECT_TRUE(startup.AfterEvent());
+        auto* quit = Newest<OWndExit>();
+        EXPECT_NE(quit, nullptr);
+        if (!quit) return texts;
+        ClickOn(quit, quit->yesButton);
+        EXPECT_TRUE(startup.AfterEvent());
+        EXPECT_EQ(startup.stage, OStartup::kEnded);
+        // The player has been told before the quit message ends the loop and the exit page opens.
+        EXPECT_TRUE(headless::ShellOpens().empty());
+        for (const auto& box : headless::MessageBoxes()) texts.push_back(box.text);
+        int code = -1;
+        EXPECT_TRUE(headless::QuitPosted(&code));
+        EXPECT_EQ(startup.Finish(code), 0);
+        EXPECT_EQ(headless::ShellOpens().size(), 1u);
+        return texts;
+    }
 };
 
 TEST_F(StartupTest, IntroThenGameThenQuitOpensTheExitPageWithCodeZero) {
@@ -171,6 +200,38 @@ TEST_F(StartupTest, FailuresEndTheProgramWithoutTheExitPage) {
         }
         headless::FailWindowCreation(false);
     }
+}
+
+TEST_F(StartupTest, QuitWhoseSaveFailsTellsThePlayerBeforeTheProgramEnds) {
+    struct Case {
+        const char* name;
+        bool writable;
+        std::vector<std::string> told;
+    };
+    const Case cases[] = {
+        {"saved", true, {}},
+        // A file where the state folder should be: no user, root included, can save below it.
+        {"state folder cannot be made", false, {"Your progress could not be saved."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        headless::ClearRecords();
+        const fs::path parent = folder_ / c.name;
+        if (!c.writable) gwtest::WriteAll(parent, "a file");
+        const fs::path stateFolder = parent / "state";
+        headless::SetStateFolder(stateFolder.string() + "/");
+        EXPECT_EQ(PlayToQuit(), c.told);
+        EXPECT_EQ(fs::exists(stateFolder / "state.dat"), c.writable);
+    }
+}
+
+TEST_F(StartupTest, UnreadableProgressIsToldOnceAndNeverOverwritten) {
+    // A folder in place of the state file: unreadable for every user, root included.
+    fs::create_directories(StateFile() / "inside");
+    const std::vector<std::string> told = PlayToQuit();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], "Your progress could not be read, so it will not be saved. | before the quit");
+    EXPECT_TRUE(fs::is_directory(StateFile() / "inside"));
 }
 
 }  // namespace

@@ -85,6 +85,7 @@ protected:
         CreationSettings().requestedWidth = 800;
         CreationSettings().requestedHeight = 600;
         game = new OGameWindow(nullptr);
+        game->dialogs = &GameDialogs();
         ASSERT_EQ(game->errorCode, 0);
         game->SetCaption("Gatewarden");
         ASSERT_TRUE(game->Create()) << "data folder " << gp::DataFolder();
@@ -211,7 +212,7 @@ TEST_F(ScaledScreen, AClickAfterAJumpFromMoreStraightOntoExitPressesExit) {
 TEST_F(ScaledScreen, TheLevelsAndHelpWindowsComeAtTwiceTheirSize) {
     struct Case {
         const char* name;
-        bool (*open)(OWindow*);
+        bool (*open)(OGameWindow*);
         int width, height;
     };
     const Case cases[] = {

@@ -1,0 +1,37 @@
+// The two narrow links between the game window and its dialogs: what a dialog may do to the game, and
+// the dialogs the game window opens, which the dialogs provide.
+#pragma once
+
+namespace gw::game {
+struct GameState;
+}  // namespace gw::game
+
+class OGameWindow;
+
+// The game operations a dialog calls: the game state it reads and changes, Start level, Save progress.
+class OGameOperations {
+public:
+    // Null while the game has no state (before the window's Create, after its Destroy).
+    virtual gw::game::GameState* State() = 0;
+    virtual void StartLevel() = 0;
+    // True only when the progress store reported the line kept at once (see OGameWindow).
+    virtual bool SaveProgress() = 0;
+    // Saves progress, then asks the start-up loop to close the game window (the quit dialog's Yes).
+    virtual void SaveProgressAndClose() = 0;
+
+protected:
+    ~OGameOperations() = default;
+};
+
+// The dialogs the game window opens over itself (quit and new-level confirmations, help, levels). Each
+// returns false when the dialog could not be made; the game then goes on as before.
+class OGameDialogs {
+public:
+    virtual bool OpenQuit(OGameWindow& game) = 0;
+    virtual bool OpenNewLevel(OGameWindow& game) = 0;
+    virtual bool OpenHelp(OGameWindow& game) = 0;
+    virtual bool OpenLevels(OGameWindow& game) = 0;
+
+protected:
+    ~OGameDialogs() = default;
+};
