@@ -2,11 +2,13 @@
 # End to end on a real X display: start the program, check the game window is drawn, see the holes follow
 # the pointer, then quit through Exit and Yes and check the exit code, the state file and the exit page
 # (an address of a page that exists, though the program was started from another folder).
-# Usage: game_e2e.sh PROGRAM [SCREENSHOT_FOLDER]; run it under its own X server (tests/support/run-on-xvfb.sh).
+# Usage: game_e2e.sh PROGRAM [SCREENSHOT_FOLDER [EXIT_PAGE]]; run it under its own X server
+# (tests/support/run-on-xvfb.sh). EXIT_PAGE, when given, is the file the exit page's address must name.
 set -u
 
 prog=$(readlink -f "$1")
 out=${2:-$(mktemp -d)}
+page=${3:+$(realpath -m "$3")}
 mkdir -p "$out"
 work=$(mktemp -d)
 pid=
@@ -140,7 +142,9 @@ for _ in $(seq 1 30); do
 done
 opened=$(head -n 1 "$work/opened" 2>/dev/null)
 case "$opened" in
-  file:///*/html/Games.html) [ -f "${opened#file://}" ] || fail "the exit page opened is not there: $opened" ;;
+  file:///*/html/Games.html)
+    [ -f "${opened#file://}" ] || fail "the exit page opened is not there: $opened"
+    [ -z "$page" ] || [ "$opened" = "file://$page" ] || fail "exit page $opened, not file://$page" ;;
   *) fail "exit page not opened: $opened" ;;
 esac
 echo "game window drawn, holes at rows $up and $down, quit with code 0; screenshots in $out"
