@@ -11,7 +11,8 @@ if(NOT GATEWARDEN_INSTALL_LAYOUT MATCHES "^(bundle|games)$")
 endif()
 
 # gw_install_man(PAGE): installs the manual page PAGE (a file named NAME.SECTION beside the calling
-# CMakeLists.txt) into <mandir>/manSECTION/, compressed without a time stamp so packages are reproducible.
+# CMakeLists.txt, @PROJECT_VERSION@ standing for the version) into <mandir>/manSECTION/, compressed without
+# a time stamp so packages are reproducible.
 function(gw_install_man page)
   if(WIN32)
     return()
@@ -20,8 +21,8 @@ function(gw_install_man page)
   string(REGEX REPLACE "^.*\\.([0-9])$" "\\1" _section "${_name}")
   set(_source "${CMAKE_CURRENT_SOURCE_DIR}/${page}")
   set(_copy "${CMAKE_BINARY_DIR}/man/${_name}")
-  # The copy makes CMake configure again when the page changes, which compresses it again.
-  configure_file("${_source}" "${_copy}" COPYONLY)
+  # Configuring the page makes CMake run again when it changes, which compresses it again.
+  configure_file("${_source}" "${_copy}" @ONLY)
   find_program(GW_GZIP gzip)
   if(GW_GZIP)
     execute_process(COMMAND "${GW_GZIP}" -9nc "${_copy}" OUTPUT_FILE "${_copy}.gz" RESULT_VARIABLE _failed)
