@@ -215,8 +215,9 @@ std::uint32_t ClockMs();
 // nothing while another sound of this program is playing, or when the file is missing. Any thread.
 void PlayWave(const char* name);
 
-// Opens a web address or a local file (relative to the working folder) in the user's browser, without
-// any command interpreter; `maximised` asks for a window that fills the screen. UI thread.
+// Opens a web address or a local file (relative to the program's folder, wherever the program was started
+// from) in the user's browser, without any command interpreter; `maximised` asks for a window that fills
+// the screen. UI thread.
 bool ShellOpen(const char* target, bool maximised);
 
 // A modal box with the text, the caption ("" for the system's default) and one OK button; returns when

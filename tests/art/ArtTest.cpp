@@ -338,11 +338,19 @@ TEST(ArtIcons, IconFilesHaveTheirFormatsAndSizes) {
         EXPECT_EQ(u32(ico, u32(ico, entry + 12)), 40u);  // each image is a device-independent bitmap
     }
     EXPECT_EQ(sizes, (std::set<int>{16, 32}));
-    const auto png = readBytes(dataPath("icons/gatewarden-64.png"));
-    ASSERT_GE(png.size(), 24u);
-    EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
-    EXPECT_EQ(png[19], 64);  // IHDR width, big-endian
-    EXPECT_EQ(png[23], 64);
+    // The desktop's icon theme sizes, each drawn at its own size.
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        SCOPED_TRACE(size);
+        const auto png = readBytes(dataPath("icons/gatewarden-" + std::to_string(size) + ".png"));
+        ASSERT_GE(png.size(), 24u);
+        EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
+        const auto bigEndian = [&png](std::size_t at) {
+            return std::uint32_t{png[at]} << 24 | std::uint32_t{png[at + 1]} << 16 | std::uint32_t{png[at + 2]} << 8 |
+                   png[at + 3];
+        };
+        EXPECT_EQ(bigEndian(16), static_cast<std::uint32_t>(size));  // IHDR width and height
+        EXPECT_EQ(bigEndian(20), static_cast<std::uint32_t>(size));
+    }
 }
 
 // Flattening: anti-aliased fringes must be blended onto the colour the sprite will sit on.

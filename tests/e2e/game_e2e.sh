@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # End to end on a real X display: start the program, check the game window is drawn, see the holes follow
-# the pointer, then quit through Exit and Yes and check the exit code, the state file and the exit page.
-# Usage: game_e2e.sh PROGRAM [SCREENSHOT_FOLDER]; run it under its own X server (tests/support/run-on-xvfb.sh).
+# the pointer, then quit through Exit and Yes and check the exit code, the state file and the exit page
+# (an address of a page that exists, though the program was started from another folder).
+# Usage: game_e2e.sh PROGRAM [SCREENSHOT_FOLDER [EXIT_PAGE]]; run it under its own X server
+# (tests/support/run-on-xvfb.sh). EXIT_PAGE, when given, is the file the exit page's address must name.
 set -u
 
 prog=$(readlink -f "$1")
 out=${2:-$(mktemp -d)}
+page=${3:+$(realpath -m "$3")}
 mkdir -p "$out"
 work=$(mktemp -d)
 pid=
@@ -19,15 +22,22 @@ fail() {
   exit 1
 }
 
-# A private per-user data folder for state.dat, no sound card, and a recorder in place of the browser.
+# A private per-user data folder for state.dat, no sound card, and a recorder in place of the desktop's
+# opener (first on PATH, where SDL looks for it) and of the browser.
 export XDG_DATA_HOME="$work/xdg"
 export SDL_AUDIODRIVER=dummy
 export BROWSER="$work/browser"
 printf '#!/bin/sh\nprintf "%%s\\n" "$*" >> "%s/opened"\n' "$work" > "$BROWSER"
 chmod +x "$BROWSER"
+mkdir -p "$work/path"
+cp "$BROWSER" "$work/path/xdg-open"
+export PATH="$work/path:$PATH"
 
-cd "$(dirname "$prog")" || fail "no program folder"
-"./$(basename "$prog")" &
+# Started from a folder of its own, not the program's: the program must find its files wherever it is
+# started from.
+mkdir -p "$work/elsewhere"
+cd "$work/elsewhere" || fail "no working folder"
+"$prog" &
 pid=$!
 
 # Waits up to $2 tenths of a second for a window whose title is exactly $1; prints its id.
@@ -130,5 +140,11 @@ for _ in $(seq 1 30); do
   [ -s "$work/opened" ] && break
   sleep 0.1
 done
-grep -q 'html/Games.html' "$work/opened" 2>/dev/null || fail "exit page not opened: $(cat "$work/opened" 2>/dev/null)"
+opened=$(head -n 1 "$work/opened" 2>/dev/null)
+case "$opened" in
+  file:///*/html/Games.html)
+    [ -f "${opened#file://}" ] || fail "the exit page opened is not there: $opened"
+    [ -z "$page" ] || [ "$opened" = "file://$page" ] || fail "exit page $opened, not file://$page" ;;
+  *) fail "exit page not opened: $opened" ;;
+esac
 echo "game window drawn, holes at rows $up and $down, quit with code 0; screenshots in $out"

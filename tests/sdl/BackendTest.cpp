@@ -489,7 +489,12 @@ TEST(SdlShell, TheDesktopOpenerReceivesTheAddressAsItsOnlyArgument) {
         const char* target;
         std::string received;
     };
-    const std::string here = std::filesystem::current_path().parent_path().generic_string();
+    // A relative page is named from the program's folder, not from the test's working folder.
+    char* base = SDL_GetBasePath();
+    ASSERT_NE(base, nullptr);
+    const std::string here = std::filesystem::path(base).parent_path().parent_path().generic_string();
+    SDL_free(base);
+    ASSERT_NE(std::filesystem::current_path().parent_path().generic_string(), here) << "run from another folder";
     const Case cases[] = {
         {"https://results.example.org/cgi-bin/gameres.pl?e=4F2a&x=$(id);`id`",
          "1|https://results.example.org/cgi-bin/gameres.pl?e=4F2a&x=$(id);`id`|"},
@@ -519,6 +524,35 @@ TEST(SdlFiles, DataNamesMapIntoTheDataFolder) {
     EXPECT_EQ(gp::DataFile("/usr/share/x.clp"), "/usr/share/x.clp");
     EXPECT_EQ(gp::DataFile("C:\\games\\x.clp"), "C:\\games\\x.clp");
     EXPECT_EQ(gp::DataFile("\\\\server\\x.clp"), "\\\\server\\x.clp");
+}
+
+// The data folder beside the program wins; an installed game's share folder is used only without it.
+TEST(SdlFiles, TheProgramsFilesAreFoundBesideItOrInTheInstalledShareFolder) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("gw_sdl_home_" + std::to_string(getpid()));
+    struct Case {
+        const char* name;
+        const char* program;  // the program's folder
+        std::vector<const char*> folders;
+        const char* data;
+        const char* page;  // where "../html/Games.html" leads
+    };
+    const Case cases[] = {
+        {"build tree", "bin/", {"bin/data"}, "bin/data/", "html/Games.html"},
+        {"installed", "games/", {"games", "share/games/gatewarden/html"}, "share/games/gatewarden/", "share/games/gatewarden/html/Games.html"},
+        {"data beside an installed copy", "games/", {"games/data", "share/games/gatewarden"}, "games/data/", "html/Games.html"},
+        {"nothing found", "bin/", {"bin"}, "bin/data/", "html/Games.html"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(root);
+        for (const char* folder : c.folders) fs::create_directories(root / folder);
+        const gp::sdl_backend::Home home = gp::sdl_backend::FindHome(root / c.program);
+        EXPECT_EQ(home.data.generic_string(), (root / c.data).generic_string()) << c.name;
+        EXPECT_EQ((home.pages / "../html/Games.html").lexically_normal().generic_string(),
+                  (root / c.page).generic_string())
+            << c.name;
+    }
+    fs::remove_all(root);
 }
 
 TEST(SdlFiles, StateFolderIsThePerUserDataFolder) {

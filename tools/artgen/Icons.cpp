@@ -1,4 +1,4 @@
-// The window icon at 16, 32 and 64 pixels: a wall with an open door between two atoms, on a rounded tile.
+// The window and desktop icons at 16 to 256 pixels: a wall with an open door between two atoms, on a rounded tile.
 #include "Art.h"
 #include "Bytes.h"
 

@@ -71,9 +71,13 @@ int main(int argc, char** argv) {
     ok &= writeBytes(out / "icons/gatewarden-16.bmp", artgen::makeIconBmp(16));
     ok &= writeBytes(out / "icons/gatewarden-32.bmp", artgen::makeIconBmp(32));
     ok &= writeBytes(out / "icons/gatewarden.ico", artgen::makeIconIco());
-    if (!artgen::writeIconPng(64, (out / "icons/gatewarden-64.png").string())) {
-        std::cerr << "artgen: cannot write icons/gatewarden-64.png\n";
-        ok = false;
+    // The desktop's icon theme sizes, each drawn at its size rather than scaled from another.
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        const std::string name = "icons/gatewarden-" + std::to_string(size) + ".png";
+        if (!artgen::writeIconPng(size, (out / name).string())) {
+            std::cerr << "artgen: cannot write " << name << "\n";
+            ok = false;
+        }
     }
     return ok ? 0 : 1;
 }

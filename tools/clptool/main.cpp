@@ -25,9 +25,10 @@ constexpr int kBadArguments = 2;
 // Largest PNG side that pack accepts; keeps the RGBA buffer size far from overflow.
 constexpr std::uint32_t kMaxSide = 16384;
 
-int Usage() {
-  std::fprintf(stderr, "usage: clptool info FILE | clptool unpack FILE DIR | clptool pack DIR OUT\n");
-  return kBadArguments;
+// The usage line; on standard output when asked for with --help, else on standard error.
+int Usage(std::FILE* to = stderr) {
+  std::fprintf(to, "usage: clptool info FILE | clptool unpack FILE DIR | clptool pack DIR OUT\n");
+  return to == stdout ? 0 : kBadArguments;
 }
 
 int Refuse(const std::string& reason) {
@@ -268,6 +269,7 @@ int Pack(const std::string& dir, const std::string& outPath) {
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   const std::string command = argv[1];
+  if (command == "--help" && argc == 2) return Usage(stdout);
   try {
     if (command == "info" && argc == 3) return Info(argv[2]);
     if (command == "unpack" && argc == 4) return Unpack(argv[2], argv[3]);

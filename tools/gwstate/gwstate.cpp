@@ -14,15 +14,16 @@ constexpr int kOk = 0;
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 
-int Usage() {
+// The usage text; on standard output when asked for with --help, else on standard error.
+int Usage(std::FILE* to = stderr) {
   std::fputs(
       "usage: gwstate show FILE | gwstate decode FILE | gwstate encode [--force] FILE\n"
       "  show    print level, sound, the ten best times and their total\n"
       "  decode  write the stored progress line, byte for byte, to standard output\n"
       "  encode  store all bytes of standard input as the progress line in FILE\n"
       "          (--force also replaces a FILE that is damaged or not a state file)\n",
-      stderr);
-  return kUsage;
+      to);
+  return to == stdout ? kOk : kUsage;
 }
 
 void Complain(const std::string& path, const std::string& what) {
@@ -126,6 +127,7 @@ int Encode(const std::string& path, bool force) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]) == "--help") return Usage(stdout);
   if (argc < 3) return Usage();
   const std::string_view command = argv[1];
   bool force = false;

@@ -5,7 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <system_error>
+
+#include "SdlBackend.h"
 
 namespace gw::sdl {
 namespace {
@@ -64,9 +65,8 @@ std::optional<std::string> ShellTargetToUrl(std::string_view target, const std::
 }
 
 bool OpenInBrowser(std::string_view target) {
-    std::error_code error;
-    const std::filesystem::path here = std::filesystem::current_path(error);
-    const auto url = ShellTargetToUrl(target, error ? std::filesystem::path("/") : here);
+    // Relative pages belong to the program, not to whatever folder it was started from.
+    const auto url = ShellTargetToUrl(target, gw::platform::sdl_backend::ProgramHome().pages);
     // SDL starts the desktop's opener directly with the address as one argument; no shell parses it.
     return url.has_value() && SDL_OpenURL(url->c_str()) == 0;
 }

@@ -14,7 +14,8 @@ namespace gw::sdl {
 // refused (no value), so outside text can never turn into something other than a page to show.
 std::optional<std::string> ShellTargetToUrl(std::string_view target, const std::filesystem::path& workingFolder);
 
-// Opens the target in the user's browser without waiting; false when it was refused or SDL failed.
+// Opens the target in the user's browser without waiting, a relative local page named from the
+// program's page folder (ProgramHome); false when it was refused or SDL failed.
 bool OpenInBrowser(std::string_view target);
 
 }  // namespace gw::sdl

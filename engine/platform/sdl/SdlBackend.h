@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -124,6 +125,20 @@ SystemWindow* FindWindow(Uint32 sdlWindowId);
 bool Alive(WindowHandle window);
 // The enabled window that a disabled window waits for (its owned window, or that one's), if any.
 SystemWindow* ModalChildOf(SystemWindow* window);
+
+// Where the program's own files are. A program with a data/ folder beside it (the build tree, the
+// self-contained install) reads its data there and names local pages from its own folder, so
+// "../html/Games.html" is the html/ folder next to the program's. An installed game (<prefix>/games/)
+// finds both in <prefix>/share/games/gatewarden/: the data files directly in it, the pages in its
+// html/ folder, so the same relative names hold there. With neither present, the folder beside the
+// program is used, as a build without data expects.
+struct Home {
+    std::filesystem::path data;   // ends in a separator
+    std::filesystem::path pages;  // relative local pages are resolved against this folder
+};
+Home FindHome(const std::filesystem::path& programFolder);
+// This process's Home, from SDL_GetBasePath, looked up once. Any thread.
+const Home& ProgramHome();
 
 }  // namespace sdl_backend
 }  // namespace gw::platform

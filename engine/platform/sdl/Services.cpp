@@ -30,13 +30,36 @@ void ShowMessageBox(const char* text, const char* caption) {
     }
 }
 
+namespace sdl_backend {
+
+Home FindHome(const std::filesystem::path& programFolder) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path share = (programFolder / "../share/games/gatewarden/").lexically_normal();
+    if (!fs::is_directory(programFolder / "data", error) && fs::is_directory(share, error)) {
+        // "bin" only stands for the program's folder of the self-contained tree; nothing is read from it.
+        return {share, share / "bin"};
+    }
+    return {(programFolder / "data/").lexically_normal(), programFolder.lexically_normal()};
+}
+
+const Home& ProgramHome() {
+    static const Home home = [] {
+        char* base = SDL_GetBasePath();
+        const std::filesystem::path folder = base != nullptr ? base : ".";
+        SDL_free(base);
+        return FindHome(folder);
+    }();
+    return home;
+}
+
+}  // namespace sdl_backend
+
 std::string DataFolder() {
     static const std::string folder = [] {
-        char* base = SDL_GetBasePath();
-        std::string path = base != nullptr ? base : "./";
-        SDL_free(base);
+        std::string path = ProgramHome().data.string();
         if (path.empty() || path.back() != '/') path += '/';
-        return path + "data/";
+        return path;
     }();
     return folder;
 }

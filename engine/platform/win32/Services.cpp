@@ -74,8 +74,12 @@ void PlayWave(const char* name) {
 
 bool ShellOpen(const char* target, bool maximised) {
     if (!target || !win32::IsOpenableTarget(target)) return false;
+    // A relative local page belongs to the program, not to whatever folder it was started from.
+    std::string path(target);
+    const bool relative = path.find(':') == std::string::npos && path.front() != '\\' && path.front() != '/';
+    if (relative) path = win32::ProgramFolder() + path;
     const auto result = reinterpret_cast<INT_PTR>(
-        ShellExecuteA(nullptr, "open", target, nullptr, nullptr, maximised ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL));
+        ShellExecuteA(nullptr, "open", path.c_str(), nullptr, nullptr, maximised ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL));
     return result > 32;
 }
 
