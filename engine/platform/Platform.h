@@ -138,8 +138,9 @@ bool MoveSystemWindow(WindowHandle window, int x, int y);
 // Restacks `lower` directly below `upper`, without moving, sizing or activating it.
 void StackBelow(WindowHandle lower, WindowHandle upper);
 
-// A disabled window receives no input events from the system. Activation brings a window to the front
-// and gives it the keyboard.
+// A disabled window receives no input events from the system; disabling the window that holds the
+// mouse capture releases the capture (the window hears CaptureChanged before SetEnabled returns).
+// Activation brings a window to the front and gives it the keyboard.
 void SetEnabled(WindowHandle window, bool enabled);
 bool IsEnabled(WindowHandle window);
 void Activate(WindowHandle window);
@@ -179,9 +180,18 @@ void DestroyBackBuffer(BackBuffer* buffer);
 void BeginPresentation(WindowHandle window, BackBuffer& buffer, int clientWidth, int clientHeight);
 void EndPresentation(WindowHandle window);
 
-// Copies the rectangle (x, y, w, h) of the buffer to the same place of the window's client area; the
-// parts outside the buffer or the client area are left out. Any thread with the engine lock.
-void Present(WindowHandle window, const BackBuffer& buffer, int x, int y, int w, int h);
+// Copies the `count` rectangles of the buffer to the same places of the window's client area, as one
+// picture: whoever looks at the window (the player, a screenshot) sees all of them or none, never a
+// part of a frame, and rectangles of different calls are never merged into a bounding box. The parts
+// outside the buffer or the client area are left out. A redraw makes one call per frame. Any thread
+// with the engine lock.
+void PresentFrame(WindowHandle window, const BackBuffer& buffer, const IntRect* rects, std::size_t count);
+
+// One rectangle (x, y, w, h) presented on its own.
+inline void Present(WindowHandle window, const BackBuffer& buffer, int x, int y, int w, int h) {
+    const IntRect rect{x, y, x + w, y + h};
+    PresentFrame(window, buffer, &rect, 1);
+}
 
 // Completes any drawing the system still holds back (text), so the pixels are in the buffer.
 void FlushDrawing(BackBuffer& buffer);

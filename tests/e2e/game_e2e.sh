@@ -25,6 +25,10 @@ export SDL_AUDIODRIVER=dummy
 export BROWSER="$work/browser"
 printf '#!/bin/sh\nprintf "%%s\\n" "$*" >> "%s/opened"\n' "$work" > "$BROWSER"
 chmod +x "$BROWSER"
+# xdg-open itself is the recorder too, first on PATH: an installed browser would otherwise win over $BROWSER.
+mkdir -p "$work/bin"
+cp "$BROWSER" "$work/bin/xdg-open"
+export PATH="$work/bin:$PATH"
 
 cd "$(dirname "$prog")" || fail "no program folder"
 "./$(basename "$prog")" &

@@ -79,9 +79,12 @@ std::vector<WindowHandle> AllWindows();
 struct PresentRecord {
     WindowHandle window = nullptr;
     int x = 0, y = 0, w = 0, h = 0;
+    std::uint64_t call = 0;  // the PresentFrame call that carried it, counted from 1; rects of one frame share it
 };
 const std::vector<PresentRecord> PresentLog();
 void ClearPresentLog();
+// PresentFrame calls since the program started (ClearPresentLog leaves the count alone).
+std::uint64_t PresentCalls();
 // Whether presents are logged (true at start); benchmarks turn it off so the log does not grow.
 void KeepPresentLog(bool keep);
 // The window's back buffer (null before the engine made one), and what has been presented of it:

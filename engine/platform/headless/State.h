@@ -55,6 +55,7 @@ struct Backend {
 
     std::deque<Queued> queue;
     std::vector<PresentRecord> presents;
+    std::uint64_t presentCalls = 0;  // PresentFrame calls so far, also while the log is off
     bool logPresents = true;
     std::vector<std::string> waves;
     std::uint32_t waveDuration = 0;

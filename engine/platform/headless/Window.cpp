@@ -127,8 +127,19 @@ void StackBelow(WindowHandle lower, WindowHandle upper) {
 }
 
 void SetEnabled(WindowHandle window, bool enabled) {
-    std::lock_guard lock(State().mutex);
-    if (window && window->exists) window->enabled = enabled;
+    SystemWindow* lost = nullptr;
+    {
+        auto& s = State();
+        std::lock_guard lock(s.mutex);
+        if (!window || !window->exists) return;
+        window->enabled = enabled;
+        // A window that takes no input cannot keep the pointer either.
+        if (!enabled && s.capture == window) {
+            s.capture = nullptr;
+            lost = window;
+        }
+    }
+    TellCaptureLost(lost);
 }
 
 bool IsEnabled(WindowHandle window) {

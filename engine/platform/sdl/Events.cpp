@@ -207,6 +207,8 @@ bool PumpEvent(int& exitCode) {
             SDL_Delay(10);
             return true;
         }
+        // The frame thread measures the mouse speed from the cursor read here.
+        NoteCursor();
         // What waits in the mailbox makes a pass, or one SDL event does.
         if (RunMailbox()) return true;
         SDL_Event event;

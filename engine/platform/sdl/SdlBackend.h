@@ -36,6 +36,9 @@ struct SystemWindow {
     // Pointer state seen in this window's events, in client coordinates.
     Point lastMouse;
     bool mouseInside = false;
+    // The cursor in client coordinates as the UI thread last read it (guarded by Backend::mutex): what
+    // CursorPosition answers on other threads, which may not call SDL's video functions.
+    Point cursorSeen;
 
     // Guarded by Backend::mutex: the window's picture as last presented, frame included, in the
     // window surface's pixel format, and what still has to reach the screen.
@@ -98,6 +101,9 @@ void DestroyRetiredWindows();
 // Hands an event to the window's attached handler; Default when none is attached. Never called with
 // Backend::mutex held, because the engine may present or ask about windows from inside.
 Reply Deliver(SystemWindow* window, const Event& event);
+
+// Reads the cursor of every window for the other threads' CursorPosition. UI thread.
+void NoteCursor();
 
 // Copies the pending shadow rectangles and caption of every window to the screen. UI thread.
 void FlushPending();

@@ -333,7 +333,11 @@ void StackBelow(WindowHandle lower, WindowHandle upper) {
 }
 
 void SetEnabled(WindowHandle window, bool enabled) {
-    if (Alive(window)) window->enabled = enabled;
+    if (!Alive(window)) return;
+    window->enabled = enabled;
+    // A window that takes no input cannot keep the pointer either: kept, the capture would route every
+    // pointer event to the disabled window and leave the dialog that disabled it deaf to the mouse.
+    if (!enabled && State().captureOwner == window) ReleaseMouse();
 }
 
 bool IsEnabled(WindowHandle window) { return Alive(window) && window->enabled; }
@@ -372,7 +376,25 @@ Size ScreenSize() {
     return State().screen;
 }
 
+namespace sdl_backend {
+
+void NoteCursor() {
+    Backend& b = State();
+    for (const auto& w : b.windows) {
+        if (!Alive(w.get())) continue;
+        const Point p = CursorPosition(w.get());
+        std::lock_guard lock(b.mutex);
+        w->cursorSeen = p;
+    }
+}
+
+}  // namespace sdl_backend
+
 Point CursorPosition(WindowHandle window) {
+    if (!OnUiThread()) {
+        std::lock_guard lock(State().mutex);
+        return window != nullptr && !window->destroyed ? window->cursorSeen : Point{};
+    }
     if (!Alive(window)) return {};
     if (window->mouseInside || State().captureOwner == window) return window->lastMouse;
     int gx = 0, gy = 0, wx = 0, wy = 0;
