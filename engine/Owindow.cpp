@@ -44,8 +44,8 @@ bool IsLiveWindow(const OWindow* window) {
 }
 
 OWindow::OWindow(OWindow* ownerWindow) {
+    // The frame thread, where there is one, is the host's: it runs before the first window is made.
     if (MainThread() == std::thread::id()) MainThread() = std::this_thread::get_id();
-    if (!ExternalFrameScheduler() && !FrameThreadRunning()) StartFrameThread();
 
     OEngineLock engine;
     const OCreationSettings& settings = CreationSettings();
@@ -155,7 +155,8 @@ bool OWindow::Create() {
         platform::BeginPresentation(systemWindow, *buffer, static_cast<int>(width), static_cast<int>(height));
         presenting = true;
     }
-    if (FrameThreadRunning() || ExternalFrameScheduler()) RosterInsert(this);
+    // Whoever runs the frame passes (the frame thread, a host's timer, a test) ticks it from now on.
+    RosterInsert(this);
     return true;
 }
 

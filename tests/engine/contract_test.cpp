@@ -2,6 +2,7 @@
 // released by disabling, signed pointer positions.
 #include <set>
 #include <string>
+#include <vector>
 
 #include "EngineTest.h"
 
@@ -39,6 +40,26 @@ TEST_F(EngineTest, ARedrawPresentsAllOfItsRectanglesInOneCall) {
     window->Redraw();
     EXPECT_EQ(hl::PresentCalls(), before + 2);
     EXPECT_EQ(hl::PresentLog().size(), 5u);
+}
+
+TEST_F(EngineTest, AWindowStartsNoThreadAndAnyHostTicksItThroughTheFramePass) {
+    struct Counting : OWindow {
+        using OWindow::OWindow;
+        void Tick(std::uint32_t now) override {
+            times.push_back(now);
+            OWindow::Tick(now);
+        }
+        std::vector<std::uint32_t> times;
+    };
+    auto* window = MakeWindow<Counting>(100, 100);
+    EXPECT_FALSE(FrameThreadRunning()) << "the frame thread is the host's business";
+    EXPECT_TRUE(RosterContains(window));
+    // A host with one thread runs the passes at its own times and waits what each pass returns.
+    hl::SetClock(45);  // the pass took 5 ms of the host's clock
+    EXPECT_EQ(FramePass(40), 15u);
+    hl::SetClock(60);
+    EXPECT_EQ(FramePass(60), 20u);
+    EXPECT_EQ(window->times, (std::vector<std::uint32_t>{40, 60}));
 }
 
 // Records what reaches the window from the capture and the pointer.

@@ -52,7 +52,6 @@ OBitmap* Block(int w, int h, std::uint32_t rgb, float x, float y) {
 class SdlEngine : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetExternalFrameScheduler(true);
         CreationSettings() = OCreationSettings{};
         CreationSettings().backgroundColour = 0xFFC0C0;
         CreationSettings().styleFlags = 7;
