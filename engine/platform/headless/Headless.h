@@ -72,8 +72,11 @@ WindowInfo Info(WindowHandle window);
 // Existing windows, front to back.
 std::vector<WindowHandle> StackingOrder();
 WindowHandle ActiveWindow();
-// Every window ever made, in creation order (destroyed ones included).
+// Every window ever made, in creation order (destroyed ones included; a destroyed window keeps only its
+// small record, for tests to ask about).
 std::vector<WindowHandle> AllWindows();
+// The window entries the backend walks when it looks for windows: the existing ones.
+std::size_t LiveWindowEntries();
 
 // ---- Records ----
 struct PresentRecord {

@@ -43,7 +43,8 @@ void PresentFrame(WindowHandle window, const BackBuffer& buffer, const IntRect* 
     std::lock_guard lock(s.mutex);
     if (!window || count == 0) return;
     ++s.presentCalls;
-    const std::size_t need = static_cast<std::size_t>(client.width) * client.height * 3;
+    // A destroyed window has no screen left to copy to; what it was sent is still logged.
+    const std::size_t need = window->exists ? static_cast<std::size_t>(client.width) * client.height * 3 : 0;
     if (window->screen.size() != need) window->screen.assign(need, 0);
     for (std::size_t i = 0; i < count; ++i) {
         const IntRect& r = rects[i];
@@ -52,7 +53,7 @@ void PresentFrame(WindowHandle window, const BackBuffer& buffer, const IntRect* 
         const int right = std::min({r.right, buffer.width, client.width});
         const int bottom = std::min({r.bottom, buffer.height, client.height});
         for (int row = top; row < bottom; ++row) {
-            if (left >= right) break;
+            if (left >= right || need == 0) break;
             const std::uint8_t* from = buffer.pixels + static_cast<std::size_t>(buffer.height - 1 - row) * buffer.stride + 3 * left;
             std::memcpy(&window->screen[(static_cast<std::size_t>(row) * client.width + left) * 3], from,
                         static_cast<std::size_t>(right - left) * 3);

@@ -251,6 +251,11 @@ WindowHandle ActiveWindow() {
     return State().active;
 }
 
+std::size_t LiveWindowEntries() {
+    std::lock_guard lock(State().mutex);
+    return State().stacking.size();
+}
+
 std::vector<WindowHandle> AllWindows() {
     std::lock_guard lock(State().mutex);
     std::vector<WindowHandle> all;
@@ -264,8 +269,9 @@ void DestroyNow(platform::SystemWindow* window) {
         auto& s = State();
         std::lock_guard lock(s.mutex);
         if (!window || !window->exists) return;
-        for (auto& w : s.windows)
-            if (w->exists && w->owner == window) owned.push_back(w.get());
+        // Only existing windows are walked: the records of destroyed ones stay for tests to ask about.
+        for (platform::SystemWindow* w : s.stacking)
+            if (w->owner == window) owned.push_back(w);
     }
     for (auto* w : owned) DestroyNow(w);
     {
@@ -274,6 +280,7 @@ void DestroyNow(platform::SystemWindow* window) {
         if (!window->exists) return;
         window->exists = false;
         window->shown = false;
+        window->screen = {};  // the presented picture goes with the window
         s.stacking.erase(std::remove(s.stacking.begin(), s.stacking.end(), window), s.stacking.end());
         if (s.capture == window) s.capture = nullptr;
         if (s.active == window) s.active = s.stacking.empty() ? nullptr : s.stacking.front();

@@ -18,7 +18,8 @@
 namespace gw::platform {
 
 // One system window. Records are never freed while the process runs, so a handle the engine still
-// holds after the window was destroyed stays safe to ask about (SystemWindowExists).
+// holds after the window was destroyed stays safe to ask about (SystemWindowExists); a destroyed
+// window's record gives back everything it held and leaves the list that the loops walk.
 struct SystemWindow {
     SDL_Window* sdl = nullptr;  // null once destroyed; touched on the UI thread only
     Uint32 id = 0;
@@ -65,6 +66,8 @@ inline constexpr std::size_t kMaxRetiredWindows = 4;
 struct Backend {
     std::mutex mutex;
     std::vector<std::unique_ptr<SystemWindow>> windows;  // creation order; UI thread only
+    // Records of destroyed windows, kept for the handles still held somewhere; no loop walks them.
+    std::vector<std::unique_ptr<SystemWindow>> gone;
     std::thread::id uiThread;
     std::atomic<bool> videoReady{false};  // set last, after uiThread and screen
     // The mailbox: presents and captions to carry out, close requests (guarded by mutex), a wake-up
@@ -101,6 +104,12 @@ void DestroyRetiredWindows();
 // Hands an event to the window's attached handler; Default when none is attached. Never called with
 // Backend::mutex held, because the engine may present or ask about windows from inside.
 Reply Deliver(SystemWindow* window, const Event& event);
+
+// Moves the records of destroyed windows out of the list the loops walk; done between events, never
+// while a loop over the windows may be running. UI thread.
+void ForgetDestroyedWindows();
+// Records in the list the loops walk (for tests).
+std::size_t WalkedWindowCount();
 
 // Reads the cursor of every window for the other threads' CursorPosition. UI thread.
 void NoteCursor();

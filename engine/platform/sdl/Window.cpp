@@ -190,7 +190,7 @@ void DestroyWindowTree(SystemWindow* window) {
         window->target = nullptr;
         SDL_FreeSurface(window->shadow);
         window->shadow = nullptr;
-        window->pendingRects.clear();
+        window->pendingRects = {};
         window->pendingCaption.reset();
         window->sdl = nullptr;
     }
@@ -206,6 +206,18 @@ void DestroyWindowTree(SystemWindow* window) {
         SDL_DestroyWindow(sdl);
     }
 }
+
+void ForgetDestroyedWindows() {
+    Backend& b = State();
+    const auto destroyed = [](const std::unique_ptr<SystemWindow>& w) { return w->destroyed.load(); };
+    if (std::none_of(b.windows.begin(), b.windows.end(), destroyed)) return;
+    std::lock_guard lock(b.mutex);  // FlushPending walks the list on the UI thread under it
+    for (auto& w : b.windows)
+        if (destroyed(w)) b.gone.push_back(std::move(w));
+    std::erase_if(b.windows, [](const std::unique_ptr<SystemWindow>& w) { return w == nullptr; });
+}
+
+std::size_t WalkedWindowCount() { return State().windows.size(); }
 
 void DestroyRetiredWindows() {
     std::vector<SDL_Window*>& retired = State().retired;
