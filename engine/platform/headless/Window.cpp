@@ -142,11 +142,6 @@ void SetEnabled(WindowHandle window, bool enabled) {
     TellCaptureLost(lost);
 }
 
-bool IsEnabled(WindowHandle window) {
-    std::lock_guard lock(State().mutex);
-    return window && window->exists && window->enabled;
-}
-
 void Activate(WindowHandle window) {
     auto& s = State();
     std::lock_guard lock(s.mutex);

@@ -48,6 +48,9 @@ struct SystemWindow {
     std::optional<std::string> pendingCaption;
 };
 
+// Whether the window takes input (the engine keeps its own disabled flag and never asks). UI thread.
+bool IsEnabled(WindowHandle window);
+
 namespace sdl_backend {
 
 // The event loop never waits inside SDL, and no thread pushes SDL events. SDL 2.26 on X11 wakes a

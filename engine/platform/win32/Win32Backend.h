@@ -36,6 +36,9 @@ struct SystemWindow {
     BackBuffer* presented = nullptr;
 };
 
+// Whether the window takes input (the engine keeps its own disabled flag and never asks).
+bool IsEnabled(WindowHandle window);
+
 namespace win32 {
 
 // A back buffer's system side: the DIB section selected into a memory drawing context.
