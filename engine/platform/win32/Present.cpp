@@ -132,6 +132,8 @@ void PresentFrame(WindowHandle window, const BackBuffer& buffer, const IntRect* 
     }
     if (n == 0) return;
     region->rdh = {sizeof(RGNDATAHEADER), RDH_RECTANGLES, n, static_cast<DWORD>(n * sizeof(RECT)), bounds};
+    // Without the region (the system refused it) the bounding box is copied whole: more pixels, but
+    // every one of them is the buffer's current picture.
     const HRGN clip = n > 1 ? ExtCreateRegion(nullptr, static_cast<DWORD>(data.size()), region) : nullptr;
     if (clip) SelectClipRgn(window->dc, clip);
     const int left = bounds.left, top = bounds.top, w = bounds.right - bounds.left, h = bounds.bottom - bounds.top;
@@ -142,6 +144,7 @@ void PresentFrame(WindowHandle window, const BackBuffer& buffer, const IntRect* 
     } else {
         BitBlt(window->dc, left, top, w, h, system->memoryDc, left, top, SRCCOPY);
     }
+    ++State().screenCopies;
     if (clip) {
         SelectClipRgn(window->dc, nullptr);
         DeleteObject(clip);

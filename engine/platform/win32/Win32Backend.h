@@ -59,6 +59,7 @@ struct Backend {
     std::vector<std::unique_ptr<SystemWindow>> windows;
     std::atomic<DWORD> uiThread{0};
     std::atomic<bool> classRegistered{false};
+    std::atomic<unsigned> screenCopies{0};  // copies to a window's screen so far: one per presented frame
     HINSTANCE instance = nullptr;
 
     Backend();
