@@ -7,6 +7,7 @@ namespace {
 using CyclesTest = PlayTest;
 
 TEST_F(CyclesTest, HelpAndLevelsOpenedAndClosedManyTimesLeaveNoWindowEntriesBehind) {
+    headless::KeepPresentLog(false);  // the log of every rectangle would be the only thing to grow
     OGameWindow* game = MakeGame();
     Frame();
     const std::size_t atStart = headless::LiveWindowEntries();
@@ -26,6 +27,7 @@ TEST_F(CyclesTest, HelpAndLevelsOpenedAndClosedManyTimesLeaveNoWindowEntriesBehi
     for (int i = 0; i < 1900; ++i) cycle();
     EXPECT_EQ(after100, atStart);
     EXPECT_EQ(headless::LiveWindowEntries(), after100);
+    headless::KeepPresentLog(true);
 }
 
 }  // namespace

@@ -181,6 +181,9 @@ TEST(Win32Presentation, AFrameOfManyRectanglesIsOneCopyThroughItsRegion) {
     const unsigned before = P::win32::State().screenCopies;
     P::PresentFrame(window, *buffer, frame.data(), frame.size());
     EXPECT_EQ(P::win32::State().screenCopies - before, 1u) << "one copy for the whole frame";
+    // Presented on the window's own thread, the drawing reaches the display when the thread next
+    // looks at its messages, as its message loop does right after a redraw.
+    MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     int off = 0;
     for (const P::IntRect& r : frame) off += PixelsOffScreen(window, *buffer, {r.left, r.top, r.right, r.bottom});
     EXPECT_EQ(off, 0) << "every rectangle of the frame is on the screen";

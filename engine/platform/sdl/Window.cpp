@@ -190,7 +190,7 @@ void DestroyWindowTree(SystemWindow* window) {
         window->target = nullptr;
         SDL_FreeSurface(window->shadow);
         window->shadow = nullptr;
-        window->pendingRects = {};
+        std::vector<SDL_Rect>().swap(window->pendingRects);
         window->pendingCaption.reset();
         window->sdl = nullptr;
     }
