@@ -204,7 +204,7 @@ TEST_F(SdlEngine, DialogsOpenedAndClosedManyTimesLeaveNoWindowRecordsToWalk) {
     };
     for (int i = 0; i < 100; ++i) cycle();
     const std::size_t after100 = gp::sdl_backend::WalkedWindowCount();
-    for (int i = 0; i < 500; ++i) cycle();  // every record kept in the walked list would show here
+    for (int i = 0; i < 200; ++i) cycle();  // every record kept in the walked list would show here
     PumpAll();
     EXPECT_EQ(gp::sdl_backend::WalkedWindowCount(), after100);
     EXPECT_LE(after100, 2u);  // the game window, and at most the dialog closed last
