@@ -140,10 +140,5 @@ int OStartup::Finish(int quitCode) {
 
 int RunGatewarden() {
     OStartup startup;
-    if (!startup.Begin()) return startup.exitCode;
-    int quitCode = 0;
-    while (platform::PumpEvent(quitCode)) {
-        if (!startup.AfterEvent()) return startup.exitCode;
-    }
-    return startup.Finish(quitCode);
+    return RunBlockingHost(startup);
 }

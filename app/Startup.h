@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "engine/Ohost.h"
 #include "storage/ProgressStore.h"
 
 namespace gw {
@@ -13,7 +14,7 @@ class StateFileStore;
 class OGameWindow;
 class OWndIntro;
 
-class OStartup {
+class OStartup : public OProgram {
 public:
     enum Stage { kIntro = 0, kGame = 1, kEnded = 2 };
 
@@ -35,18 +36,17 @@ public:
     ~OStartup();
 
     // Creation settings and the intro window. False when the program must end at once (exitCode).
-    bool Begin();
+    bool Begin() override;
     // Runs after every dispatched event (and after an empty pass of the loop): moves from the finished
     // intro to the game window, and from the closed game window to waiting for the quit message.
     // False when the program must end at once (exitCode).
-    bool AfterEvent();
+    bool AfterEvent() override;
     // After the quit message: opens the exit page and returns the exit code.
-    int Finish(int quitCode);
+    int Finish(int quitCode) override;
 
     Stage stage = kIntro;
     OWndIntro* intro = nullptr;
     OGameWindow* game = nullptr;
-    int exitCode = kExitOk;
 
 private:
     bool StartGame();
@@ -62,5 +62,6 @@ private:
     bool toldNotSaved_ = false;
 };
 
-// The whole program: Begin, the message loop with AfterEvent, then Finish. Returns the exit code.
+// The whole program on a host that waits for events (RunBlockingHost): Begin, AfterEvent after every
+// event, then Finish. Returns the exit code.
 int RunGatewarden();

@@ -54,7 +54,6 @@ struct GameScene {
   int frame = 0;
 
   GameScene() {
-    SetExternalFrameScheduler(true);
     gw::headless::KeepPresentLog(false);
     CreationSettings().styleFlags = 7;
     CreationSettings().requestedWidth = 800;

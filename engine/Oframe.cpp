@@ -19,7 +19,6 @@ struct FrameThreadState {
     bool running = false;
     bool stop = false;                // the manual-reset stop event
     bool wake = false;                // a window joined the roster: pass now rather than at the old pace
-    bool external = false;
 };
 
 FrameThreadState& State() {
@@ -63,12 +62,15 @@ std::recursive_mutex& EngineLock() {
 
 std::uint32_t EngineClock() { return gw::platform::ClockMs(); }
 
-std::uint32_t FramePass() {
+namespace {
+
+// Ticks the roster at `now` (or at the engine clock read under the lock) and computes the wait.
+std::uint32_t Pass(const std::uint32_t* given) {
     std::uint32_t now = 0;
     int rate = 1;
     {
         OEngineLock engine;
-        now = EngineClock();
+        now = given ? *given : EngineClock();
         // A Tick may dispose of windows; walk a copy and skip those that have left the roster.
         const std::vector<OWindow*> windows(Roster().begin(), Roster().end());
         for (OWindow* window : windows) {
@@ -81,6 +83,12 @@ std::uint32_t FramePass() {
     const float wait = 1000.0f / static_cast<float>(rate) - static_cast<float>(elapsed);
     return wait > 0 ? static_cast<std::uint32_t>(wait) : 0;
 }
+
+}  // namespace
+
+std::uint32_t FramePass() { return Pass(nullptr); }
+
+std::uint32_t FramePass(std::uint32_t now) { return Pass(&now); }
 
 void StartFrameThread() {
     FrameThreadState& s = State();
@@ -111,16 +119,6 @@ bool WaitFrameThreadEnd(std::uint32_t timeoutMs) {
     FrameThreadState& s = State();
     std::unique_lock lock(s.mutex);
     return s.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return !s.running; });
-}
-
-void SetExternalFrameScheduler(bool external) {
-    std::lock_guard lock(State().mutex);
-    State().external = external;
-}
-
-bool ExternalFrameScheduler() {
-    std::lock_guard lock(State().mutex);
-    return State().external;
 }
 
 void RosterInsert(OWindow* window) {

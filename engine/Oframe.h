@@ -23,24 +23,22 @@ public:
 std::uint32_t EngineClock();
 
 // One pass of the frame thread: under the engine lock, Tick (now) of every enabled window of the
-// roster in roster order. Returns the milliseconds to wait before the next pass: trunc(1000 / rate
-// - elapsed) for the largest frame rate of the roster (disabled windows count, at least 1), never
-// negative. Any scheduler may call it; the frame thread calls it in a loop.
+// roster in roster order, with `now` the engine clock read once the lock is held. Returns the
+// milliseconds to wait before the next pass: trunc(1000 / rate - elapsed) for the largest frame rate of
+// the roster (disabled windows count, at least 1), never negative. Any host may call it from the
+// thread it runs frames on; the frame thread calls it in a loop.
 std::uint32_t FramePass();
+// The same pass at the time `now` that the host gives (a host that reads its own clock, or a test).
+std::uint32_t FramePass(std::uint32_t now);
 
-// Starts the frame thread when none is running (the first window constructor does this unless an
-// external scheduler drives the frames).
+// The frame thread of the desktop hosts (engine/Ohost.h starts it before the first window). Starts it
+// when none is running.
 void StartFrameThread();
 bool FrameThreadRunning();
 // Signals the stop event; the thread ends at its next wait without another pass.
 void SignalFrameThreadStop();
 // Waits up to `timeoutMs` for the thread to end; true when it has ended (or never ran).
 bool WaitFrameThreadEnd(std::uint32_t timeoutMs);
-// With an external scheduler (a browser timer, or a test calling FramePass itself) window
-// constructors start no frame thread and Create enters windows into the roster all the same.
-// Off by default.
-void SetExternalFrameScheduler(bool external);
-bool ExternalFrameScheduler();
 
 // The tick roster, ordered by window identity; changed only under the engine lock.
 void RosterInsert(OWindow* window);

@@ -276,6 +276,9 @@ void OWindow::Redraw() {
 
     if (buffer) {
         gw::platform::FlushDrawing(*buffer);
+        // The whole frame goes to the host in one call, so that it reaches the screen whole.
+        thread_local std::vector<gw::platform::IntRect> frame;
+        frame.clear();
         const int W = BufferWidth(), H = BufferHeight();
         for (const ORECT& r : dirty) {
             // Nothing lies outside the back buffer, and clamped coordinates cannot overflow.
@@ -283,8 +286,9 @@ void OWindow::Redraw() {
             const int right = std::clamp(PixelRound(r.right), 0, W);
             const int bottom = std::clamp(PixelRound(r.bottom), 0, H);
             if (right <= left || bottom <= top) continue;
-            gw::platform::Present(systemWindow, *buffer, left, top, right - left, bottom - top);
+            frame.push_back({left, top, right, bottom});
         }
+        if (!frame.empty()) gw::platform::PresentFrame(systemWindow, *buffer, frame.data(), frame.size());
     }
     dirty.clear();
 }

@@ -24,9 +24,6 @@ bool IsMouseCode(int code) { return code == 1 || code == 2 || code == 4; }
 int LocalX(const OGraph* g, int x) { return PixelTrunc(static_cast<float>(x) - g->absX); }
 int LocalY(const OGraph* g, int y) { return PixelTrunc(static_cast<float>(y) - g->absY); }
 
-// Positions from mouse events are read as unsigned 16-bit values.
-int EventCoordinate(int value) { return value & 0xFFFF; }
-
 }  // namespace
 
 OCreationSettings& CreationSettings() {
@@ -47,8 +44,8 @@ bool IsLiveWindow(const OWindow* window) {
 }
 
 OWindow::OWindow(OWindow* ownerWindow) {
+    // The frame thread, where there is one, is the host's: it runs before the first window is made.
     if (MainThread() == std::thread::id()) MainThread() = std::this_thread::get_id();
-    if (!ExternalFrameScheduler() && !FrameThreadRunning()) StartFrameThread();
 
     OEngineLock engine;
     const OCreationSettings& settings = CreationSettings();
@@ -158,7 +155,8 @@ bool OWindow::Create() {
         platform::BeginPresentation(systemWindow, *buffer, static_cast<int>(width), static_cast<int>(height));
         presenting = true;
     }
-    if (FrameThreadRunning() || ExternalFrameScheduler()) RosterInsert(this);
+    // Whoever runs the frame passes (the frame thread, a host's timer, a test) ticks it from now on.
+    RosterInsert(this);
     return true;
 }
 
@@ -446,18 +444,18 @@ platform::Reply OWindow::OnEvent(const platform::Event& event) {
                 Char(static_cast<std::uint8_t>(event.code & 0xFF));
                 return Reply::Consumed;
             case EventKind::MouseMove:
-                MouseMoved(EventCoordinate(event.x), EventCoordinate(event.y));
+                MouseMoved(event.x, event.y);
                 return Reply::Consumed;
             case EventKind::ButtonDown:
                 if (event.code == 1) {
                     CursorPosition(cx, cy);
                     KeyDown(1, cx, cy);
                 } else {
-                    KeyDown(event.code, EventCoordinate(event.x), EventCoordinate(event.y));
+                    KeyDown(event.code, event.x, event.y);
                 }
                 return Reply::Consumed;
             case EventKind::ButtonUp:
-                KeyUp(event.code, EventCoordinate(event.x), EventCoordinate(event.y));
+                KeyUp(event.code, event.x, event.y);
                 return Reply::Consumed;
             case EventKind::CaptureChanged:
                 CaptureLost();

@@ -308,6 +308,9 @@ void OGameWindow::ShowClock() {
 void OGameWindow::Tick(std::uint32_t now) {
     OEngineLock engine;
     if (game_ && !closeRequest) {
+        // The cursor where the system has it now, also when no event has come since it moved (outside
+        // the window, or between two motion events).
+        CursorPosition(cursorX_, cursorY_);
         game_->Tick(now, cursorX_, cursorY_);
         ShowClock();
     }

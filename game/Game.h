@@ -122,8 +122,8 @@ private:
     std::unique_ptr<gw::StateFileStore> ownStore_;
     std::string statePath_;
     int shownSeconds_ = -1;
-    // The cursor as the last input event on the user-interface thread saw it. The tick measures the
-    // mouse speed from it: the frame thread may not ask the windowing system for the cursor itself.
+    // The cursor as the tick last read it from the system, or as the last input event saw it. The tick
+    // measures the mouse speed from the position it reads.
     int cursorX_ = 0;
     int cursorY_ = 0;
 };

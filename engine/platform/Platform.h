@@ -1,21 +1,25 @@
-// The contract between the engine and a windowing system: every service the engine asks of a backend.
+// The contract between the engine and its host's windowing system: what every host must provide, and
+// apart from it the optional services that have working defaults.
 #pragma once
 
-// The engine draws everything itself into 24-bit back buffers; a backend only makes system windows,
-// delivers their events, presents rectangles of a back buffer, measures and draws text, and offers the
-// clock, sound, shell, message box and file locations below. Exactly one backend (headless, SDL, Win32)
-// is linked into a program; each defines every function declared here. Nothing here is virtual.
+// The engine draws everything itself into 24-bit back buffers. Every host provides the required entries:
+// system windows and their rectangles, the back buffer and its presentation, event delivery, the screen,
+// cursor and capture, text, the clock and the file locations. The optional services at the end (sound,
+// shell open, message box, caption, minimise, restack) have working defaults in engine/platform/defaults/
+// that a host links when it has no better; one per file, listed after the host's own library. Exactly
+// one host is linked into a program. Nothing here is virtual.
 //
-// Threads. The user-interface thread is the thread that runs the event loop (PumpEvent). The frame
-// thread is the engine's background thread. Threads, the engine lock and the stop event are standard
-// C++ (std::thread, std::recursive_mutex, std::condition_variable) and need no entry here. Every call
-// the frame thread makes (Present, SetCaptionText, PostCloseRequest, the text calls) is made with the
-// engine lock held; a backend whose system calls belong to the user-interface thread queues such calls
-// and carries them out there. Entries marked "UI thread" are only called on the user-interface thread.
+// No entry blocks. Nothing waits for the player (a message box may return before it is answered) or for
+// another thread (a caption or a present made off the user-interface thread may be queued and carried
+// out there). The one exception is PumpEvent, which only hosts that wait for events provide, for their
+// own loop (RunBlockingHost in engine/Ohost.h); a host driven by its system's callbacks leaves it out.
 //
-// Scheduling. Nothing here runs a loop of its own except PumpEvent, which handles one event per call,
-// so a scheduler that cannot block (a browser) can drive the same engine: the start-up code runs after
-// every dispatched event and one frame pass (FramePass in engine/Oframe.h) runs from any timer.
+// Threads. The user-interface thread is the host's own: it delivers events and runs the program's steps
+// (engine/Ohost.h). Frames may run on another thread (the desktops' frame thread) or on the same one.
+// Each entry says where it may be called: "UI thread" entries only there; "any thread" entries anywhere;
+// "engine lock" entries on any thread that holds the engine lock, which is how every frame calls them.
+// A host whose system calls belong to the user-interface thread queues such calls and carries them out
+// there. Threads, the engine lock and the stop event are standard C++ and need no entry here.
 
 #include <cstddef>
 #include <cstdint>
@@ -87,7 +91,9 @@ enum class Reply : std::uint8_t {
 // its lock inside.
 using EventHandler = Reply (*)(void* target, const Event& event);
 
-// ---- System windows (UI thread unless noted) --------------------------------------------------------
+// ======== Required of every host ========
+
+// ---- System windows --------------------------------------------------------
 //
 // Duties a backend carries out on its own, without asking the engine: the window's icon and arrow
 // cursor; keeping an owned window above its owner (also when the disabled owner is clicked); with
@@ -110,52 +116,50 @@ struct WindowSpec {
 
 // Makes a system window at screen position (0, 0) with the given outer size, not yet shown. The
 // first call also does any one-time registration (window class, icons, cursor). Returns null when the
-// window cannot be made.
+// window cannot be made. UI thread.
 WindowHandle CreateSystemWindow(const WindowSpec& spec);
 
 // True while the window exists (it has not been destroyed). Any thread.
 bool SystemWindowExists(WindowHandle window);
 
 // Attaches the engine object `target` and its handler to the window; null detaches. A window without
-// a target gets default handling for every event (a close destroys it).
+// a target gets default handling for every event (a close destroys it). UI thread, or engine lock.
 void AttachTarget(WindowHandle window, EventHandler handler, void* target);
 
 // Sends a close request and handles it before returning: the handler's reply decides, and a detached
 // window is simply destroyed. Destroying a window first destroys the windows it owns, delivering
-// their Destroy events.
+// their Destroy events. UI thread.
 void CloseSystemWindow(WindowHandle window);
 
-// Queues a close request, handled later by PumpEvent like a user's close. Any thread.
+// Queues a close request, handled later by the host like a user's close. Any thread.
 void PostCloseRequest(WindowHandle window);
 
-Size ClientSize(WindowHandle window);
-IntRect OuterRect(WindowHandle window);  // in screen pixels
+Size ClientSize(WindowHandle window);    // UI thread
+IntRect OuterRect(WindowHandle window);  // in screen pixels; UI thread
 
-void ShowSystemWindow(WindowHandle window);
-void SetMinimised(WindowHandle window, bool minimised);  // false restores
+void ShowSystemWindow(WindowHandle window);  // UI thread
 // Moves the top-left corner to screen (x, y), keeping the size, in the normal (not topmost) layer.
+// UI thread.
 bool MoveSystemWindow(WindowHandle window, int x, int y);
-// Restacks `lower` directly below `upper`, without moving, sizing or activating it.
-void StackBelow(WindowHandle lower, WindowHandle upper);
 
-// A disabled window receives no input events from the system. Activation brings a window to the front
-// and gives it the keyboard.
-void SetEnabled(WindowHandle window, bool enabled);
-bool IsEnabled(WindowHandle window);
-void Activate(WindowHandle window);
+// A disabled window receives no input events from the system; disabling the window that holds the
+// mouse capture releases the capture (the window hears CaptureChanged before SetEnabled returns).
+// Activation brings a window to the front and gives it the keyboard.
+void SetEnabled(WindowHandle window, bool enabled);  // UI thread
+void Activate(WindowHandle window);                  // UI thread
 
-// Sets the caption, waiting at most `timeoutMs` for the UI thread if called from another thread;
-// returns false when it gave up. Any thread.
-bool SetCaptionText(WindowHandle window, const char* text, unsigned timeoutMs);
 
-// ---- Screen, cursor and capture (UI thread) ---------------------------------------------------------
+// ---- Screen, cursor and capture --------------------------------------------------------------------
 
-Size ScreenSize();                          // any thread
-Point CursorPosition(WindowHandle window);  // the cursor in the window's client coordinates
+Size ScreenSize();  // any thread
+// The cursor in the window's client coordinates, negative or beyond the client size when it is outside.
+// Any thread (the game's tick reads it on the frame thread): a host whose system answers only on the
+// UI thread answers elsewhere with the position it read there last.
+Point CursorPosition(WindowHandle window);
 // While a window holds the capture it receives every mouse event, also outside its client area.
-void CaptureMouse(WindowHandle window);
-void ReleaseMouse();
-WindowHandle MouseCaptureOwner();  // null when no window of this program holds it
+void CaptureMouse(WindowHandle window);  // UI thread
+void ReleaseMouse();                     // UI thread
+WindowHandle MouseCaptureOwner();        // null when no window of this program holds it; UI thread
 
 // ---- Back buffers and presentation ------------------------------------------------------------------
 
@@ -170,23 +174,32 @@ struct BackBuffer {
     void* system = nullptr;  // the backend's own state (drawing contexts, bitmap handle)
 };
 
-// Makes a zeroed back buffer for the window; null when it cannot. Any thread with the engine lock.
+// Makes a zeroed back buffer for the window; null when it cannot. Engine lock.
 BackBuffer* CreateBackBuffer(WindowHandle window, int width, int height);
-void DestroyBackBuffer(BackBuffer* buffer);
+void DestroyBackBuffer(BackBuffer* buffer);  // engine lock
 
 // Prepares presenting `buffer` to the window at the client size; EndPresentation undoes it. A backend
-// without such preparation does nothing.
+// without such preparation does nothing. Engine lock.
 void BeginPresentation(WindowHandle window, BackBuffer& buffer, int clientWidth, int clientHeight);
 void EndPresentation(WindowHandle window);
 
-// Copies the rectangle (x, y, w, h) of the buffer to the same place of the window's client area; the
-// parts outside the buffer or the client area are left out. Any thread with the engine lock.
-void Present(WindowHandle window, const BackBuffer& buffer, int x, int y, int w, int h);
+// Copies the `count` rectangles of the buffer to the same places of the window's client area, as one
+// picture: whoever looks at the window (the player, a screenshot) sees all of them or none, never a
+// part of a frame, and rectangles of different calls are never merged into a bounding box. The parts
+// outside the buffer or the client area are left out. A redraw makes one call per frame. Engine lock;
+// off the UI thread the host may queue the picture for the UI thread, whole.
+void PresentFrame(WindowHandle window, const BackBuffer& buffer, const IntRect* rects, std::size_t count);
 
-// Completes any drawing the system still holds back (text), so the pixels are in the buffer.
+// One rectangle (x, y, w, h) presented on its own.
+inline void Present(WindowHandle window, const BackBuffer& buffer, int x, int y, int w, int h) {
+    const IntRect rect{x, y, x + w, y + h};
+    PresentFrame(window, buffer, &rect, 1);
+}
+
+// Completes any drawing the system still holds back (text), so the pixels are in the buffer. Engine lock.
 void FlushDrawing(BackBuffer& buffer);
 
-// ---- Text (any thread with the engine lock) ---------------------------------------------------------
+// ---- Text (engine lock) -----------------------------------------------------------------------------
 
 // Extent in pixels of the whole text in the style (the first `text.size()` bytes, Windows-1252);
 // false when it cannot be measured. Measuring and drawing use the same font.
@@ -196,44 +209,65 @@ bool MeasureText(BackBuffer& buffer, std::string_view text, const OTextStyle& st
 void DrawTextRun(BackBuffer& buffer, std::string_view text, const OTextStyle& style, int x, int y,
                  const IntRect& clip);
 
-// ---- Event loop (UI thread) -------------------------------------------------------------------------
+// ---- The program's end and wake-ups -----------------------------------------------------------------
 
-// Waits for the next event of this thread and dispatches it to its window's handler. Returns false
-// when the quit message arrived, with its exit code in `exitCode`.
-bool PumpEvent(int& exitCode);
-// Posts the quit message to the UI thread. Any thread.
+// Tells the host that the program wants to quit with `exitCode`: the host ends its loop and runs the
+// program's Finish (engine/Ohost.h). Any thread.
 void PostQuit(int exitCode);
-// Makes PumpEvent return after an empty pass, so the start-up code looks at its windows. Any thread.
+// Asks the host to run the program's AfterEvent soon, with no event to deliver (the intro ended on the
+// frame thread). Any thread.
 void WakeEventLoop();
 
-// ---- Clock, sound, shell, message box ---------------------------------------------------------------
+// ---- Clock ------------------------------------------------------------------------------------------
 
 // Milliseconds since an arbitrary start, wrapping after 2^32; all differences are unsigned. Any thread.
 std::uint32_t ClockMs();
 
+// ---- Files ------------------------------------------------------------------------------------------
+
+// The data folder beside the program (holds CLP/, SKINS/, WAV/), ending in a separator. Any thread.
+std::string DataFolder();
+// The folder that holds state.dat, ending in a separator: beside the program on Windows, the per-user
+// data folder on other systems (created when missing). Any thread.
+std::string StateFolder();
+// The native path of a data file named as the program names it ("CLP\\def_btn.clp"): the one rule of
+// engine/platform/DataFile.h applied to DataFolder() with the system's separator. Any thread.
+std::string DataFile(std::string_view name);
+
+// ======== Only for hosts that wait for events ========
+
+// Waits for the next event of this thread and dispatches it to its window's handler; returns after a
+// wake-up too. Returns false when the quit request arrived, with its exit code in `exitCode`. UI
+// thread; only RunBlockingHost (engine/Ohost.h) calls it.
+bool PumpEvent(int& exitCode);
+
+// ======== Optional services: working defaults in engine/platform/defaults/ ========
+
 // Starts playing the wave file `name` (a data-folder name such as "WAV\\over.wav") without waiting. Does
 // nothing while another sound of this program is playing, or when the file is missing. Any thread.
+// Default: silence.
 void PlayWave(const char* name);
 
 // Opens a web address or a local file (relative to the program's folder, wherever the program was started
 // from) in the user's browser, without any command interpreter; `maximised` asks for a window that fills
-// the screen. UI thread.
+// the screen. True when it was handed on. UI thread. Default: nothing is opened, false.
 bool ShellOpen(const char* target, bool maximised);
 
-// A modal box with the text, the caption ("" for the system's default) and one OK button; returns when
-// the user has dismissed it. UI thread.
+// Shows the text with the caption ("" for the host's default) and one OK button. It may return before
+// the player has dismissed it; nothing the program does afterwards depends on the answer. UI thread.
+// Default: the text on standard error.
 void ShowMessageBox(const char* text, const char* caption);
 
-// ---- Files ------------------------------------------------------------------------------------------
+// Sets the caption. Off the UI thread the host may queue it for the UI thread, or wait at most
+// `timeoutMs` for it; false when the caption was not set or queued. Any thread. Default: windows show
+// no caption, false.
+bool SetCaptionText(WindowHandle window, const char* text, unsigned timeoutMs);
 
-// The data folder beside the program (holds CLP/, SKINS/, WAV/), ending in a separator.
-std::string DataFolder();
-// The folder that holds state.dat, ending in a separator: beside the program on Windows, the per-user
-// data folder on other systems (created when missing).
-std::string StateFolder();
-// The native path of a data file named as the program names it ("CLP\\def_btn.clp"): inside
-// DataFolder(), with backslashes turned into the system's separator. A name that is absolute on this
-// system (or holds a double backslash or a colon) is used as it stands.
-std::string DataFile(std::string_view name);
+// Minimises the window, or restores it with false. UI thread. Default: nothing.
+void SetMinimised(WindowHandle window, bool minimised);
+
+// Restacks `lower` directly below `upper`, without moving, sizing or activating it. UI thread. Default:
+// nothing, for a host that keeps owned windows above their owners by itself.
+void StackBelow(WindowHandle lower, WindowHandle upper);
 
 }  // namespace gw::platform

@@ -29,9 +29,10 @@ export SDL_AUDIODRIVER=dummy
 export BROWSER="$work/browser"
 printf '#!/bin/sh\nprintf "%%s\\n" "$*" >> "%s/opened"\n' "$work" > "$BROWSER"
 chmod +x "$BROWSER"
-mkdir -p "$work/path"
-cp "$BROWSER" "$work/path/xdg-open"
-export PATH="$work/path:$PATH"
+# xdg-open itself is the recorder too, first on PATH: an installed browser would otherwise win over $BROWSER.
+mkdir -p "$work/bin"
+cp "$BROWSER" "$work/bin/xdg-open"
+export PATH="$work/bin:$PATH"
 
 # Started from a folder of its own, not the program's: the program must find its files wherever it is
 # started from.

@@ -22,7 +22,7 @@ namespace enginetest {
 class RealFrameThreadTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetExternalFrameScheduler(false);
+        StartFrameThread();  // as a desktop host does before its first window
         gw::headless::UseRealClock(true);
         CreationSettings() = OCreationSettings{};
         CreationSettings().styleFlags = 1;

@@ -34,7 +34,7 @@ protected:
     }
 };
 
-TEST_F(FrameThread, FirstWindowStartsItAndItTicksUnderTheLock) {
+TEST_F(FrameThread, TheHostStartsItAndItTicksUnderTheLock) {
     auto* window = new Counting(nullptr);
     EXPECT_TRUE(FrameThreadRunning());
     ASSERT_TRUE(window->Create());

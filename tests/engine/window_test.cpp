@@ -262,11 +262,11 @@ TEST_F(EngineTest, SystemEventsBecomeTheWindowOperations) {
     hl::KeyDown(sys, 0x70);
     hl::KeyUp(sys, 0x70);
     hl::Char(sys, 0xE9);
-    hl::MouseMove(sys, -1, 3);  // read as unsigned 16-bit
+    hl::MouseMove(sys, -1, 3);  // signed: a captured pointer left of the window is negative
     hl::DispatchPending();
     EXPECT_EQ(window->log,
               "move 10,20;down 1 11,21;up 1 12,22;down 2 13,23;up 4 14,24;down 112 5,6;up 112 5,6;"
-              "char 233;move 65535,3;");
+              "char 233;move -1,3;");
 
     // A repaint request presents that part of the back buffer.
     hl::ClearPresentLog();

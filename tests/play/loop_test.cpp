@@ -54,13 +54,11 @@ class LoopTest : public PlayTest {
 protected:
     void TearDown() override {
         headless::UseRealClock(false);
-        SetExternalFrameScheduler(true);
         PlayTest::TearDown();
     }
 };
 
 TEST_F(LoopTest, ProgramRunsFromIntroToExitPageOnTheRealLoop) {
-    SetExternalFrameScheduler(false);
     headless::UseRealClock(true);
     bool played = false;
     float atomMoved = 0;

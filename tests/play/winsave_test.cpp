@@ -63,7 +63,7 @@ class WinSaveTest : public PlayTest {
 protected:
     void SetUp() override {
         PlayTest::SetUp();
-        SetExternalFrameScheduler(false);
+        StartFrameThread();  // as a desktop host does before its first window
         headless::UseRealClock(true);
     }
     void TearDown() override {
@@ -71,7 +71,6 @@ protected:
         SignalFrameThreadStop();
         WaitFrameThreadEnd(1000);
         headless::UseRealClock(false);
-        SetExternalFrameScheduler(true);
         PlayTest::TearDown();
     }
 };

@@ -253,6 +253,36 @@ TEST_F(SdlBackend, AHeldUpUiThreadKeepsTheQueueSmallAndLosesNoPixels) {
     gp::DestroyBackBuffer(buffer);
 }
 
+TEST_F(SdlBackend, FramesFromAnotherThreadReachTheScreenWholeAndUnmerged) {
+    gp::WindowHandle w = Make(300, 300, 7);
+    gp::ShowSystemWindow(w);
+    gp::BackBuffer* buffer = gp::CreateBackBuffer(w, 300, 300);
+    Pattern(*buffer);
+    PumpAll();
+    const std::vector<gp::IntRect> first{{0, 0, 4, 4}, {200, 200, 210, 205}}, second{{100, 0, 101, 290}};
+    std::thread frame([&] {
+        gp::PresentFrame(w, *buffer, first.data(), first.size());
+        gp::PresentFrame(w, *buffer, second.data(), second.size());
+    });
+    frame.join();
+    {
+        // Each frame's rectangles wait as they are: no bounding box joins them across the window.
+        std::lock_guard lock(gp::sdl_backend::State().mutex);
+        ASSERT_EQ(w->pendingRects.size(), 3u);
+        EXPECT_EQ(w->pendingRects[1].x, 203);  // client (200, 200) inside the 3-pixel frame
+        EXPECT_EQ(w->pendingRects[1].w, 10);
+        EXPECT_EQ(w->pendingRects[2].h, 290);
+    }
+    EXPECT_EQ(SurfaceRgb(w, 4, 4), 0xC0C0FFu) << "nothing reaches the screen off the UI thread";
+    int code = 0;
+    EXPECT_TRUE(gp::PumpEvent(code));  // one flush carries both frames, whole
+    EXPECT_EQ(SurfaceRgb(w, 4, 4), 0x010133u);
+    EXPECT_EQ(SurfaceRgb(w, 212, 207), 0xD1CC33u);
+    EXPECT_EQ(SurfaceRgb(w, 103, 150), 0x649333u);
+    EXPECT_EQ(SurfaceRgb(w, 50, 150), 0xC0C0FFu) << "between the rectangles nothing was copied";
+    gp::DestroyBackBuffer(buffer);
+}
+
 TEST_F(SdlBackend, AResizedWindowKeepsItsPictureAndGetsItsFrameAtTheNewEdges) {
     gp::WindowHandle w = Make(100, 80, 7);
     Recorder rec;

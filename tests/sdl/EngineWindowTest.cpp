@@ -52,7 +52,6 @@ OBitmap* Block(int w, int h, std::uint32_t rgb, float x, float y) {
 class SdlEngine : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetExternalFrameScheduler(true);
         CreationSettings() = OCreationSettings{};
         CreationSettings().backgroundColour = 0xFFC0C0;
         CreationSettings().styleFlags = 7;
@@ -174,6 +173,41 @@ TEST_F(SdlEngine, ModalWindowBlocksItsOwnerUntilItCloses) {
     PumpAll();
     ASSERT_EQ(game->calls.size(), 1u);
     EXPECT_EQ(game->calls[0].code, 0x70);
+}
+
+TEST_F(SdlEngine, DisablingTheOwnerForADialogReleasesTheOwnersCapture) {
+    ProbeWindow* game = Open(800, 600);
+    gp::CaptureMouse(game->systemWindow);  // as a hovered button takes it
+    ASSERT_EQ(gp::MouseCaptureOwner(), game->systemWindow);
+    ProbeWindow* dialog = Open(300, 200, game);
+    EXPECT_EQ(gp::MouseCaptureOwner(), nullptr);
+    // The dialog hears the pointer: nothing routes its events to the disabled owner any more.
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = dialog->systemWindow->id;
+    e.motion.x = 40;
+    e.motion.y = 30;
+    Push(e);
+    PumpAll();
+    ASSERT_FALSE(dialog->calls.empty());
+    EXPECT_EQ(dialog->calls.back().x, 37);  // client coordinates inside the dialog frame
+    EXPECT_TRUE(game->calls.empty());
+}
+
+TEST_F(SdlEngine, DialogsOpenedAndClosedManyTimesLeaveNoWindowRecordsToWalk) {
+    ProbeWindow* game = Open(800, 600);
+    auto cycle = [&] {
+        ProbeWindow* dialog = Open(300, 200, game);
+        dialog->PostClose();
+        PumpAll();
+        ASSERT_EQ(LiveWindows().size(), 1u);
+    };
+    for (int i = 0; i < 100; ++i) cycle();
+    const std::size_t after100 = gp::sdl_backend::WalkedWindowCount();
+    for (int i = 0; i < 200; ++i) cycle();  // every record kept in the walked list would show here
+    PumpAll();
+    EXPECT_EQ(gp::sdl_backend::WalkedWindowCount(), after100);
+    EXPECT_LE(after100, 2u);  // the game window, and at most the dialog closed last
 }
 
 TEST_F(SdlEngine, TextIsMeasuredWithTheSystemFonts) {

@@ -172,6 +172,7 @@ TEST(SdlScreen, XInputArrivesTranslated) {
 // The real thing: an engine window with a clip and a text, ticked and redrawn by the frame thread,
 // shows exactly its back buffer on the screen.
 TEST(SdlScreen, EngineSceneOnTheScreenMatchesTheBackBuffer) {
+    StartFrameThread();  // as the desktop host does before its first window
     CreationSettings() = OCreationSettings{};
     CreationSettings().backgroundColour = 0xFFC0C0;
     CreationSettings().styleFlags = 7;

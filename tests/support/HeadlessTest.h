@@ -12,10 +12,9 @@
 
 namespace gwtest {
 
-// Frames driven by the test, a 1024 x 768 screen, a stopped clock at `clock`, window creation allowed
+// Frames driven by the test (no frame thread is started), a 1024 x 768 screen, a stopped clock at `clock`, window creation allowed
 // and no records left from before.
 inline void ResetHeadless(std::uint32_t clock = 0) {
-  SetExternalFrameScheduler(true);
   gw::headless::SetScreenSize(1024, 768);
   gw::headless::SetClock(clock);
   gw::headless::UseRealClock(false);

@@ -214,7 +214,6 @@ void Fill(P::BackBuffer& b, int x, int y, int w, int h, COLORREF colour) {
 }
 
 TEST_F(Win32Backend, AnEngineWindowPresentsItsBackgroundAndAPresentedRectangleReachesTheScreen) {
-    SetExternalFrameScheduler(true);
     CreationSettings() = OCreationSettings{};
     CreationSettings().backgroundColour = kBackground;
     CreationSettings().styleFlags = 7;
@@ -247,7 +246,6 @@ TEST_F(Win32Backend, AnEngineWindowPresentsItsBackgroundAndAPresentedRectangleRe
 }
 
 TEST_F(Win32Backend, TheEngineCentresAWindowOnTheScreen) {
-    SetExternalFrameScheduler(true);
     CreationSettings() = OCreationSettings{};
     CreationSettings().styleFlags = 3;
     CreationSettings().requestedWidth = 400;
@@ -428,7 +426,6 @@ TEST_F(Win32Backend, MinimisingRestoringAndTheMouseCapture) {
 // A dialog made with an owner disables the owner while it exists; when it is gone the owner takes
 // input again and is the active window.
 TEST_F(Win32Backend, AnOwnedEngineWindowKeepsItsOwnerDisabledUntilItIsGone) {
-    SetExternalFrameScheduler(true);
     CreationSettings() = OCreationSettings{};
     CreationSettings().styleFlags = 7;
     auto* game = new OWindow(nullptr);

@@ -151,4 +151,49 @@ TEST(Win32Presentation, WhatTheFrameThreadPresentsIsOnTheScreenAtOnce) {
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
 }
 
+TEST(Win32Presentation, AFrameOfManyRectanglesIsOneCopyThroughItsRegion) {
+    P::WindowSpec spec;
+    spec.outerWidth = 300;
+    spec.outerHeight = 200;
+    spec.caption = "Frame test";
+    spec.styleFlags = P::kStyleBorderless | P::kStyleFixedSize | P::kStyleThinFrame;
+    spec.background = 0xFFC0C0;
+    const P::WindowHandle window = P::CreateSystemWindow(spec);
+    ASSERT_NE(window, nullptr);
+    P::ShowSystemWindow(window);
+    const P::Size client = P::ClientSize(window);
+    const P::Size screen = P::ScreenSize();
+    P::BackBuffer* buffer = P::CreateBackBuffer(window, screen.width, screen.height);
+    ASSERT_NE(buffer, nullptr);
+    P::BeginPresentation(window, *buffer, client.width, client.height);
+    const RECT clientRect{0, 0, client.width, client.height};
+    Fill(*buffer, clientRect, kBackground);
+    P::Present(window, *buffer, 0, 0, client.width, client.height);
+
+    // Sixty sprites' worth of rectangles spread over the window, and a band between them that is drawn
+    // into the buffer but not presented.
+    Fill(*buffer, clientRect, kSprite);
+    std::vector<P::IntRect> frame;
+    for (int i = 0; i < 60; ++i) {
+        const int x = (i % 10) * 28, y = (i / 10) * 30;
+        frame.push_back({x, y, x + 20, y + 20});
+    }
+    const unsigned before = P::win32::State().screenCopies;
+    P::PresentFrame(window, *buffer, frame.data(), frame.size());
+    EXPECT_EQ(P::win32::State().screenCopies - before, 1u) << "one copy for the whole frame";
+    // Presented on the window's own thread, the drawing reaches the display when the thread next
+    // looks at its messages, as its message loop does right after a redraw.
+    MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    int off = 0;
+    for (const P::IntRect& r : frame) off += PixelsOffScreen(window, *buffer, {r.left, r.top, r.right, r.bottom});
+    EXPECT_EQ(off, 0) << "every rectangle of the frame is on the screen";
+    EXPECT_EQ(PixelsOffScreen(window, *buffer, {20, 0, 28, 20}), 8 * 20) << "the gap between two was not copied";
+
+    P::EndPresentation(window);
+    P::DestroyBackBuffer(buffer);
+    DestroyWindow(window->hwnd);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+}
+
 }  // namespace

@@ -72,16 +72,22 @@ WindowInfo Info(WindowHandle window);
 // Existing windows, front to back.
 std::vector<WindowHandle> StackingOrder();
 WindowHandle ActiveWindow();
-// Every window ever made, in creation order (destroyed ones included).
+// Every window ever made, in creation order (destroyed ones included; a destroyed window keeps only its
+// small record, for tests to ask about).
 std::vector<WindowHandle> AllWindows();
+// The window entries the backend walks when it looks for windows: the existing ones.
+std::size_t LiveWindowEntries();
 
 // ---- Records ----
 struct PresentRecord {
     WindowHandle window = nullptr;
     int x = 0, y = 0, w = 0, h = 0;
+    std::uint64_t call = 0;  // the PresentFrame call that carried it, counted from 1; rects of one frame share it
 };
 const std::vector<PresentRecord> PresentLog();
 void ClearPresentLog();
+// PresentFrame calls since the program started (ClearPresentLog leaves the count alone).
+std::uint64_t PresentCalls();
 // Whether presents are logged (true at start); benchmarks turn it off so the log does not grow.
 void KeepPresentLog(bool keep);
 // The window's back buffer (null before the engine made one), and what has been presented of it:

@@ -1,4 +1,5 @@
-// Headless back buffers and presentation: every presented rectangle is logged and copied to a screen image.
+// Headless back buffers and presentation: every presented rectangle is logged, with the call it came in,
+// and copied to a screen image.
 #include <algorithm>
 #include <cstring>
 
@@ -36,22 +37,27 @@ void BeginPresentation(WindowHandle, BackBuffer&, int, int) {}
 void EndPresentation(WindowHandle) {}
 void FlushDrawing(BackBuffer&) {}
 
-void Present(WindowHandle window, const BackBuffer& buffer, int x, int y, int w, int h) {
+void PresentFrame(WindowHandle window, const BackBuffer& buffer, const IntRect* rects, std::size_t count) {
     const Size client = ClientSize(window);
     auto& s = State();
     std::lock_guard lock(s.mutex);
-    if (!window) return;
-    if (s.logPresents) s.presents.push_back({window, x, y, w, h});
-    const std::size_t need = static_cast<std::size_t>(client.width) * client.height * 3;
+    if (!window || count == 0) return;
+    ++s.presentCalls;
+    // A destroyed window has no screen left to copy to; what it was sent is still logged.
+    const std::size_t need = window->exists ? static_cast<std::size_t>(client.width) * client.height * 3 : 0;
     if (window->screen.size() != need) window->screen.assign(need, 0);
-    const int left = std::max(x, 0), top = std::max(y, 0);
-    const int right = std::min({x + w, buffer.width, client.width});
-    const int bottom = std::min({y + h, buffer.height, client.height});
-    for (int row = top; row < bottom; ++row) {
-        if (left >= right) break;
-        const std::uint8_t* from = buffer.pixels + static_cast<std::size_t>(buffer.height - 1 - row) * buffer.stride + 3 * left;
-        std::memcpy(&window->screen[(static_cast<std::size_t>(row) * client.width + left) * 3], from,
-                    static_cast<std::size_t>(right - left) * 3);
+    for (std::size_t i = 0; i < count; ++i) {
+        const IntRect& r = rects[i];
+        if (s.logPresents) s.presents.push_back({window, r.left, r.top, r.right - r.left, r.bottom - r.top, s.presentCalls});
+        const int left = std::max(r.left, 0), top = std::max(r.top, 0);
+        const int right = std::min({r.right, buffer.width, client.width});
+        const int bottom = std::min({r.bottom, buffer.height, client.height});
+        for (int row = top; row < bottom; ++row) {
+            if (left >= right || need == 0) break;
+            const std::uint8_t* from = buffer.pixels + static_cast<std::size_t>(buffer.height - 1 - row) * buffer.stride + 3 * left;
+            std::memcpy(&window->screen[(static_cast<std::size_t>(row) * client.width + left) * 3], from,
+                        static_cast<std::size_t>(right - left) * 3);
+        }
     }
 }
 
@@ -72,6 +78,11 @@ void KeepPresentLog(bool keep) {
 void ClearPresentLog() {
     std::lock_guard lock(State().mutex);
     State().presents.clear();
+}
+
+std::uint64_t PresentCalls() {
+    std::lock_guard lock(State().mutex);
+    return State().presentCalls;
 }
 
 platform::BackBuffer* BackBufferOf(WindowHandle window) {

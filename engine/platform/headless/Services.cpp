@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/platform/DataFile.h"
 #include "engine/platform/headless/State.h"
 
 namespace gw::headless {
@@ -127,15 +128,6 @@ std::string StateFolder() {
     return folder;
 }
 
-std::string DataFile(std::string_view name) {
-    const std::string given(name);
-    if (given.find("\\\\") != std::string::npos || given.find(':') != std::string::npos ||
-        (!given.empty() && given.front() == '/'))
-        return given;
-    std::string path = DataFolder() + given;
-    for (char& c : path)
-        if (c == '\\') c = '/';
-    return path;
-}
+std::string DataFile(std::string_view name) { return DataFilePath(DataFolder(), name, '/'); }
 
 }  // namespace gw::platform

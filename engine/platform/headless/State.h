@@ -45,7 +45,7 @@ struct Backend {
     // Guards everything below. Never held while an engine handler runs: handlers take the engine
     // lock, and the frame thread holds that lock when it calls in here.
     std::recursive_mutex mutex;
-    std::vector<std::unique_ptr<platform::SystemWindow>> windows;  // kept until the process ends
+    std::vector<std::unique_ptr<platform::SystemWindow>> windows;  // every record, kept until the process ends
     std::vector<platform::SystemWindow*> stacking;                 // existing windows, front first
     platform::SystemWindow* active = nullptr;
     platform::SystemWindow* capture = nullptr;
@@ -55,6 +55,7 @@ struct Backend {
 
     std::deque<Queued> queue;
     std::vector<PresentRecord> presents;
+    std::uint64_t presentCalls = 0;  // PresentFrame calls so far, also while the log is off
     bool logPresents = true;
     std::vector<std::string> waves;
     std::uint32_t waveDuration = 0;

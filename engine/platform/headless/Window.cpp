@@ -127,13 +127,19 @@ void StackBelow(WindowHandle lower, WindowHandle upper) {
 }
 
 void SetEnabled(WindowHandle window, bool enabled) {
-    std::lock_guard lock(State().mutex);
-    if (window && window->exists) window->enabled = enabled;
-}
-
-bool IsEnabled(WindowHandle window) {
-    std::lock_guard lock(State().mutex);
-    return window && window->exists && window->enabled;
+    SystemWindow* lost = nullptr;
+    {
+        auto& s = State();
+        std::lock_guard lock(s.mutex);
+        if (!window || !window->exists) return;
+        window->enabled = enabled;
+        // A window that takes no input cannot keep the pointer either.
+        if (!enabled && s.capture == window) {
+            s.capture = nullptr;
+            lost = window;
+        }
+    }
+    TellCaptureLost(lost);
 }
 
 void Activate(WindowHandle window) {
@@ -240,6 +246,11 @@ WindowHandle ActiveWindow() {
     return State().active;
 }
 
+std::size_t LiveWindowEntries() {
+    std::lock_guard lock(State().mutex);
+    return State().stacking.size();
+}
+
 std::vector<WindowHandle> AllWindows() {
     std::lock_guard lock(State().mutex);
     std::vector<WindowHandle> all;
@@ -253,8 +264,9 @@ void DestroyNow(platform::SystemWindow* window) {
         auto& s = State();
         std::lock_guard lock(s.mutex);
         if (!window || !window->exists) return;
-        for (auto& w : s.windows)
-            if (w->exists && w->owner == window) owned.push_back(w.get());
+        // Only existing windows are walked: the records of destroyed ones stay for tests to ask about.
+        for (platform::SystemWindow* w : s.stacking)
+            if (w->owner == window) owned.push_back(w);
     }
     for (auto* w : owned) DestroyNow(w);
     {
@@ -263,6 +275,7 @@ void DestroyNow(platform::SystemWindow* window) {
         if (!window->exists) return;
         window->exists = false;
         window->shown = false;
+        std::vector<std::uint8_t>().swap(window->screen);  // the presented picture goes with the window
         s.stacking.erase(std::remove(s.stacking.begin(), s.stacking.end(), window), s.stacking.end());
         if (s.capture == window) s.capture = nullptr;
         if (s.active == window) s.active = s.stacking.empty() ? nullptr : s.stacking.front();

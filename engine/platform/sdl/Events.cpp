@@ -208,6 +208,9 @@ bool PumpEvent(int& exitCode) {
             SDL_Delay(10);
             return true;
         }
+        ForgetDestroyedWindows();
+        // The frame thread measures the mouse speed from the cursor read here.
+        NoteCursor();
         // What waits in the mailbox makes a pass, or one SDL event does.
         if (RunMailbox()) return true;
         SDL_Event event;

@@ -14,15 +14,21 @@ using namespace sdl_backend;
 namespace {
 
 // While the UI thread is held up (a message box, a slow X server), frames keep presenting; past this
-// many rectangles the queue collapses into their bounding box, so it stays small.
+// many rectangles waiting for the screen, the next flush shows the whole window instead, so the queue
+// stays small without joining the rectangles of different frames into bounding boxes.
 constexpr std::size_t kMaxPendingRects = 64;
 
-void AddPendingRect(std::vector<SDL_Rect>& pending, const SDL_Rect& r) {
-    pending.push_back(r);
-    if (pending.size() <= kMaxPendingRects) return;
-    SDL_Rect all = pending.front();
-    for (const SDL_Rect& p : pending) SDL_UnionRect(&all, &p, &all);
-    pending.assign(1, all);
+void AddPendingRects(SystemWindow& window, const std::vector<SDL_Rect>& frame) {
+    std::vector<SDL_Rect>& pending = window.pendingRects;
+    if (!pending.empty() && pending.size() + frame.size() > kMaxPendingRects) {
+        pending.assign(1, SDL_Rect{0, 0, window.shadow->w, window.shadow->h});
+        return;
+    }
+    // A whole-window refresh already waiting covers everything that follows.
+    if (pending.size() == 1 && pending.front().w == window.shadow->w && pending.front().h == window.shadow->h &&
+        pending.front().x == 0 && pending.front().y == 0)
+        return;
+    pending.insert(pending.end(), frame.begin(), frame.end());
 }
 
 }  // namespace
@@ -53,8 +59,8 @@ void DestroyBackBuffer(BackBuffer* buffer) {
 void BeginPresentation(WindowHandle, BackBuffer&, int, int) {}
 void EndPresentation(WindowHandle) {}
 
-void Present(WindowHandle window, const BackBuffer& buffer, int x, int y, int w, int h) {
-    if (!SystemWindowExists(window) || w <= 0 || h <= 0) return;
+void PresentFrame(WindowHandle window, const BackBuffer& buffer, const IntRect* rects, std::size_t count) {
+    if (!SystemWindowExists(window) || count == 0) return;
     Backend& b = State();
     {
         std::lock_guard lock(b.mutex);
@@ -62,14 +68,22 @@ void Present(WindowHandle window, const BackBuffer& buffer, int x, int y, int w,
         // Clip to the client area; the frame around it belongs to the backend.
         const int clientW = window->shadow->w - 2 * window->inset;
         const int clientH = window->shadow->h - 2 * window->inset;
-        const int left = std::max(x, 0), top = std::max(y, 0);
-        const int right = std::min(x + w, clientW), bottom = std::min(y + h, clientH);
-        if (left >= right || top >= bottom) return;
         const gw::sdl::BackBufferView view{buffer.pixels, buffer.width, buffer.height, buffer.stride};
-        const SDL_Rect done = gw::sdl::CopyBackBufferRect(view, SDL_Rect{left, top, right - left, bottom - top},
-                                                          window->shadow, window->inset, window->inset);
-        if (done.w <= 0 || done.h <= 0) return;
-        AddPendingRect(window->pendingRects, done);
+        // The whole frame goes into the shadow picture and the pending list under one hold of the
+        // backend lock, so a flush on the UI thread sees all of it or none of it.
+        thread_local std::vector<SDL_Rect> frame;
+        frame.clear();
+        for (std::size_t i = 0; i < count; ++i) {
+            const IntRect& r = rects[i];
+            const int left = std::max(r.left, 0), top = std::max(r.top, 0);
+            const int right = std::min(r.right, clientW), bottom = std::min(r.bottom, clientH);
+            if (left >= right || top >= bottom) continue;
+            const SDL_Rect done = gw::sdl::CopyBackBufferRect(view, SDL_Rect{left, top, right - left, bottom - top},
+                                                              window->shadow, window->inset, window->inset);
+            if (done.w > 0 && done.h > 0) frame.push_back(done);
+        }
+        if (frame.empty()) return;
+        AddPendingRects(*window, frame);
     }
     if (OnUiThread()) {
         FlushPending();

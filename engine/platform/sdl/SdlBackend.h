@@ -19,7 +19,8 @@
 namespace gw::platform {
 
 // One system window. Records are never freed while the process runs, so a handle the engine still
-// holds after the window was destroyed stays safe to ask about (SystemWindowExists).
+// holds after the window was destroyed stays safe to ask about (SystemWindowExists); a destroyed
+// window's record gives back everything it held and leaves the list that the loops walk.
 struct SystemWindow {
     SDL_Window* sdl = nullptr;  // null once destroyed; touched on the UI thread only
     Uint32 id = 0;
@@ -37,6 +38,9 @@ struct SystemWindow {
     // Pointer state seen in this window's events, in client coordinates.
     Point lastMouse;
     bool mouseInside = false;
+    // The cursor in client coordinates as the UI thread last read it (guarded by Backend::mutex): what
+    // CursorPosition answers on other threads, which may not call SDL's video functions.
+    Point cursorSeen;
 
     // Guarded by Backend::mutex: the window's picture as last presented, frame included, in the
     // window surface's pixel format, and what still has to reach the screen.
@@ -44,6 +48,9 @@ struct SystemWindow {
     std::vector<SDL_Rect> pendingRects;  // shadow coordinates
     std::optional<std::string> pendingCaption;
 };
+
+// Whether the window takes input (the engine keeps its own disabled flag and never asks). UI thread.
+bool IsEnabled(WindowHandle window);
 
 namespace sdl_backend {
 
@@ -63,6 +70,8 @@ inline constexpr std::size_t kMaxRetiredWindows = 4;
 struct Backend {
     std::mutex mutex;
     std::vector<std::unique_ptr<SystemWindow>> windows;  // creation order; UI thread only
+    // Records of destroyed windows, kept for the handles still held somewhere; no loop walks them.
+    std::vector<std::unique_ptr<SystemWindow>> gone;
     std::thread::id uiThread;
     std::atomic<bool> videoReady{false};  // set last, after uiThread and screen
     // The mailbox: presents and captions to carry out, close requests (guarded by mutex), a wake-up
@@ -99,6 +108,15 @@ void DestroyRetiredWindows();
 // Hands an event to the window's attached handler; Default when none is attached. Never called with
 // Backend::mutex held, because the engine may present or ask about windows from inside.
 Reply Deliver(SystemWindow* window, const Event& event);
+
+// Moves the records of destroyed windows out of the list the loops walk; done between events, never
+// while a loop over the windows may be running. UI thread.
+void ForgetDestroyedWindows();
+// Records in the list the loops walk (for tests).
+std::size_t WalkedWindowCount();
+
+// Reads the cursor of every window for the other threads' CursorPosition. UI thread.
+void NoteCursor();
 
 // Copies the pending shadow rectangles and caption of every window to the screen. UI thread.
 void FlushPending();

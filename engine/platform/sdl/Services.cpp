@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "Browser.h"
+#include "engine/platform/DataFile.h"
 #include "SdlBackend.h"
 
 namespace gw::platform {
@@ -76,15 +77,6 @@ std::string StateFolder() {
     return folder;
 }
 
-std::string DataFile(std::string_view name) {
-    std::string path(name);
-    const bool standsAsItIs = (!path.empty() && path.front() == '/') || path.find("\\\\") != std::string::npos ||
-                              path.find(':') != std::string::npos;
-    if (standsAsItIs) return path;
-    for (char& c : path) {
-        if (c == '\\') c = '/';
-    }
-    return DataFolder() + path;
-}
+std::string DataFile(std::string_view name) { return DataFilePath(DataFolder(), name, '/'); }
 
 }  // namespace gw::platform

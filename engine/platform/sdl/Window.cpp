@@ -194,7 +194,7 @@ void DestroyWindowTree(SystemWindow* window) {
         window->target = nullptr;
         SDL_FreeSurface(window->shadow);
         window->shadow = nullptr;
-        window->pendingRects.clear();
+        std::vector<SDL_Rect>().swap(window->pendingRects);
         window->pendingCaption.reset();
         window->sdl = nullptr;
     }
@@ -210,6 +210,18 @@ void DestroyWindowTree(SystemWindow* window) {
         SDL_DestroyWindow(sdl);
     }
 }
+
+void ForgetDestroyedWindows() {
+    Backend& b = State();
+    const auto destroyed = [](const std::unique_ptr<SystemWindow>& w) { return w->destroyed.load(); };
+    if (std::none_of(b.windows.begin(), b.windows.end(), destroyed)) return;
+    std::lock_guard lock(b.mutex);  // FlushPending walks the list on the UI thread under it
+    for (auto& w : b.windows)
+        if (destroyed(w)) b.gone.push_back(std::move(w));
+    std::erase_if(b.windows, [](const std::unique_ptr<SystemWindow>& w) { return w == nullptr; });
+}
+
+std::size_t WalkedWindowCount() { return State().windows.size(); }
 
 void DestroyRetiredWindows() {
     std::vector<SDL_Window*>& retired = State().retired;
@@ -351,7 +363,11 @@ void StackBelow(WindowHandle lower, WindowHandle upper) {
 }
 
 void SetEnabled(WindowHandle window, bool enabled) {
-    if (Alive(window)) window->enabled = enabled;
+    if (!Alive(window)) return;
+    window->enabled = enabled;
+    // A window that takes no input cannot keep the pointer either: kept, the capture would route every
+    // pointer event to the disabled window and leave the dialog that disabled it deaf to the mouse.
+    if (!enabled && State().captureOwner == window) ReleaseMouse();
 }
 
 bool IsEnabled(WindowHandle window) { return Alive(window) && window->enabled; }
@@ -390,7 +406,25 @@ Size ScreenSize() {
     return State().screen;
 }
 
+namespace sdl_backend {
+
+void NoteCursor() {
+    Backend& b = State();
+    for (const auto& w : b.windows) {
+        if (!Alive(w.get())) continue;
+        const Point p = CursorPosition(w.get());
+        std::lock_guard lock(b.mutex);
+        w->cursorSeen = p;
+    }
+}
+
+}  // namespace sdl_backend
+
 Point CursorPosition(WindowHandle window) {
+    if (!OnUiThread()) {
+        std::lock_guard lock(State().mutex);
+        return window != nullptr && !window->destroyed ? window->cursorSeen : Point{};
+    }
     if (!Alive(window)) return {};
     if (window->mouseInside || State().captureOwner == window) return window->lastMouse;
     int gx = 0, gy = 0, wx = 0, wy = 0;

@@ -2,6 +2,7 @@
 // window through DrawDib (or a plain copy from the memory context when DrawDib is not prepared).
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "Win32Backend.h"
 
@@ -106,21 +107,47 @@ void EndPresentation(WindowHandle window) {
     window->presented = nullptr;
 }
 
-void Present(WindowHandle window, const BackBuffer& buffer, int x, int y, int w, int h) {
+void PresentFrame(WindowHandle window, const BackBuffer& buffer, const IntRect* rects, std::size_t count) {
     BufferSystem* system = SystemOf(buffer);
-    if (!window || !window->dc || window->destroyed || !system) return;
+    if (!window || !window->dc || window->destroyed || !system || count == 0) return;
     RECT client{};
     if (!GetClientRect(window->hwnd, &client)) return;
-    const int left = std::max({x, 0}), top = std::max({y, 0});
-    const int right = std::min({x + w, buffer.width, static_cast<int>(client.right)});
-    const int bottom = std::min({y + h, buffer.height, static_cast<int>(client.bottom)});
-    if (left >= right || top >= bottom) return;
+    const LONG width = std::min(static_cast<LONG>(buffer.width), client.right);
+    const LONG height = std::min(static_cast<LONG>(buffer.height), client.bottom);
+    // The frame's rectangles become one clip region, and one copy of their bounding box through it puts
+    // the whole frame on the screen at once: a copy per rectangle would let the display show (and a
+    // screenshot catch) a frame with only some of its rectangles.
+    std::vector<std::uint8_t> data(sizeof(RGNDATAHEADER) + count * sizeof(RECT));
+    auto* region = reinterpret_cast<RGNDATA*>(data.data());
+    auto* parts = reinterpret_cast<RECT*>(region->Buffer);
+    RECT bounds{width, height, 0, 0};
+    DWORD n = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const RECT r{std::max(rects[i].left, 0), std::max(rects[i].top, 0), std::min(static_cast<LONG>(rects[i].right), width),
+                     std::min(static_cast<LONG>(rects[i].bottom), height)};
+        if (r.left >= r.right || r.top >= r.bottom) continue;
+        parts[n++] = r;
+        bounds = {std::min(bounds.left, r.left), std::min(bounds.top, r.top), std::max(bounds.right, r.right),
+                  std::max(bounds.bottom, r.bottom)};
+    }
+    if (n == 0) return;
+    region->rdh = {sizeof(RGNDATAHEADER), RDH_RECTANGLES, n, static_cast<DWORD>(n * sizeof(RECT)), bounds};
+    // Without the region (the system refused it) the bounding box is copied whole: more pixels, but
+    // every one of them is the buffer's current picture.
+    const HRGN clip = n > 1 ? ExtCreateRegion(nullptr, static_cast<DWORD>(data.size()), region) : nullptr;
+    if (clip) SelectClipRgn(window->dc, clip);
+    const int left = bounds.left, top = bounds.top, w = bounds.right - bounds.left, h = bounds.bottom - bounds.top;
     GdiFlush();  // text drawn into the memory context must be in the pixels first
     if (window->drawDib && window->presented == &buffer) {
-        DrawDibDraw(window->drawDib, window->dc, left, top, right - left, bottom - top, &system->info.header,
-                    buffer.pixels, left, top, right - left, bottom - top, DDF_SAME_HDC);
+        DrawDibDraw(window->drawDib, window->dc, left, top, w, h, &system->info.header, buffer.pixels, left, top, w, h,
+                    DDF_SAME_HDC);
     } else {
-        BitBlt(window->dc, left, top, right - left, bottom - top, system->memoryDc, left, top, SRCCOPY);
+        BitBlt(window->dc, left, top, w, h, system->memoryDc, left, top, SRCCOPY);
+    }
+    ++State().screenCopies;
+    if (clip) {
+        SelectClipRgn(window->dc, nullptr);
+        DeleteObject(clip);
     }
     ShowPresentedDrawing(*window);
 }

@@ -1,6 +1,7 @@
 // The multimedia clock, wave playback, the shell's "open", the message box and the file locations:
 // data and state.dat beside the program.
 #include "Win32Backend.h"
+#include "engine/platform/DataFile.h"
 
 #include <mmsystem.h>
 #include <shellapi.h>
@@ -103,13 +104,6 @@ std::string StateFolder() {
     return folder;
 }
 
-std::string DataFile(std::string_view name) {
-    std::string path(name);
-    const bool absolute = path.find("\\\\") != std::string::npos || path.find(':') != std::string::npos ||
-                          (!path.empty() && (path.front() == '\\' || path.front() == '/'));
-    if (absolute) return path;
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return DataFolder() + path;
-}
+std::string DataFile(std::string_view name) { return DataFilePath(DataFolder(), name, '\\'); }
 
 }  // namespace gw::platform

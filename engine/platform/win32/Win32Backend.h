@@ -36,6 +36,9 @@ struct SystemWindow {
     BackBuffer* presented = nullptr;
 };
 
+// Whether the window takes input (the engine keeps its own disabled flag and never asks).
+bool IsEnabled(WindowHandle window);
+
 namespace win32 {
 
 // A back buffer's system side: the DIB section selected into a memory drawing context.
@@ -56,6 +59,7 @@ struct Backend {
     std::vector<std::unique_ptr<SystemWindow>> windows;
     std::atomic<DWORD> uiThread{0};
     std::atomic<bool> classRegistered{false};
+    std::atomic<unsigned> screenCopies{0};  // copies to a window's screen so far: one per presented frame
     HINSTANCE instance = nullptr;
 
     Backend();

@@ -1,0 +1,37 @@
+// The engine's side of a host: the program a host runs, the steps every host takes, and the loop of
+// the hosts whose event wait may block.
+#pragma once
+
+#include <cstdint>
+
+// A host is a backend together with its entry point: it owns the loop. Whatever its system looks like,
+// it takes the same steps, all on its user-interface thread unless said otherwise:
+//  1. `Begin` of the program, once.
+//  2. Each system event goes to the handler attached to its window (platform::AttachTarget), one at a
+//     time; after each one, and after a wake-up (platform::WakeEventLoop), `AfterEvent`.
+//  3. FramePass (engine/Oframe.h) whenever the wait that the last pass returned is over. A desktop host
+//     runs the passes on the frame thread; a host with one thread calls them from a timer between
+//     events. A pass takes the engine lock itself.
+//  4. Once the program asks to quit (platform::PostQuit, from any thread), no more steps 2 and 3:
+//     `Finish` with the quit code gives the exit code.
+// `AfterEvent` or `Begin` returning false ends the program at once with `exitCode`, without `Finish`.
+// No step blocks on its own; only a host whose system wants it (a desktop's message loop) waits
+// between steps.
+class OProgram {
+public:
+    virtual ~OProgram() = default;
+    // Opens the first windows. False when the program has ended already (exitCode says how).
+    virtual bool Begin() = 0;
+    // Runs after every event delivered to a window and after every wake-up. False when the program has
+    // ended (exitCode says how).
+    virtual bool AfterEvent() = 0;
+    // Runs once after the quit request; returns the exit code.
+    virtual int Finish(int quitCode) = 0;
+
+    int exitCode = 0;
+};
+
+// The loop of a host whose system lets the user-interface thread wait for events (SDL, Win32, and the
+// headless backend's own loop): starts the frame thread, runs the steps over platform::PumpEvent, and
+// stops the frame thread when the program ends. Returns the exit code. UI thread.
+int RunBlockingHost(OProgram& program);
