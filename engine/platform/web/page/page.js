@@ -1,0 +1,67 @@
+// Starts the game page: waits for the fonts the text styles use, keeps the screen element scaled to
+// the browser window in whole device-pixel steps, and then loads the program (window.GatewardenPage).
+(function () {
+  'use strict';
+  var page = window.GatewardenPage = window.GatewardenPage || {};
+  page.scale = 1;
+  page.contentWidth = page.contentWidth || 800;
+  page.contentHeight = page.contentHeight || 600;
+
+  // The same rule as the backend's (gw_web_page_scale) until the program is there to ask.
+  function scaleFor(viewW, viewH, dpr) {
+    if (window.Module && Module.calledRun && Module._gw_web_page_scale) {
+      return Module._gw_web_page_scale(viewW, viewH, page.contentWidth, page.contentHeight, dpr);
+    }
+    var fit = Math.min(viewW / page.contentWidth, viewH / page.contentHeight);
+    var whole = Math.floor(fit * dpr + 1e-9);
+    return whole >= 1 ? whole / dpr : fit;
+  }
+
+  page.layout = function () {
+    var screen = document.getElementById('gw-screen');
+    if (!screen) return;
+    var viewW = document.documentElement.clientWidth, viewH = document.documentElement.clientHeight;
+    var s = scaleFor(viewW, viewH, window.devicePixelRatio || 1);
+    page.scale = s;
+    var left = Math.max(0, Math.floor((viewW - page.contentWidth * s) / 2));
+    var top = Math.max(0, Math.floor((viewH - page.contentHeight * s) / 2));
+    screen.style.transform = 'translate(' + left + 'px,' + top + 'px) scale(' + s + ')';
+  };
+  window.addEventListener('resize', page.layout);
+
+  // Every face a text style may name, loaded before the program measures its first text.
+  page.fontsLoaded = function () {
+    var faces = ['"Liberation Sans"', 'bold 16px "Liberation Sans"', '"Comic Neue"', 'bold 16px "Comic Neue"',
+                 '"DejaVu Sans"', 'bold 16px "DejaVu Sans"'];
+    return Promise.all(faces.map(function (f) {
+      return document.fonts.load(f.indexOf('px') < 0 ? '16px ' + f : f);
+    }));
+  };
+
+  // Loads the program's script once the fonts are there; `src` is its file name.
+  page.start = function (src) {
+    page.layout();
+    return page.fontsLoaded().catch(function () {}).then(function () {
+      return new Promise(function (resolve, reject) {
+        window.Module = window.Module || {};
+        var previous = Module.onRuntimeInitialized;
+        Module.onRuntimeInitialized = function () {
+          if (previous) previous();
+          page.layout();
+          var loading = document.getElementById('gw-loading');
+          if (loading) loading.classList.add('gw-hidden');
+          page.ready = true;
+          resolve();
+        };
+        var script = document.createElement('script');
+        script.src = src;
+        script.onerror = function () {
+          var loading = document.getElementById('gw-loading');
+          if (loading) loading.textContent = 'The game could not be loaded.';
+          reject(new Error('could not load ' + src));
+        };
+        document.body.appendChild(script);
+      });
+    });
+  };
+})();
