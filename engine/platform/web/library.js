@@ -7,19 +7,21 @@
 // which the page scales as a whole (window.GatewardenPage.scale).
 
 mergeInto(LibraryManager.library, {
+  // Emscripten copies this object into the program as source text, where a Map would turn into {}:
+  // the Maps are made when the program starts.
+  $GW__postset: 'GW.windows = new Map(); GW.fontCache = new Map(); GW.sounds = new Map();',
   $GW: {
-    windows: new Map(),  // window id -> {frame, canvas, ctx, inset}
+    windows: null,       // window id -> {frame, canvas, ctx, inset}
     textCanvas: null,
     textCtx: null,
-    fontCache: new Map(),  // CSS font -> {ascent, descent} at 100 px
+    fontCache: null,       // CSS font -> {ascent, descent} at 100 px
     audio: null,
-    sounds: new Map(),     // path -> AudioBuffer
+    sounds: null,          // path -> AudioBuffer
     soundBusy: false,
     boxes: [],             // message boxes waiting to be shown, the first one on screen
     storageReady: false,
     storageFailed: false,
     syncing: false,
-    syncWaiters: [],
     syncAgain: [],
     capture: 0,
 

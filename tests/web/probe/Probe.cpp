@@ -119,6 +119,10 @@ EMSCRIPTEN_KEEPALIVE void probe_present(int slot, int x, int y, int w, int h) {
     web::PresentRects(windows[slot].handle, *windows[slot].buffer, rects, 2);
 }
 
+EMSCRIPTEN_KEEPALIVE int probe_window_id(int slot) {
+    return windows[slot].handle != nullptr ? windows[slot].handle->id : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE const char* probe_events() { return events.c_str(); }
 EMSCRIPTEN_KEEPALIVE void probe_clear_events() { events.clear(); }
 
