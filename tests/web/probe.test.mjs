@@ -257,3 +257,35 @@ test('without the browser storage the player is told once and no save claims suc
   assert.match(await other.locator('.gw-message-text').textContent(), /progress/);
   await other.close();
 });
+
+test('a sound plays from the packed data files and a second one does not interrupt it', { skip }, async () => {
+  const other = await browser.context.newPage();
+  // Counts the sounds started, and how long each one is.
+  await other.addInitScript(() => {
+    window.soundsStarted = [];
+    const create = AudioContext.prototype.createBufferSource;
+    AudioContext.prototype.createBufferSource = function () {
+      const source = create.call(this);
+      const start = source.start.bind(source);
+      source.start = (...a) => { window.soundsStarted.push(source.buffer.duration); return start(...a); };
+      return source;
+    };
+  });
+  await other.goto(browser.url + 'probe.html');
+  await other.waitForFunction(() => window.GatewardenPage && window.GatewardenPage.ready === true);
+  assert.ok(await other.evaluate(() => Module.FS.stat('/data/WAV/over.wav').size > 44), 'the data package is loaded');
+  const wave = (name) => other.evaluate((n) => Module.ccall('probe_wave', null, ['string'], [n]), name);
+  await wave('WAV\\over.wav');
+  await wave('WAV\\over.wav');  // while the first is being decoded or played: left out
+  await other.waitForFunction(() => window.soundsStarted.length >= 1);
+  await other.waitForTimeout(50);
+  assert.equal(await other.evaluate(() => window.soundsStarted.length), 1);
+  const duration = await other.evaluate(() => window.soundsStarted[0]);
+  // Once it has ended, the next one plays; a missing file is silent.
+  await other.waitForTimeout(duration * 1000 + 200);
+  await wave('WAV\\missing.wav');
+  await wave('WAV\\over.wav');
+  await other.waitForFunction(() => window.soundsStarted.length >= 2);
+  assert.equal(await other.evaluate(() => window.soundsStarted.length), 2);
+  await other.close();
+});

@@ -38,30 +38,39 @@
     }));
   };
 
-  // Loads the program's script once the fonts are there; `src` is its file name.
-  page.start = function (src) {
+  // Loads the program's scripts in order once the fonts are there (the data package first, the program
+  // last); resolves when the program runs, with the loading note gone.
+  page.start = function (scripts) {
+    if (typeof scripts === 'string') scripts = [scripts];
     page.layout();
-    return page.fontsLoaded().catch(function () {}).then(function () {
+    var loading = document.getElementById('gw-loading');
+    var load = function (src) {
       return new Promise(function (resolve, reject) {
-        window.Module = window.Module || {};
-        var previous = Module.onRuntimeInitialized;
-        Module.onRuntimeInitialized = function () {
-          if (previous) previous();
-          page.layout();
-          var loading = document.getElementById('gw-loading');
-          if (loading) loading.classList.add('gw-hidden');
-          page.ready = true;
-          resolve();
-        };
         var script = document.createElement('script');
         script.src = src;
-        script.onerror = function () {
-          var loading = document.getElementById('gw-loading');
-          if (loading) loading.textContent = 'The game could not be loaded.';
-          reject(new Error('could not load ' + src));
-        };
+        script.onload = resolve;
+        script.onerror = function () { reject(new Error('could not load ' + src)); };
         document.body.appendChild(script);
       });
+    };
+    window.Module = window.Module || {};
+    var running = new Promise(function (resolve) {
+      var previous = Module.onRuntimeInitialized;
+      Module.onRuntimeInitialized = function () {
+        if (previous) previous();
+        page.layout();
+        if (loading) loading.classList.add('gw-hidden');
+        page.ready = true;
+        resolve();
+      };
+    });
+    return page.fontsLoaded().catch(function () {}).then(function () {
+      return scripts.reduce(function (done, src) { return done.then(function () { return load(src); }); },
+                            Promise.resolve());
+    }).then(function () { return running; }, function (error) {
+      page.failed = String(error.message || error);
+      if (loading) loading.textContent = 'The game could not be loaded.';
+      throw error;
     });
   };
 })();
