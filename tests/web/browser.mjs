@@ -16,10 +16,14 @@ export const distDir = path.resolve(process.env.GW_WEB_DIST || path.join(root, '
 export const chromiumPath = process.env.GW_CHROMIUM || '/usr/bin/chromium';
 export const fonts = fontMap(path.join(root, 'engine/platform/web/page/fonts.txt'));
 
-// Why the browser tests cannot run here, or null when they can.
+// Why the browser tests cannot run here, or null when they can. With GW_WEB_REQUIRE set (scripts/test-web,
+// right after building) a missing build is an error instead.
 export function missing(folder, file) {
   if (!fs.existsSync(chromiumPath)) return `${chromiumPath} is not installed`;
-  if (!fs.existsSync(path.join(folder, file))) return `${path.join(folder, file)} is not built`;
+  if (!fs.existsSync(path.join(folder, file))) {
+    if (process.env.GW_WEB_REQUIRE) throw new Error(`${path.join(folder, file)} is not built`);
+    return `${path.join(folder, file)} is not built`;
+  }
   return null;
 }
 
