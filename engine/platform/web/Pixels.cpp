@@ -1,6 +1,7 @@
 // Pixel format work between the engine's 24-bit bottom-up back buffers and the page's RGBA canvases.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "Core.h"
 
@@ -20,11 +21,12 @@ void BgrBottomUpToRgba(const platform::BackBuffer& buffer, int x, int y, int w, 
         const std::uint8_t* src = buffer.pixels + std::size_t(buffer.height - 1 - (y + row)) * std::size_t(buffer.stride) +
                                   std::size_t(x) * 3;
         std::uint8_t* dst = rgba + std::size_t(row) * std::size_t(w) * 4;
+        // One 32-bit store a pixel (wasm is little-endian: red is the lowest byte), a quarter of the
+        // stores of a byte at a time: this copy is most of what presenting a frame costs.
         for (int col = 0; col < w; ++col, src += 3, dst += 4) {
-            dst[0] = src[2];
-            dst[1] = src[1];
-            dst[2] = src[0];
-            dst[3] = 255;
+            const std::uint32_t pixel = std::uint32_t(src[2]) | (std::uint32_t(src[1]) << 8) |
+                                        (std::uint32_t(src[0]) << 16) | 0xFF000000u;
+            std::memcpy(dst, &pixel, 4);
         }
     }
 }
