@@ -25,6 +25,11 @@ export SDL_AUDIODRIVER=dummy
 export BROWSER="$work/browser"
 printf '#!/bin/sh\nprintf "%%s\\n" "$*" >> "%s/opened"\n' "$work" > "$BROWSER"
 chmod +x "$BROWSER"
+# The desktop opener first on PATH is the recorder too: an installed browser (Chromium, say) would
+# otherwise be xdg-open's choice over $BROWSER.
+mkdir -p "$work/bin"
+cp "$BROWSER" "$work/bin/xdg-open"
+export PATH="$work/bin:$PATH"
 
 cd "$(dirname "$prog")" || fail "no program folder"
 "./$(basename "$prog")" &

@@ -186,8 +186,9 @@ TEST_F(ScoresTableTest, BadFilesGiveAnEmptyLineAndOnlyAChecksumMismatchIsReporte
   const std::uint32_t truth = Crc32(reinterpret_cast<const std::uint8_t*>(ProgressLine(3, 45).data()), 52);
   std::string line, output;
   EXPECT_FALSE(LoadCapturing(line, output));
-  if (gwtest::kCapturesStdout)
+  if (gwtest::kCapturesStdout) {
     EXPECT_EQ(output, "CRC error! " + std::to_string(truth ^ 1u) + " != " + std::to_string(truth) + "\n");
+  }
   EXPECT_EQ(ReadAll(file_), badCrc);
 }
 
