@@ -53,12 +53,21 @@ try {
     });
     return { present, putOnly, draw, bare };
   });
+  // The frame chain at 40 passes a second (25 ms), for 4 seconds.
+  const chain = await page.evaluate(async () => {
+    window.probeLog = [];
+    const start = performance.now();
+    Module._probe_chain(25, 160);
+    while (!window.probeLog.some((e) => e[0] === 'chain')) await new Promise((r) => setTimeout(r, 50));
+    return 160 / ((window.probeLog.find((e) => e[0] === 'chain')[1] - start) / 1000);
+  });
   const wasm = fs.statSync(path.join(probeDir, 'probe.wasm')).size;
   const line = (name, m, base) =>
     console.log(`${name}: median ${m.median.toFixed(3)} ms, p95 ${m.p95.toFixed(3)} ms; baseline median ` +
                 `${base.median.toFixed(3)} ms; ratio ${(m.median / base.median).toFixed(2)}`);
   line('present 794x594 frame', figures.present, figures.putOnly);
   line('text run "Level 4" (bold 24)', figures.draw, figures.bare);
+  console.log(`frame chain at 25 ms: ${chain.toFixed(2)} passes a second`);
   console.log(`probe page ready after ${loadMs} ms; probe.wasm ${wasm} bytes`);
 } finally {
   await browser.close();

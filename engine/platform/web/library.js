@@ -351,7 +351,11 @@ mergeInto(LibraryManager.library, {
     };
     document.addEventListener('keydown', function (e) { key(true, e); });
     document.addEventListener('keyup', function (e) { key(false, e); });
+    // A page left for another window or tab gives up a press it held; its state stays as it is.
     window.addEventListener('blur', function () { _gw_web_lost_pointer(); });
+    document.addEventListener('visibilitychange', function () {
+      if (document.hidden) _gw_web_lost_pointer();
+    });
   },
 
   gw_js_capture: function (id) {

@@ -151,6 +151,29 @@ EMSCRIPTEN_KEEPALIVE void probe_message(const char* text) {
     web::ShowMessageBoxThen(text, "Probe", [](void*) { EM_ASM({ Module.onProbe('dismissed', 1); }); }, nullptr);
 }
 
+// Runs the frame chain for `passes` passes due every `intervalMs` from the first: each pass asks for the
+// wait until the next due time, so a late timer is made up on the next wait. Tells the page at the end.
+EMSCRIPTEN_KEEPALIVE void probe_chain(int intervalMs, int passes) {
+    struct Run {
+        double due = 0;
+        int left = 0;
+        int interval = 0;
+    };
+    static Run run;
+    run = Run{emscripten_get_now(), passes, intervalMs};
+    web::StartFrameChain(
+        [](void*) -> unsigned {
+            const double now = emscripten_get_now();
+            if (--run.left < 0) {
+                EM_ASM({ Module.onProbe('chain', $0); }, now);
+                return web::kStopChain;
+            }
+            run.due += run.interval;
+            return run.due > now ? static_cast<unsigned>(run.due - now) : 0;
+        },
+        nullptr);
+}
+
 EMSCRIPTEN_KEEPALIVE int probe_shell(const char* target) { return platform::ShellOpen(target, true) ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE void probe_wave(const char* name) { platform::PlayWave(name); }
 
