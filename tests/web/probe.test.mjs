@@ -163,6 +163,7 @@ test('pointer positions on a scaled page map back to client pixels; a tap moves 
   await page.mouse.move(box.x - 20, box.y + 21);
   events = (await call('probe_events')).trim().split('\n');
   assert.equal(events.at(-1), '3 move 0 -10 10');
+  assert.equal(await call('probe_cursor_x', 3), -10, 'the cursor position is signed as well');
   // Disabling the window gives the capture up, and a disabled window hears nothing.
   await call('probe_enable', 3, 0);
   assert.equal(await call('probe_capture_owner'), -1);

@@ -84,6 +84,7 @@ EMSCRIPTEN_KEEPALIVE void gw_web_pointer(int id, int action, int domButton, doub
     }
     if (action == 1 && web::State().active != w) platform::Activate(w);
     const platform::Point at = web::PageToClient(pageX, pageY, left, top, scale);
+    web::State().cursor = platform::Point{at.x + w->outer.left + w->inset, at.y + w->outer.top + w->inset};
     const auto kind = action == 1 ? web::PointerAction::Down : action == 2 ? web::PointerAction::Up : web::PointerAction::Move;
     Event events[2];
     const int n = w->pointer.Translate(kind, action == 0 ? 0 : web::MouseButtonCode(domButton), at, events);

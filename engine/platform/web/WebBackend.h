@@ -40,6 +40,7 @@ struct Backend {
     platform::SystemWindow* active = nullptr;
     platform::SystemWindow* capture = nullptr;
     platform::Size screen{800, 600};
+    platform::Point cursor;  // the pointer's last position on the screen element, in game pixels
     int nextId = 1;
     bool inputStarted = false;
     void (*afterEvent)() = nullptr;

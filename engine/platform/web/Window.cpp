@@ -182,6 +182,14 @@ bool SetCaptionText(WindowHandle window, const char* text, unsigned /*timeoutMs*
 
 Size ScreenSize() { return State().screen; }
 
+// Where the pointer was last seen on the page, relative to this window's client area (negative left
+// of or above it).
+Point CursorPosition(WindowHandle window) {
+    if (!SystemWindowExists(window)) return {};
+    const Point c = State().cursor;
+    return Point{c.x - window->outer.left - window->inset, c.y - window->outer.top - window->inset};
+}
+
 void CaptureMouse(WindowHandle window) {
     if (!SystemWindowExists(window)) return;
     web::Backend& b = State();

@@ -133,6 +133,8 @@ EMSCRIPTEN_KEEPALIVE int probe_capture_owner() {
     }
     return -1;
 }
+EMSCRIPTEN_KEEPALIVE int probe_cursor_x(int slot) { return platform::CursorPosition(windows[slot].handle).x; }
+
 EMSCRIPTEN_KEEPALIVE void probe_enable(int slot, int enabled) { platform::SetEnabled(windows[slot].handle, enabled != 0); }
 EMSCRIPTEN_KEEPALIVE void probe_activate(int slot) { platform::Activate(windows[slot].handle); }
 
