@@ -4,12 +4,23 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
 
 namespace gw::clipfile {
 namespace {
+
+// The same bits as another type of the same size (a copy through memory, which every C++ library of
+// the supported toolchains has, where std::bit_cast is not in all of them yet).
+template <class To, class From>
+To BitCast(const From& from) {
+  static_assert(sizeof(To) == sizeof(From));
+  To to;
+  std::memcpy(&to, &from, sizeof to);
+  return to;
+}
 
 // Explicit little-endian reads from a span; the caller checks the bounds first.
 std::uint16_t U16(std::span<const std::uint8_t> d, std::size_t at) {
@@ -24,8 +35,8 @@ std::uint64_t U64(std::span<const std::uint8_t> d, std::size_t at) {
 }
 std::int16_t I16(std::span<const std::uint8_t> d, std::size_t at) { return static_cast<std::int16_t>(U16(d, at)); }
 std::int32_t I32(std::span<const std::uint8_t> d, std::size_t at) { return static_cast<std::int32_t>(U32(d, at)); }
-float F32(std::span<const std::uint8_t> d, std::size_t at) { return std::bit_cast<float>(U32(d, at)); }
-double F64(std::span<const std::uint8_t> d, std::size_t at) { return std::bit_cast<double>(U64(d, at)); }
+float F32(std::span<const std::uint8_t> d, std::size_t at) { return BitCast<float>(U32(d, at)); }
+double F64(std::span<const std::uint8_t> d, std::size_t at) { return BitCast<double>(U64(d, at)); }
 
 // Little-endian appends.
 void Put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
@@ -39,8 +50,8 @@ void Put64(std::vector<std::uint8_t>& out, std::uint64_t v) {
   Put32(out, static_cast<std::uint32_t>(v));
   Put32(out, static_cast<std::uint32_t>(v >> 32));
 }
-void PutF32(std::vector<std::uint8_t>& out, float v) { Put32(out, std::bit_cast<std::uint32_t>(v)); }
-void PutF64(std::vector<std::uint8_t>& out, double v) { Put64(out, std::bit_cast<std::uint64_t>(v)); }
+void PutF32(std::vector<std::uint8_t>& out, float v) { Put32(out, BitCast<std::uint32_t>(v)); }
+void PutF64(std::vector<std::uint8_t>& out, double v) { Put64(out, BitCast<std::uint64_t>(v)); }
 void Patch32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
 }

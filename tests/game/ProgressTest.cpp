@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "game/Progress.h"
+#include "tests/support/Capture.h"
 #include "tests/support/TempFolder.h"
 
 namespace gw::game {
@@ -98,9 +99,9 @@ TEST_F(ProgressFile, MissingOrDamagedFileKeepsTheDefaults) {
     file.seekp(3);
     file.put('\x5a');
   }
-  ::testing::internal::CaptureStdout();  // the checksum failure prints one line
+  gwtest::BeginStdoutCapture();  // the checksum failure prints one line
   EXPECT_FALSE(LoadProgress(Path(), progress));
-  ::testing::internal::GetCapturedStdout();
+  gwtest::EndStdoutCapture();
   EXPECT_EQ(progress, Progress{});
 }
 

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "storage/Crc32.h"
 #include "storage/Des.h"
 #include "storage/TScoresTable.h"
+#include "tests/support/Capture.h"
 #include "tests/support/TempFolder.h"
 
 namespace gw {
@@ -24,6 +26,19 @@ namespace fs = std::filesystem;
 
 using gwtest::ReadAll;
 using gwtest::WriteAll;
+
+// A build whose file system cannot hold a sparse 4 GiB file (the wasm build under node) defines
+// GW_TEST_NO_HUGE_FILES; its tests leave out the cases that need one.
+#ifdef GW_TEST_NO_HUGE_FILES
+constexpr bool kHugeFiles = false;
+#else
+constexpr bool kHugeFiles = true;
+#endif
+
+// fork() where the system has child processes; a test skips itself where it has none (wasm).
+#define GW_FORK_OR_SKIP(child)                                                      \
+  const pid_t child = ::fork();                                                     \
+  if (child < 0 && errno == ENOSYS) GTEST_SKIP() << "this system has no child processes"
 
 std::string ProgressLine(int level, int firstTime) {
   std::string line = std::to_string(level) + "\t1\t" + std::to_string(firstTime) + "\t";
@@ -41,9 +56,9 @@ class ScoresTableTest : public ::testing::Test {
 
   // Loads the file, returning the result with the line and whatever went to standard output.
   bool LoadCapturing(std::string& line, std::string& output) {
-    ::testing::internal::CaptureStdout();
+    gwtest::BeginStdoutCapture();
     const bool ok = TScoresTable().Load(file_, line);
-    output = ::testing::internal::GetCapturedStdout();
+    output = gwtest::EndStdoutCapture();
     return ok;
   }
 
@@ -115,6 +130,7 @@ TEST_F(ScoresTableTest, BadFilesGiveAnEmptyLineAndOnlyAChecksumMismatchIsReporte
     const char* name;
     std::function<void(const fs::path&)> make;
     enum { kSilent, kReported, kEither } report;  // whether the "CRC error! " line appears
+    bool hugeFile = false;
   };
   const Case cases[] = {
       {"missing", [](const fs::path&) {}, Case::kSilent},
@@ -131,7 +147,7 @@ TEST_F(ScoresTableTest, BadFilesGiveAnEmptyLineAndOnlyAChecksumMismatchIsReporte
          WriteAll(p, "");
          fs::resize_file(p, std::uintmax_t{1} << 32);
        },
-       Case::kSilent},
+       Case::kSilent, true},
       {"one byte over the cap",
        [&](const fs::path& p) {
          WriteAll(p, std::string(TScoresTable::kMaxFileSize - good.size() + 1, '\0') + good);
@@ -139,6 +155,7 @@ TEST_F(ScoresTableTest, BadFilesGiveAnEmptyLineAndOnlyAChecksumMismatchIsReporte
        Case::kSilent},
   };
   for (const Case& c : cases) {
+    if (c.hugeFile && !kHugeFiles) continue;
     SCOPED_TRACE(c.name);
     fs::remove_all(file_);
     c.make(file_);
@@ -148,7 +165,9 @@ TEST_F(ScoresTableTest, BadFilesGiveAnEmptyLineAndOnlyAChecksumMismatchIsReporte
     std::string line = "stale", output;
     EXPECT_FALSE(LoadCapturing(line, output));
     EXPECT_EQ(line, "");
-    if (c.report == Case::kSilent) {
+    if (!gwtest::kCapturesStdout) {
+      // The report went to the log unchecked.
+    } else if (c.report == Case::kSilent) {
       EXPECT_EQ(output, "");
     } else if (c.report == Case::kReported) {
       EXPECT_NE(output, "");
@@ -167,7 +186,9 @@ TEST_F(ScoresTableTest, BadFilesGiveAnEmptyLineAndOnlyAChecksumMismatchIsReporte
   const std::uint32_t truth = Crc32(reinterpret_cast<const std::uint8_t*>(ProgressLine(3, 45).data()), 52);
   std::string line, output;
   EXPECT_FALSE(LoadCapturing(line, output));
-  EXPECT_EQ(output, "CRC error! " + std::to_string(truth ^ 1u) + " != " + std::to_string(truth) + "\n");
+  if (gwtest::kCapturesStdout) {
+    EXPECT_EQ(output, "CRC error! " + std::to_string(truth ^ 1u) + " != " + std::to_string(truth) + "\n");
+  }
   EXPECT_EQ(ReadAll(file_), badCrc);
 }
 
@@ -178,9 +199,9 @@ TEST_F(ScoresTableTest, FlippingAnyCipherBitFailsTheLoad) {
       std::string damaged = good;
       damaged[i] = static_cast<char>(damaged[i] ^ (1 << bit));
       std::string line = "stale";
-      ::testing::internal::CaptureStdout();
+      gwtest::BeginStdoutCapture();
       EXPECT_FALSE(TScoresTable().LoadFromBytes(damaged, line)) << "byte " << i;
-      ::testing::internal::GetCapturedStdout();
+      gwtest::EndStdoutCapture();
       EXPECT_EQ(line, "");
     }
   }
@@ -221,7 +242,7 @@ TEST_F(ScoresTableTest, FailedSavesReturnFalseAndKeepTheOldFile) {
   EXPECT_TRUE(TScoresTable().EncodeToBytes(std::string(TScoresTable::kMaxLineLength + 1, '1')).empty());
 
   // The disk refuses the data (a file size limit makes every write fail), in a child process.
-  const pid_t child = ::fork();
+  GW_FORK_OR_SKIP(child);
   ASSERT_GE(child, 0);
   if (child == 0) {
     ::signal(SIGXFSZ, SIG_IGN);
@@ -251,7 +272,7 @@ TEST_F(ScoresTableTest, SaveKilledAtAnyMomentLeavesOldOrNewContent) {
   for (int round = 0; round < 40; ++round) {
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
+    GW_FORK_OR_SKIP(child);
     ASSERT_GE(child, 0);
     if (child == 0) {
       ::close(ready[0]);

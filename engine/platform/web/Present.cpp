@@ -1,0 +1,63 @@
+// Back buffers and presentation: rectangles of the 24-bit bottom-up buffer put into the window's canvas.
+#include <new>
+
+#include "Js.h"
+#include "WebBackend.h"
+
+namespace gw::platform {
+
+BackBuffer* CreateBackBuffer(WindowHandle /*window*/, int width, int height) {
+    if (width <= 0 || height <= 0 || width > 32768 || height > 32768) return nullptr;
+    const int stride = ((24 * width + 31) & ~31) / 8;
+    auto* buffer = new (std::nothrow) BackBuffer;
+    if (buffer == nullptr) return nullptr;
+    buffer->pixels = new (std::nothrow) std::uint8_t[static_cast<std::size_t>(stride) * height]();
+    if (buffer->pixels == nullptr) {
+        delete buffer;
+        return nullptr;
+    }
+    buffer->width = width;
+    buffer->height = height;
+    buffer->stride = stride;
+    return buffer;
+}
+
+void DestroyBackBuffer(BackBuffer* buffer) {
+    if (buffer == nullptr) return;
+    delete[] buffer->pixels;
+    delete buffer;
+}
+
+// A canvas needs no preparation: it exists from the window's creation.
+void BeginPresentation(WindowHandle, BackBuffer&, int, int) {}
+void EndPresentation(WindowHandle) {}
+
+void Present(WindowHandle window, const BackBuffer& buffer, int x, int y, int w, int h) {
+    const IntRect rect{x, y, x + w, y + h};
+    web::PresentRects(window, buffer, &rect, 1);
+}
+
+// Text is blended straight into the buffer; nothing is held back.
+void FlushDrawing(BackBuffer&) {}
+
+}  // namespace gw::platform
+
+namespace gw::web {
+
+void PresentRects(platform::WindowHandle window, const platform::BackBuffer& buffer, const platform::IntRect* rects,
+                  int count) {
+    if (window == nullptr || !window->exists || rects == nullptr) return;
+    const int clientW = window->outer.right - window->outer.left - 2 * window->inset;
+    const int clientH = window->outer.bottom - window->outer.top - 2 * window->inset;
+    std::vector<std::uint8_t>& rgba = State().rgba;
+    for (int i = 0; i < count; ++i) {
+        platform::IntRect r = rects[i];
+        if (r.right <= r.left || r.bottom <= r.top || !ClipToBuffer(buffer, clientW, clientH, r)) continue;
+        const int w = r.right - r.left, h = r.bottom - r.top;
+        rgba.resize(std::size_t(w) * std::size_t(h) * 4);
+        BgrBottomUpToRgba(buffer, r.left, r.top, w, h, rgba.data());
+        gw_js_present(window->id, rgba.data(), w, h, r.left, r.top);
+    }
+}
+
+}  // namespace gw::web

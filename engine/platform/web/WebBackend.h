@@ -1,0 +1,105 @@
+// The browser backend's state and the entries its host (the page's start-up code) calls.
+#pragma once
+
+// One thread: every entry here and in the platform contract runs on the page's main thread, called
+// from the browser's event and timer callbacks; nothing waits. Input reaches the engine as the
+// browser delivers it (the window's handler is called at once, then the after-event hook); frames run
+// from a timer chain (StartFrameChain) whose every wait is the one the last pass asked for.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/platform/Platform.h"
+#include "engine/platform/web/Core.h"
+
+namespace gw::platform {
+
+struct SystemWindow {
+    int id = 0;
+    bool exists = true;
+    bool shown = false;
+    bool enabled = true;
+    bool minimised = false;
+    std::uint32_t styleFlags = 0;
+    SystemWindow* owner = nullptr;
+    IntRect outer;  // screen pixels: the page's screen element is the screen
+    int inset = 0;  // frame width on every side
+    EventHandler handler = nullptr;
+    void* target = nullptr;
+    web::PointerTrack pointer;
+};
+
+}  // namespace gw::platform
+
+namespace gw::web {
+
+struct Backend {
+    std::vector<platform::SystemWindow*> windows;  // existing ones, bottom of the stack first
+    std::vector<platform::SystemWindow*> graveyard;  // destroyed ones, kept so their handles stay unique
+    platform::SystemWindow* active = nullptr;
+    platform::SystemWindow* capture = nullptr;
+    platform::Size screen{800, 600};
+    platform::Point cursor;  // the pointer's last position on the screen element, in game pixels
+    int nextId = 1;
+    bool inputStarted = false;
+    void (*afterEvent)() = nullptr;
+    std::vector<std::uint8_t> rgba;      // presenting scratch
+    std::vector<std::uint8_t> coverage;  // text scratch
+};
+
+Backend& State();
+
+// ---- Set-up (the host's start) ----
+
+// The size of the page's screen element in game pixels, where windows are centred (800 x 600 at start).
+void SetScreenSize(int width, int height);
+// Called after every input event the engine handled (the start-up stage machine runs there).
+void SetAfterEventHook(void (*hook)());
+// Starts listening to the page's input; windows receive it from then on.
+void StartInput();
+
+// Runs `pass(arg)` now and again after the milliseconds each call returns, on the browser's timers,
+// until a call returns kStopChain.
+inline constexpr unsigned kStopChain = 0xFFFFFFFFu;
+void StartFrameChain(unsigned (*pass)(void* arg), void* arg);
+
+// ---- Events ----
+
+// Hands an event to the window's engine object (or does the default handling) and then runs the
+// after-event hook. Returns the engine's reply.
+platform::Reply Deliver(platform::SystemWindow* window, const platform::Event& event);
+// Destroys the window and, first, the windows it owns; each gets its Destroy event.
+void DestroyNow(platform::SystemWindow* window);
+// Shows the window's changed place, visibility, stacking and enabled state on the page.
+void UpdatePage(platform::SystemWindow* window);
+
+// ---- Presenting ----
+
+// Presents several rectangles of a back buffer in one go (a frame's worth).
+void PresentRects(platform::WindowHandle window, const platform::BackBuffer& buffer, const platform::IntRect* rects,
+                  int count);
+
+// ---- Message box ----
+
+// Shows the box and returns at once; `done(arg)` runs once the player has dismissed it (may be null).
+void ShowMessageBoxThen(const char* text, const char* caption, void (*done)(void*), void* arg);
+
+// ---- Progress storage ----
+
+// The folder of the browser's storage in the program's file system ("/state/").
+inline constexpr const char* kStateFolder = "/state/";
+// Mounts the storage and loads its files; `ready(arg, available)` runs when done.
+void OpenStateStorage(void (*ready)(void* arg, bool available), void* arg);
+bool StateStorageAvailable();
+// Saves the progress line into the storage's state.dat (the desktop's format and key) and hands the
+// browser the file; `done(arg, kept)` runs once the browser has it (true) or has refused it (false).
+// Without storage, the player is told once that progress cannot be kept, and every save reports false.
+void SaveStateLine(const std::string& line, void (*done)(void* arg, bool kept), void* arg);
+// The saved line (false when there is none or it is unreadable).
+bool LoadStateLine(std::string& line);
+// What the player is told when the browser keeps no progress.
+inline constexpr const char* kNoStorageMessage =
+    "This browser does not let the game keep your progress: levels and best times will be lost when the page closes.";
+
+}  // namespace gw::web

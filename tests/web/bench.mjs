@@ -1,0 +1,74 @@
+// Costs of the browser backend's page parts, measured in Chromium on the probe page, each as a ratio
+// against the browser's own call doing the same work in the same run: a full-frame present against a
+// bare putImageData of a ready frame, a text run against a bare fillText and read-back of its box.
+// Also the probe page's load time and the wasm size. Usage: node tests/web/bench.mjs (after a build).
+import fs from 'node:fs';
+import path from 'node:path';
+import { buildDir, missing, open } from './browser.mjs';
+
+const probeDir = path.join(buildDir, 'web-probe');
+const why = missing(probeDir, 'probe.wasm');
+if (why) {
+  console.error(`bench: ${why}`);
+  process.exit(1);
+}
+const browser = await open(probeDir);
+try {
+  const page = await browser.context.newPage();
+  const loadStart = Date.now();
+  await page.goto(browser.url + 'probe.html');
+  await page.waitForFunction(() => window.GatewardenPage && window.GatewardenPage.ready === true);
+  const loadMs = Date.now() - loadStart;
+  const figures = await page.evaluate(() => {
+    const time = (n, f) => {
+      // Warm-up: the first text calls cost far more, and the wasm code is recompiled optimised only
+      // after it has run a while.
+      for (let i = 0; i < 200; ++i) f(i);
+      const samples = [];
+      for (let i = 0; i < n; ++i) {
+        const t = performance.now();
+        f(i);
+        samples.push(performance.now() - t);
+      }
+      samples.sort((a, b) => a - b);
+      return { median: samples[n >> 1], p95: samples[Math.floor(n * 0.95)] };
+    };
+    Module.ccall('probe_open', 'number', Array(7).fill('number'), [0, 0, 0, 800, 600, 5, -1]);
+    Module._probe_fill(0, 0, 0, 794, 594, 0xffc0c0);
+    const id = Module._probe_window_id(0);
+    const canvas = document.querySelector(`canvas[data-gw-window="${id}"]`);
+    const ctx = canvas.getContext('2d');
+    const frame = new ImageData(794, 594);
+    const present = time(300, () => Module._probe_present(0, 0, 0, 794, 594));
+    const putOnly = time(300, () => ctx.putImageData(frame, 0, 0));
+    const text = Module.cwrap('probe_text', null, ['number', 'string', 'number', 'number', 'number', 'number',
+      'number', 'number', 'number', 'string', 'number', 'number', 'number', 'number']);
+    const draw = time(300, (i) => text(0, 'Arial', 24, 700, 0, 0, 0, 10 + (i & 7), 10, 'Level 4', 0, 0, 794, 594));
+    const off = new OffscreenCanvas(120, 28).getContext('2d', { willReadFrequently: true });
+    const bare = time(300, (i) => {
+      off.clearRect(0, 0, 120, 28);
+      off.font = 'bold 21px "Liberation Sans"';
+      off.fillText('Level 4', 0, 22 - (i & 0));
+      off.getImageData(0, 0, 120, 28);
+    });
+    return { present, putOnly, draw, bare };
+  });
+  // The frame chain at 40 passes a second (25 ms), for 4 seconds.
+  const chain = await page.evaluate(async () => {
+    window.probeLog = [];
+    const start = performance.now();
+    Module._probe_chain(25, 160);
+    while (!window.probeLog.some((e) => e[0] === 'chain')) await new Promise((r) => setTimeout(r, 50));
+    return 160 / ((window.probeLog.find((e) => e[0] === 'chain')[1] - start) / 1000);
+  });
+  const wasm = fs.statSync(path.join(probeDir, 'probe.wasm')).size;
+  const line = (name, m, base) =>
+    console.log(`${name}: median ${m.median.toFixed(3)} ms, p95 ${m.p95.toFixed(3)} ms; baseline median ` +
+                `${base.median.toFixed(3)} ms; ratio ${(m.median / base.median).toFixed(2)}`);
+  line('present 794x594 frame', figures.present, figures.putOnly);
+  line('text run "Level 4" (bold 24)', figures.draw, figures.bare);
+  console.log(`frame chain at 25 ms: ${chain.toFixed(2)} passes a second`);
+  console.log(`probe page ready after ${loadMs} ms; probe.wasm ${wasm} bytes`);
+} finally {
+  await browser.close();
+}

@@ -1,0 +1,47 @@
+// Shared set-up of the browser tests: where the builds are, Debian's Chromium launched headless through
+// playwright-core, and a page served from 127.0.0.1 at a port the system picks.
+import fs from 'node:fs';
+import path from 'node:path';
+import os from 'node:os';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { serve, fontMap } from './server.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const root = path.resolve(here, '../..');
+// The wasm build tree (its web-probe/ folder) and the assembled page (dist/web), as scripts/test-web
+// makes them; both may be moved with the environment.
+export const buildDir = path.resolve(process.env.GW_WEB_BUILD || path.join(root, 'build/web/wasm'));
+export const distDir = path.resolve(process.env.GW_WEB_DIST || path.join(root, 'dist/web'));
+export const chromiumPath = process.env.GW_CHROMIUM || '/usr/bin/chromium';
+export const fonts = fontMap(path.join(root, 'engine/platform/web/page/fonts.txt'));
+
+// Why the browser tests cannot run here, or null when they can. With GW_WEB_REQUIRE set (scripts/test-web,
+// right after building) a missing build is an error instead.
+export function missing(folder, file) {
+  if (!fs.existsSync(chromiumPath)) return `${chromiumPath} is not installed`;
+  if (!fs.existsSync(path.join(folder, file))) {
+    if (process.env.GW_WEB_REQUIRE) throw new Error(`${path.join(folder, file)} is not built`);
+    return `${path.join(folder, file)} is not built`;
+  }
+  return null;
+}
+
+// Starts a server for `folder` and a headless Chromium with a profile of its own; `close()` ends both.
+export async function open(folder) {
+  const { server, url } = await serve(folder, { fonts });
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'gw-chromium-'));
+  const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'];
+  // Chromium's sandbox refuses to start as root.
+  if (typeof process.getuid === 'function' && process.getuid() === 0) args.push('--no-sandbox');
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: chromiumPath, headless: true, args, viewport: { width: 1024, height: 768 },
+  });
+  const close = async () => {
+    await context.close().catch(() => {});
+    await new Promise((resolve) => server.close(resolve));
+    fs.rmSync(profile, { recursive: true, force: true });
+  };
+  return { context, url, close, profile };
+}
