@@ -19,12 +19,12 @@ fail() {
   exit 1
 }
 
-# A private per-user data folder for state.dat, no sound card, and a recorder in place of the browser.
+# A private per-user data folder for state.dat, no sound card, and a recorder in place of the desktop's
+# opener and the browser.
 export XDG_DATA_HOME="$work/xdg"
 export SDL_AUDIODRIVER=dummy
-export BROWSER="$work/browser"
-printf '#!/bin/sh\nprintf "%%s\\n" "$*" >> "%s/opened"\n' "$work" > "$BROWSER"
-chmod +x "$BROWSER"
+. "$(dirname "$0")/../support/opener-standin.sh"
+gw_standin_opener "$work/bin" "$work/opened"
 
 cd "$(dirname "$prog")" || fail "no program folder"
 "./$(basename "$prog")" &
