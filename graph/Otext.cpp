@@ -324,16 +324,45 @@ OGraph* OText::Clone() {
   return copy;
 }
 
-std::vector<float> OText::PrefixWidths() const {
-  std::vector<float> widths(text.size() + 1, 0.0f);
-  for (std::size_t n = 1; n <= text.size(); ++n)
-    widths[n] = static_cast<float>(TextWidth(window, text.substr(0, n).c_str(), style));
-  return widths;
+const std::vector<float>& OText::PrefixWidths() const {
+  if (keptWindow_ != window || std::memcmp(&keptStyle_, &style, sizeof style) != 0) {
+    keptWindow_ = window;
+    keptStyle_ = style;
+    keptText_.clear();
+    widths_.assign(1, 0.0f);
+    advances_.fill(-1);
+  }
+  if (keptText_.size() == text.size() && keptText_ == text) return widths_;
+  // The prefixes before the first changed character keep their widths; the others are the sums of the
+  // characters' advances, each measured once. An edit near the end of a long text costs a few steps.
+  const std::size_t common = std::min(keptText_.size(), text.size());
+  std::size_t unchanged = 0;
+  while (unchanged < common && keptText_[unchanged] == text[unchanged]) ++unchanged;
+  widths_.resize(text.size() + 1);
+  for (std::size_t k = unchanged; k < text.size(); ++k) widths_[k + 1] = widths_[k] + Advance(text[k]);
+  keptText_ = text;
+  // Every backend measures a text as the sum of its characters' advances. Should the kept total differ
+  // from the measured one (textWidth, taken when the text was set), the prefixes are measured one by one.
+  if (!text.empty() && widths_.back() != textWidth) {
+    for (std::size_t n = 1; n <= text.size(); ++n)
+      widths_[n] = static_cast<float>(TextWidth(window, text.substr(0, n).c_str(), style));
+    keptText_.clear();  // measured again at the next question
+  }
+  return widths_;
+}
+
+float OText::Advance(char c) const {
+  int& known = advances_[static_cast<unsigned char>(c)];
+  if (known < 0) {
+    const char one[2] = {c, '\0'};
+    known = TextWidth(window, one, style);
+  }
+  return static_cast<float>(known);
 }
 
 ORECT OText::CharBox(int i) const {
   if (window == nullptr || text.empty() || i < 0) return ORECT{0, 0, 0, h};
-  const std::vector<float> widths = PrefixWidths();
+  const std::vector<float>& widths = PrefixWidths();
   const int length = Length();
   const float origin = widths[static_cast<std::size_t>(std::clamp(firstVisible, 0, length))];
   if (i >= length) return ORECT{widths.back() - origin, 0, widths.back() - origin, h};
@@ -342,7 +371,7 @@ ORECT OText::CharBox(int i) const {
 
 int OText::CharAt(float x) const {
   if (window == nullptr || x < 0 || text.empty()) return 0;
-  const std::vector<float> widths = PrefixWidths();
+  const std::vector<float>& widths = PrefixWidths();
   const int length = Length();
   const int first = std::clamp(firstVisible, 0, length);
   const float origin = widths[first];
@@ -353,13 +382,21 @@ int OText::CharAt(float x) const {
 
 int OText::LastVisible() const {
   if (window == nullptr || text.empty()) return 0;
-  const std::vector<float> widths = PrefixWidths();
+  const std::vector<float>& widths = PrefixWidths();
   const int length = Length();
   const int first = std::clamp(firstVisible, 0, length);
   const float origin = widths[first];
-  for (int i = length - 1; i >= first; --i)
-    if (widths[i] - origin >= 0 && widths[i + 1] - origin < w) return i;
-  return 0;
+  // The widths never decrease, so the last character that ends inside the width is found by halving.
+  int lo = first, hi = length;  // the answer lies in [lo, hi): characters before lo end inside
+  if (first >= length || !(widths[first + 1] - origin < w)) return 0;
+  while (hi - lo > 1) {
+    const int mid = lo + (hi - lo) / 2;
+    if (widths[mid + 1] - origin < w)
+      lo = mid;
+    else
+      hi = mid;
+  }
+  return lo;
 }
 
 void OText::SetFirstVisible(int n) {
