@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The real program on an X display of its own with hostile data files: a folder or FIFO in place of a
 # clip ends it with the clip message (its box dismissed here) and exit code 1, a FIFO in place of the click
-# sound and the window icon changes nothing; and a plain run from the intro's own end to Exit and Yes.
-# Usage: hostile_e2e.sh PROGRAM CASE...   (CASE: plain, folder-logo, fifo-logo, fifo-skin, fifo-sound-icon)
+# sound and the window icon changes nothing; a plain run from the intro's own end to Exit and Yes; and a
+# start-up that the thread sanitizer watches (when the program is built with it).
+# Usage: hostile_e2e.sh PROGRAM CASE...
+#   (CASE: plain, start-up, folder-logo, fifo-logo, fifo-skin, fifo-sound-icon)
 set -u
 
 prog=$(readlink -f "$1")
@@ -38,9 +40,9 @@ find_window() {
   done
   return 1
 }
-# Waits up to 20 s for the program to end; its exit code goes to $code.
+# Waits up to 40 s for the program to end; its exit code goes to $code.
 ended() {
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 400); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
@@ -94,34 +96,63 @@ expect_clip_box() {
   echo "$1: clip message, exit code 1"
 }
 
-# The game window comes up (the intro ending by itself), then Exit and Yes end the program with 0.
+# Moves the pointer to ($1, $2) in two steps, as a real one arrives, and clicks.
+click_at() {
+  xdotool mousemove "$(($1 - 5))" "$(($2 - 4))"
+  sleep 0.3
+  xdotool mousemove "$1" "$2"
+  sleep 0.3
+  xdotool click 1
+}
+
+# The game window comes up (the intro ending by itself), then Exit and Yes end the program with 0. A
+# slow build (the thread sanitizer's) may take seconds to draw a window and follow the pointer, so each
+# click is repeated until it has had its effect.
 expect_game_then_quit() {
-  local game dialog cx cy dx dy
+  local game dialog= cx cy dx dy
   game=$(find_window Gatewarden 600) || fail "$1: no game window"
   read -r cx cy < <(client_origin "$game")
   sleep 1.5
-  # Hovering a button plays the click sound; the pointer arrives at Exit in two moves, as a real one does.
+  # Hovering a button plays the click sound.
   xdotool mousemove "$((cx + 60))" "$((cy + 554))"
-  sleep 0.3
-  xdotool mousemove "$((cx + 505))" "$((cy + 550))"
-  sleep 0.3
-  xdotool mousemove "$((cx + 510))" "$((cy + 554))"
-  sleep 0.3
-  xdotool click 1
-  dialog=$(find_window "Dialog window" 100) || fail "$1: no quit dialog"
+  for _ in $(seq 1 10); do
+    click_at "$((cx + 510))" "$((cy + 554))"
+    dialog=$(find_window "Dialog window" 30) && break
+  done
+  [ -n "$dialog" ] || fail "$1: no quit dialog"
   read -r dx dy < <(client_origin "$dialog")
-  sleep 0.5
-  xdotool mousemove "$((dx + 67))" "$((dy + 176))"
-  sleep 0.3
-  xdotool click 1
-  ended || fail "$1: the program did not end after Yes"
-  [ "$code" -eq 0 ] || fail "$1: exit code $code, not 0"
+  for _ in $(seq 1 10); do
+    sleep 1
+    click_at "$((dx + 67))" "$((dy + 176))"
+    for _ in $(seq 1 30); do
+      kill -0 "$pid" 2>/dev/null || break 2
+      sleep 0.1
+    done
+  done
+  ended || fail "$1: the program did not end after Yes: $(tail -n 20 "$work/stderr")"
+  [ "$code" -eq 0 ] || fail "$1: exit code $code, not 0: $(tail -n 20 "$work/stderr")"
   echo "$1: game window, quit with exit code 0"
 }
 
+# The game window comes up after the intro has ended by itself, and the program runs on without a
+# sanitizer's report (under the thread sanitizer: the start-up and the frame thread are free of data
+# races); then it is stopped.
+expect_clean_start() {
+  find_window Gatewarden 600 > /dev/null || fail "$1: no game window: $(tail -n 30 "$work/stderr")"
+  sleep 2
+  kill -0 "$pid" 2>/dev/null || fail "$1: the program ended: $(tail -n 30 "$work/stderr")"
+  grep -q "WARNING: .*Sanitizer" "$work/stderr" && fail "$1: $(cat "$work/stderr")"
+  kill "$pid"
+  wait "$pid" 2>/dev/null
+  pid=
+  echo "$1: game window after the intro, no sanitizer report"
+}
+
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1}
 for c in "$@"; do
   case $c in
     plain) install_copy; start; expect_game_then_quit "$c" ;;
+    start-up) install_copy; start; expect_clean_start "$c" ;;
     folder-logo) install_copy CLP/Logo1.clp folder; start; expect_clip_box "$c" ;;
     fifo-logo) install_copy CLP/Logo2.clp fifo; start; expect_clip_box "$c" ;;
     fifo-skin) install_copy SKINS/v1.clp fifo; start; expect_clip_box "$c" ;;
