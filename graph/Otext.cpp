@@ -276,6 +276,14 @@ void OText::SetText(const char* newText) {
 
 void OText::Measure() {
   if (window != nullptr) {
+    // The kept widths give the width of a text one edit away from the last without measuring it all
+    // again, which would make every keystroke in a long text cost its whole length.
+    const std::vector<float>& widths = PrefixWidths();
+    if (additive_ && !text.empty() && keptText_.size() == text.size()) {
+      textWidth = widths.back();
+      textHeight = height_;
+      return;
+    }
     textWidth = static_cast<float>(TextWidth(window, text.c_str(), style));
     textHeight = static_cast<float>(TextHeight(window, text.c_str(), style));
   } else {
@@ -324,6 +332,29 @@ OGraph* OText::Clone() {
   return copy;
 }
 
+namespace {
+
+// How many of the first `n` bytes of a and b agree; whole blocks are compared at once, as the texts of
+// a name field may be long.
+std::size_t SameStart(const char* a, const char* b, std::size_t n) {
+  constexpr std::size_t kBlock = 64;
+  std::size_t i = 0;
+  while (i + kBlock <= n && std::memcmp(a + i, b + i, kBlock) == 0) i += kBlock;
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+
+// How many of the last `n` bytes before aEnd and bEnd agree.
+std::size_t SameEnd(const char* aEnd, const char* bEnd, std::size_t n) {
+  constexpr std::size_t kBlock = 64;
+  std::size_t i = 0;
+  while (i + kBlock <= n && std::memcmp(aEnd - i - kBlock, bEnd - i - kBlock, kBlock) == 0) i += kBlock;
+  while (i < n && aEnd[-1 - static_cast<std::ptrdiff_t>(i)] == bEnd[-1 - static_cast<std::ptrdiff_t>(i)]) ++i;
+  return i;
+}
+
+}  // namespace
+
 const std::vector<float>& OText::PrefixWidths() const {
   if (keptWindow_ != window || std::memcmp(&keptStyle_, &style, sizeof style) != 0) {
     keptWindow_ = window;
@@ -331,19 +362,29 @@ const std::vector<float>& OText::PrefixWidths() const {
     keptText_.clear();
     widths_.assign(1, 0.0f);
     advances_.fill(-1);
+    additive_ = false;
   }
   if (keptText_.size() == text.size() && keptText_ == text) return widths_;
   // The prefixes before the first changed character keep their widths; the others are the sums of the
   // characters' advances, each measured once. An edit near the end of a long text costs a few steps.
   const std::size_t common = std::min(keptText_.size(), text.size());
-  std::size_t unchanged = 0;
-  while (unchanged < common && keptText_[unchanged] == text[unchanged]) ++unchanged;
+  const std::size_t unchanged = SameStart(keptText_.data(), text.data(), common);
+  const std::size_t sameEnd = SameEnd(keptText_.data() + keptText_.size(), text.data() + text.size(), common - unchanged);
+  // One character typed, deleted or replaced.
+  const bool oneEdit = unchanged + sameEnd + 1 >= std::max(keptText_.size(), text.size()) && !keptText_.empty();
   widths_.resize(text.size() + 1);
   for (std::size_t k = unchanged; k < text.size(); ++k) widths_[k + 1] = widths_[k] + Advance(text[k]);
   keptText_ = text;
-  // Every backend measures a text as the sum of its characters' advances. Should the kept total differ
-  // from the measured one (textWidth, taken when the text was set), the prefixes are measured one by one.
-  if (!text.empty() && widths_.back() != textWidth) {
+  if (oneEdit && additive_) return widths_;
+  // Every backend measures a text as the sum of its characters' advances; a text that is not only one
+  // edit away from the last is measured as a whole to confirm it. Where the sum differs, the prefixes
+  // are measured one by one, and so is every later text of this window and style.
+  if (text.empty()) return widths_;
+  const float measured = static_cast<float>(TextWidth(window, text.c_str(), style));
+  additive_ = widths_.back() == measured;
+  if (additive_) {
+    height_ = static_cast<float>(TextHeight(window, text.c_str(), style));
+  } else {
     for (std::size_t n = 1; n <= text.size(); ++n)
       widths_[n] = static_cast<float>(TextWidth(window, text.substr(0, n).c_str(), style));
     keptText_.clear();  // measured again at the next question

@@ -108,4 +108,8 @@ class OText : public OBitmap {
   mutable std::string keptText_;
   mutable std::vector<float> widths_{0.0f};
   mutable std::array<int, 256> advances_{};
+  // The sums of advances matched the measured width of a whole text of this window and style; the
+  // height is that text's measured height (a one-line text's height does not depend on its characters).
+  mutable bool additive_ = false;
+  mutable float height_ = 0;
 };
