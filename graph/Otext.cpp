@@ -276,13 +276,16 @@ void OText::SetText(const char* newText) {
 
 void OText::Measure() {
   if (window != nullptr) {
-    // The kept widths give the width of a text one edit away from the last without measuring it all
-    // again, which would make every keystroke in a long text cost its whole length.
-    const std::vector<float>& widths = PrefixWidths();
-    if (additive_ && !text.empty() && keptText_.size() == text.size()) {
-      textWidth = widths.back();
-      textHeight = height_;
-      return;
+    // Once the kept widths have proved to add up for this window and style, they give the width of a
+    // text one edit away from the last without measuring it all again, which would make every keystroke
+    // in a long text cost its whole length. Other texts are measured as a whole, as before.
+    if (additive_ && keptWindow_ == window && std::memcmp(&keptStyle_, &style, sizeof style) == 0) {
+      const std::vector<float>& widths = PrefixWidths();
+      if (additive_ && !text.empty() && keptText_.size() == text.size()) {
+        textWidth = widths.back();
+        textHeight = height_;
+        return;
+      }
     }
     textWidth = static_cast<float>(TextWidth(window, text.c_str(), style));
     textHeight = static_cast<float>(TextHeight(window, text.c_str(), style));
