@@ -123,7 +123,6 @@ bool OClip::ShiftBy(float dx, float dy, float dz) {
 bool OClip::LoadFile(const char* path) {
   const std::string resolved = ResolveDataPath(path);
   if (resolved.empty()) return false;
-  if (cloneCount > 0) return true;
   // A folder, FIFO, device or oversized file is refused before anything is read; the clip stays as it was.
   std::vector<std::uint8_t> bytes;
   std::string why;
