@@ -1,7 +1,8 @@
 # Fails when a source file includes a header of a layer above its own, when the engine names a class of
 # the controls, or when a dialog casts a window to the game window. Layers, top to bottom:
 #   app -> dialogs -> game -> controls -> engine and graph (one scene layer) -> engine/platform
-# with storage beside them: the game and everything above it may use storage; storage uses none of them.
+# with storage beside them: every layer may use storage (the state-file codec and the careful file reader
+# are leaves), and storage uses none of them.
 # Run as: cmake -DGW_SOURCE_DIR=<source root> -P CheckIncludeOrder.cmake
 if(NOT GW_SOURCE_DIR)
   message(FATAL_ERROR "GW_SOURCE_DIR is not set")
@@ -12,10 +13,10 @@ endif()
 set(_allowed_app       app dialogs game controls graph engine storage gw)
 set(_allowed_dialogs   dialogs game controls graph engine storage gw)
 set(_allowed_game      game controls graph engine storage gw)
-set(_allowed_controls  controls graph engine gw)
-set(_allowed_graph     graph engine gw)
-set(_allowed_engine    engine graph gw)
-set(_allowed_platform  platform gw)
+set(_allowed_controls  controls graph engine storage gw)
+set(_allowed_graph     graph engine storage gw)
+set(_allowed_engine    engine graph storage gw)
+set(_allowed_platform  platform storage gw)
 set(_allowed_storage   storage gw)
 # The one engine header the backends read: the plain text-style record that the text primitives hand
 # them (Platform.h only declares it).

@@ -32,16 +32,26 @@ bool OWndIntro::Create() {
     logo2->SetPosition(-logo2->w, h * 0.5f, 0);
     AddObject(logo1);
     AddObject(logo2);
+    ForgetReleasedLogos();
     SetDragStrip(0, 0, 0, 0);
     phase = 0;
     frameRate = kFrameRate;
+    animating_ = true;
     return OWindow::Create();
+}
+
+void OWndIntro::ForgetReleasedLogos() {
+    // A logo in the scene whose frame carries the release command is gone once that frame has been
+    // shown; the animation goes on without it.
+    for (OClip** logo : {&logo1, &logo2, &logo3})
+        if (*logo && !OGraph::IsAlive(*logo)) *logo = nullptr;
 }
 
 bool OWndIntro::Destroy() {
     OEngineLock engine;
     if (!logo3Added_ && logo3 && OGraph::IsAlive(logo3)) OGraph::Destroy(logo3);
     logo1 = logo2 = logo3 = nullptr;
+    animating_ = false;
     return OWindow::Destroy();
 }
 
@@ -49,24 +59,25 @@ void OWndIntro::Fade(OClip* a, OClip* b) {
     int& counter = IntroFadeCounter();
     counter -= kFadeStep;
     if (counter <= 0) return;
-    a->SetTransparency(static_cast<std::uint32_t>(counter));
+    if (a) a->SetTransparency(static_cast<std::uint32_t>(counter));
     if (b) b->SetTransparency(static_cast<std::uint32_t>(counter));
 }
 
 void OWndIntro::SlideIn() {
     Fade(logo1, logo2);
     const float w = width;
-    bool arrived1 = false, arrived2 = false;
-    if (logo1->absX - kStep + logo1->w / 2 <= w / 2) {
+    // A logo that released itself has arrived wherever it was.
+    bool arrived1 = logo1 == nullptr, arrived2 = logo2 == nullptr;
+    if (logo1 && logo1->absX - kStep + logo1->w / 2 <= w / 2) {
         logo1->SetPosition((w - logo1->w) / 2, logo1->absY, 0);
         arrived1 = true;
-    } else {
+    } else if (logo1) {
         logo1->MoveBy(-kStep, 0, 0);
     }
-    if (logo2->absX + kStep + logo2->w / 2 >= w / 2) {
+    if (logo2 && logo2->absX + kStep + logo2->w / 2 >= w / 2) {
         logo2->SetPosition((w - logo2->w) / 2, logo2->absY, 0);
         arrived2 = true;
-    } else {
+    } else if (logo2) {
         logo2->MoveBy(kStep, 0, 0);
     }
     if (arrived1 && arrived2) phase = 1;
@@ -74,24 +85,27 @@ void OWndIntro::SlideIn() {
 
 void OWndIntro::MoveApart() {
     Fade(logo1, logo2);
-    bool arrived1 = false, arrived2 = false;
-    if (logo1->absY - kStep >= 0) {
+    bool arrived1 = logo1 == nullptr, arrived2 = logo2 == nullptr;
+    if (logo1 && logo1->absY - kStep >= 0) {
         logo1->MoveBy(0, -kStep, 0);
     } else {
         arrived1 = true;  // it stops less than one step below the top edge
     }
-    if (logo2->absY + kStep + logo2->h > height) {
+    if (!logo2 || logo2->absY + kStep + logo2->h > height) {
         arrived2 = true;
     } else {
         logo2->MoveBy(0, kStep, 0);
     }
     if (!(arrived1 && arrived2)) return;
-    // The middle piece goes into the gap between the bottom of the upper piece and the top of the lower.
-    const float gapTop = logo1->absY + logo1->h;
-    logo3->SetPosition((width - logo3->w) / 2, (gapTop + logo2->absY - logo3->h) / 2, 0);
+    // The middle piece goes into the gap between the bottom of the upper piece and the top of the lower
+    // (the window's edges where a piece is gone).
+    const float gapTop = logo1 ? logo1->absY + logo1->h : 0;
+    const float gapBottom = logo2 ? logo2->absY : height;
+    logo3->SetPosition((width - logo3->w) / 2, (gapTop + gapBottom - logo3->h) / 2, 0);
     AddObject(logo3);
     logo3Added_ = true;
-    logo3->SetTransparency(static_cast<std::uint32_t>(IntroFadeCounter() > 0 ? IntroFadeCounter() : 0));
+    ForgetReleasedLogos();
+    if (logo3) logo3->SetTransparency(static_cast<std::uint32_t>(IntroFadeCounter() > 0 ? IntroFadeCounter() : 0));
     IntroFadeCounter() = 255;
     phase = 2;
 }
@@ -110,12 +124,15 @@ void OWndIntro::Tick(std::uint32_t now) {
     OEngineLock engine;
     // A phase that completes hands over to the next one within the same tick. Once the intro has
     // ended, the last phase keeps setting the request and waking the start-up loop until it is gone.
-    if (logo1 && logo2 && logo3) {
+    if (animating_) {
+        ForgetReleasedLogos();
         if (phase == 0) SlideIn();
         if (phase == 1) MoveApart();
         if (phase == 2) FadeInMiddle();
     }
     OWindow::Tick(now);
+    // The frame steps may have run a release command.
+    ForgetReleasedLogos();
 }
 
 void OWndIntro::KeyDown(int, int, int) { Finish(); }

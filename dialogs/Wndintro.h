@@ -26,6 +26,7 @@ public:
     void Tick(std::uint32_t now) override;
     void KeyDown(int code, int x, int y) override;
 
+    // The pieces; null once a piece has released itself (a frame with the release command).
     OClip* logo1 = nullptr;  // upper piece
     OClip* logo2 = nullptr;  // lower piece
     OClip* logo3 = nullptr;  // middle piece; in the scene from phase 2 on
@@ -40,8 +41,12 @@ private:
     void FadeInMiddle();
     // Sets the close request and wakes the start-up loop so that it finds it.
     void Finish();
-    // Lowers the shared counter; while it stays positive it becomes the transparency of `a` and `b`.
+    // Lowers the shared counter; while it stays positive it becomes the transparency of `a` and `b`
+    // (either may be null).
     static void Fade(OClip* a, OClip* b);
+    // Nulls the links to logos that a release command among their frames has freed.
+    void ForgetReleasedLogos();
 
     bool logo3Added_ = false;
+    bool animating_ = false;  // from a successful Create until Destroy
 };

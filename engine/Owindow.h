@@ -1,6 +1,7 @@
 // The engine window: a system window with its back buffer, scene, input routing, modality and lifecycle.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -138,7 +139,9 @@ public:
     float width = 0;   // client size as the system reports it
     float height = 0;
     int frameRate = 50;
-    bool closeRequest = true;
+    // Set by the window's own code on the frame or user-interface thread (under the engine lock) and read
+    // by the start-up loop after every event without it, hence atomic.
+    std::atomic<bool> closeRequest{true};
 
     int BufferWidth() const { return bufferHeader.width; }
     int BufferHeight() const { return bufferHeader.height < 0 ? -bufferHeader.height : bufferHeader.height; }

@@ -36,17 +36,19 @@ public:
     void SetTag(std::int32_t tag) override { tag_ = tag; }
     void StopAnimation() override { clip_->Stop(0); }
     void PlayAnimation() override { clip_->Resume(); }
+    // The clone's clip is kept, so that a release command among its frames cannot free it while the
+    // rules hold the body; Destroy lets it go.
     Body* Clone() const override {
-        auto* copy = new ClipBody(static_cast<OClip*>(clip_->Clone()));
+        auto* clip = static_cast<OClip*>(clip_->Clone());
+        clip->SetKeep(true);
+        auto* copy = new ClipBody(clip);
         copy->tag_ = tag_;
         return copy;
     }
-    void Destroy() override {
-        if (OGraph::IsAlive(clip_)) OGraph::Destroy(clip_);
-        delete this;
-    }
+    void Destroy() override { Release(); }
 
-    // A prototype: its clip is kept while the window lives; releasing it lets it go with its last clone.
+    // Clones and prototypes keep their clips while the body lives; releasing one lets it go (a
+    // prototype's with its last clone).
     void Release() {
         if (OGraph::IsAlive(clip_)) {
             clip_->SetKeep(false);
@@ -86,6 +88,17 @@ OClip* LoadClip(const char* name) {
     return nullptr;
 }
 
+// Loads an atom, bar or hole sprite: null unless it has a frame and a size of at least one pixel that
+// fits in the playfield (`fieldWidth` x `fieldHeight`); the rules cannot move anything else.
+OClip* LoadPlayfieldClip(const char* name, float fieldWidth, float fieldHeight) {
+    OClip* clip = LoadClip(name);
+    if (!clip) return nullptr;
+    const bool fits = clip->w >= 1 && clip->w <= fieldWidth && clip->h >= 1 && clip->h <= fieldHeight;
+    if (clip->frameCount > 0 && fits) return clip;
+    OGraph::Destroy(clip);
+    return nullptr;
+}
+
 OButton* MakeGameButton(const char* clipName) {
     auto* button = new OButton;
     button->MakeButtonFromStrip("", clipName, 0, 1, 2, false, OButton::kDefaultClip);
@@ -113,9 +126,11 @@ bool OGameWindow::LoadPrototypes() {
     // Atoms first: the playfield takes the atom size from colour 1.
     char name[32];
     int next = 0;
+    const auto field = gw::game::PlayfieldRect::ForClientWidth(width);
+    const float fieldWidth = field.right - field.left, fieldHeight = field.bottom - field.top;
     for (int k = 1; k <= 4; ++k) {
         std::snprintf(name, sizeof name, "SKINS\\%d.clp", k);
-        OClip* clip = LoadClip(name);
+        OClip* clip = LoadPlayfieldClip(name, fieldWidth, fieldHeight);
         if (!clip) return false;
         clip->SetKeep(true);
         prototypes_[next++] = new ClipBody(clip);
@@ -126,7 +141,7 @@ bool OGameWindow::LoadPrototypes() {
     for (int k = 1; k <= 3; ++k) {
         for (const char* pattern : kVariantNames) {
             std::snprintf(name, sizeof name, pattern, k);
-            OClip* clip = LoadClip(name);
+            OClip* clip = LoadPlayfieldClip(name, fieldWidth, fieldHeight);
             if (!clip) return false;
             clip->SetKeep(true);
             prototypes_[next++] = new ClipBody(clip);

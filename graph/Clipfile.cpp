@@ -9,6 +9,8 @@
 #include <iterator>
 #include <limits>
 
+#include "storage/FileRead.h"
+
 namespace gw::clipfile {
 namespace {
 
@@ -418,12 +420,7 @@ bool ReadBitmapFile(std::span<const std::uint8_t> data, BitmapFile& out, std::st
 }
 
 bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& out, std::string& reason) {
-  out.clear();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Fail(reason, "cannot open " + path);
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) return Fail(reason, "cannot read " + path);
-  return true;
+  return ReadRegularFile(path, kMaxDataFileSize, out, &reason);
 }
 
 bool WriteFileBytes(const std::string& path, std::span<const std::uint8_t> bytes, std::string& reason) {

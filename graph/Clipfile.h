@@ -113,7 +113,8 @@ Image To24Bits(const Image& image);
 // stored pixel's colour where the file has one (hasKey), else `fallbackKey`.
 Image BitmapToImage(const BitmapFile& bitmap, std::uint32_t fallbackKey);
 
-// Whole-file helpers; the reason names the failing step.
+// Whole-file helpers; the reason names the failing step. Reading refuses what is not a regular file of
+// at most gw::kMaxDataFileSize bytes (storage/FileRead.h) before reading anything.
 bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& out, std::string& reason);
 bool WriteFileBytes(const std::string& path, std::span<const std::uint8_t> bytes, std::string& reason);
 bool ReadClipFile(const std::string& path, Clip& out, std::string& reason);

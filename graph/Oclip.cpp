@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
+#include <ios>
 #include <iterator>
 
 #include "engine/Oprims.h"
@@ -12,6 +12,7 @@
 #include "graph/Clipfile.h"
 #include "graph/Opath.h"
 #include "graph/Otext.h"
+#include "storage/FileRead.h"
 
 namespace cf = gw::clipfile;
 
@@ -122,12 +123,29 @@ bool OClip::ShiftBy(float dx, float dy, float dz) {
 bool OClip::LoadFile(const char* path) {
   const std::string resolved = ResolveDataPath(path);
   if (resolved.empty()) return false;
-  std::ifstream in(resolved, std::ios::binary);
-  if (!in) return false;
-  return LoadStream(in, -1);
+  // A folder, FIFO, device or oversized file is refused before anything is read; the clip stays as it was.
+  std::vector<std::uint8_t> bytes;
+  std::string why;
+  if (!cf::ReadFileBytes(resolved, bytes, why)) return false;
+  return LoadBytes(bytes);
 }
 
 bool OClip::LoadStream(std::istream& stream, std::int32_t /*size*/) {
+  if (cloneCount > 0) return true;
+  // At most one byte more than any data file may hold is taken from the stream; a stream that fails
+  // while it is read (a folder opened as a file) is a failed load, not an exception.
+  std::vector<std::uint8_t> bytes;
+  try {
+    for (std::istreambuf_iterator<char> it(stream), end; it != end && bytes.size() <= gw::kMaxDataFileSize; ++it)
+      bytes.push_back(static_cast<std::uint8_t>(*it));
+  } catch (const std::ios_base::failure&) {
+    bytes.clear();
+  }
+  if (bytes.size() > gw::kMaxDataFileSize) bytes.clear();
+  return LoadBytes(bytes);
+}
+
+bool OClip::LoadBytes(const std::vector<std::uint8_t>& bytes) {
   // The bitmaps are shared with clones, which must keep what they show.
   if (cloneCount > 0) return true;
   Clear();
@@ -135,7 +153,6 @@ bool OClip::LoadStream(std::istream& stream, std::int32_t /*size*/) {
   // first frame, which an attached clip shows at once (AddChild makes it the visible one).
   currentFrame = 0;
   shownFrame = window != nullptr ? 0 : -1;
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
   cf::Clip clip;
   std::string why;
   if (!cf::ReadClip(bytes, clip, why)) return false;

@@ -41,6 +41,8 @@ class OClip : public OGraph {
   // Returns false when a command released the clip, which must then not be touched again.
   bool Advance(int i);
   bool InitClone(OGraph* from);
+  // Loads a whole clip file held in memory; what LoadFile and LoadStream do once the bytes are read.
+  bool LoadBytes(const std::vector<std::uint8_t>& bytes);
 
   bool ValidFrame(int i) const { return i >= 0 && i < frameCount && static_cast<std::size_t>(i) < frames.size(); }
 

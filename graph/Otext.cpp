@@ -276,6 +276,17 @@ void OText::SetText(const char* newText) {
 
 void OText::Measure() {
   if (window != nullptr) {
+    // Once the kept widths have proved to add up for this window and style, they give the width of a
+    // text one edit away from the last without measuring it all again, which would make every keystroke
+    // in a long text cost its whole length. Other texts are measured as a whole, as before.
+    if (additive_ && keptWindow_ == window && std::memcmp(&keptStyle_, &style, sizeof style) == 0) {
+      const std::vector<float>& widths = PrefixWidths();
+      if (additive_ && !text.empty() && keptText_.size() == text.size()) {
+        textWidth = widths.back();
+        textHeight = height_;
+        return;
+      }
+    }
     textWidth = static_cast<float>(TextWidth(window, text.c_str(), style));
     textHeight = static_cast<float>(TextHeight(window, text.c_str(), style));
   } else {
@@ -324,16 +335,78 @@ OGraph* OText::Clone() {
   return copy;
 }
 
-std::vector<float> OText::PrefixWidths() const {
-  std::vector<float> widths(text.size() + 1, 0.0f);
-  for (std::size_t n = 1; n <= text.size(); ++n)
-    widths[n] = static_cast<float>(TextWidth(window, text.substr(0, n).c_str(), style));
-  return widths;
+namespace {
+
+// How many of the first `n` bytes of a and b agree; whole blocks are compared at once, as the texts of
+// a name field may be long.
+std::size_t SameStart(const char* a, const char* b, std::size_t n) {
+  constexpr std::size_t kBlock = 64;
+  std::size_t i = 0;
+  while (i + kBlock <= n && std::memcmp(a + i, b + i, kBlock) == 0) i += kBlock;
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+
+// How many of the last `n` bytes before aEnd and bEnd agree.
+std::size_t SameEnd(const char* aEnd, const char* bEnd, std::size_t n) {
+  constexpr std::size_t kBlock = 64;
+  std::size_t i = 0;
+  while (i + kBlock <= n && std::memcmp(aEnd - i - kBlock, bEnd - i - kBlock, kBlock) == 0) i += kBlock;
+  while (i < n && aEnd[-1 - static_cast<std::ptrdiff_t>(i)] == bEnd[-1 - static_cast<std::ptrdiff_t>(i)]) ++i;
+  return i;
+}
+
+}  // namespace
+
+const std::vector<float>& OText::PrefixWidths() const {
+  if (keptWindow_ != window || std::memcmp(&keptStyle_, &style, sizeof style) != 0) {
+    keptWindow_ = window;
+    keptStyle_ = style;
+    keptText_.clear();
+    widths_.assign(1, 0.0f);
+    advances_.fill(-1);
+    additive_ = false;
+  }
+  if (keptText_.size() == text.size() && keptText_ == text) return widths_;
+  // The prefixes before the first changed character keep their widths; the others are the sums of the
+  // characters' advances, each measured once. An edit near the end of a long text costs a few steps.
+  const std::size_t common = std::min(keptText_.size(), text.size());
+  const std::size_t unchanged = SameStart(keptText_.data(), text.data(), common);
+  const std::size_t sameEnd = SameEnd(keptText_.data() + keptText_.size(), text.data() + text.size(), common - unchanged);
+  // One character typed, deleted or replaced.
+  const bool oneEdit = unchanged + sameEnd + 1 >= std::max(keptText_.size(), text.size()) && !keptText_.empty();
+  widths_.resize(text.size() + 1);
+  for (std::size_t k = unchanged; k < text.size(); ++k) widths_[k + 1] = widths_[k] + Advance(text[k]);
+  keptText_ = text;
+  if (oneEdit && additive_) return widths_;
+  // Every backend measures a text as the sum of its characters' advances; a text that is not only one
+  // edit away from the last is measured as a whole to confirm it. Where the sum differs, the prefixes
+  // are measured one by one, and so is every later text of this window and style.
+  if (text.empty()) return widths_;
+  const float measured = static_cast<float>(TextWidth(window, text.c_str(), style));
+  additive_ = widths_.back() == measured;
+  if (additive_) {
+    height_ = static_cast<float>(TextHeight(window, text.c_str(), style));
+  } else {
+    for (std::size_t n = 1; n <= text.size(); ++n)
+      widths_[n] = static_cast<float>(TextWidth(window, text.substr(0, n).c_str(), style));
+    keptText_.clear();  // measured again at the next question
+  }
+  return widths_;
+}
+
+float OText::Advance(char c) const {
+  int& known = advances_[static_cast<unsigned char>(c)];
+  if (known < 0) {
+    const char one[2] = {c, '\0'};
+    known = TextWidth(window, one, style);
+  }
+  return static_cast<float>(known);
 }
 
 ORECT OText::CharBox(int i) const {
   if (window == nullptr || text.empty() || i < 0) return ORECT{0, 0, 0, h};
-  const std::vector<float> widths = PrefixWidths();
+  const std::vector<float>& widths = PrefixWidths();
   const int length = Length();
   const float origin = widths[static_cast<std::size_t>(std::clamp(firstVisible, 0, length))];
   if (i >= length) return ORECT{widths.back() - origin, 0, widths.back() - origin, h};
@@ -342,7 +415,7 @@ ORECT OText::CharBox(int i) const {
 
 int OText::CharAt(float x) const {
   if (window == nullptr || x < 0 || text.empty()) return 0;
-  const std::vector<float> widths = PrefixWidths();
+  const std::vector<float>& widths = PrefixWidths();
   const int length = Length();
   const int first = std::clamp(firstVisible, 0, length);
   const float origin = widths[first];
@@ -353,13 +426,21 @@ int OText::CharAt(float x) const {
 
 int OText::LastVisible() const {
   if (window == nullptr || text.empty()) return 0;
-  const std::vector<float> widths = PrefixWidths();
+  const std::vector<float>& widths = PrefixWidths();
   const int length = Length();
   const int first = std::clamp(firstVisible, 0, length);
   const float origin = widths[first];
-  for (int i = length - 1; i >= first; --i)
-    if (widths[i] - origin >= 0 && widths[i + 1] - origin < w) return i;
-  return 0;
+  // The widths never decrease, so the last character that ends inside the width is found by halving.
+  int lo = first, hi = length;  // the answer lies in [lo, hi): characters before lo end inside
+  if (first >= length || !(widths[first + 1] - origin < w)) return 0;
+  while (hi - lo > 1) {
+    const int mid = lo + (hi - lo) / 2;
+    if (widths[mid + 1] - origin < w)
+      lo = mid;
+    else
+      hi = mid;
+  }
+  return lo;
 }
 
 void OText::SetFirstVisible(int n) {

@@ -1,6 +1,7 @@
 // Bitmaps (objects that own pixels, shared with their clones) and texts drawn with a system font.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -95,6 +96,20 @@ class OText : public OBitmap {
   bool autoSize = true;
 
  private:
-  // W(n) for n = 0 .. length: the measured width of the first n characters.
-  std::vector<float> PrefixWidths() const;
+  // W(n) for n = 0 .. length: the measured width of the first n characters. Kept between calls and
+  // brought up to date from the first character that changed, so typing costs the same at any length.
+  const std::vector<float>& PrefixWidths() const;
+  // The width of one character on its own, measured once per window and style.
+  float Advance(char c) const;
+
+  // What the kept widths were measured for.
+  mutable const OWindow* keptWindow_ = nullptr;
+  mutable OTextStyle keptStyle_{};
+  mutable std::string keptText_;
+  mutable std::vector<float> widths_{0.0f};
+  mutable std::array<int, 256> advances_{};
+  // The sums of advances matched the measured width of a whole text of this window and style; the
+  // height is that text's measured height (a one-line text's height does not depend on its characters).
+  mutable bool additive_ = false;
+  mutable float height_ = 0;
 };

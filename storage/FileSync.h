@@ -6,9 +6,13 @@
 
 namespace gw {
 
-// Writes `bytes` to a new temporary file in the folder of `path`, flushes it to disk, renames it
-// over `path` and makes the rename durable. Returns true when every step succeeded. On false the
-// file at `path` is as it was (its old content or absent) and the temporary file is removed.
+// Writes `bytes` to a new temporary file in the folder of `path`, flushes it to disk and renames it
+// over `path`. The result says what is on disk: true when `path` holds the new bytes, false when it
+// is as it was (its old content or absent), the temporary file then removed. Making the rename itself
+// durable is asked of the system afterwards where the folder allows it (a folder that may be written
+// but not read does not); it cannot undo the rename, so it never turns the result into false. A
+// successful save also removes the temporary files of earlier saves of `path` that were killed before
+// their rename (their process is gone).
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 }  // namespace gw

@@ -1,10 +1,12 @@
 // Crash-safe file replacement on POSIX systems: temporary file, fsync, rename, fsync of the folder.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 
 #include "storage/FileSync.h"
@@ -41,14 +43,35 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-// Makes a finished rename durable. Some file systems cannot sync a folder (EINVAL); the rename
-// has happened there all the same, so that is not a failure.
-bool SyncFolder(const std::string& folder) {
+// Asks the system to make a finished rename durable. The file already holds the new bytes, so a
+// folder that cannot be opened for this (one the program may write but not read) or synced changes
+// nothing about the result: the rename then reaches the disk with the system's own flushing.
+void SyncFolder(const std::string& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+  if (fd < 0) return;
+  ::fsync(fd);
   ::close(fd);
-  return synced;
+}
+
+// Removes the temporary files that saves of `path` killed before their rename left behind: those
+// named "<name>.tmp.<pid>.<n>" whose process no longer exists. A live process's file is its save in
+// progress and stays. A folder that cannot be listed is left alone.
+void RemoveLeftovers(const std::string& path) {
+  const std::filesystem::path target(path);
+  const std::string prefix = target.filename().string() + ".tmp.";
+  std::error_code error;
+  std::filesystem::directory_iterator it(FolderOf(path), error), end;
+  for (; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string rest = name.substr(prefix.size());
+    const std::size_t dot = rest.find('.');
+    if (dot == 0 || dot == std::string::npos || rest.find_first_not_of("0123456789.") != std::string::npos) continue;
+    const long pid = std::strtol(rest.substr(0, dot).c_str(), nullptr, 10);
+    if (pid <= 0 || pid == ::getpid()) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    ::unlink(it->path().c_str());
+  }
 }
 
 }  // namespace
@@ -72,7 +95,10 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
     ::unlink(tempPath.c_str());
     return false;
   }
-  return SyncFolder(FolderOf(path));
+  // From here on the file holds the new bytes: the result is true whatever follows.
+  SyncFolder(FolderOf(path));
+  RemoveLeftovers(path);
+  return true;
 }
 
 }  // namespace gw

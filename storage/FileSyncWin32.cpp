@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <string>
 
 #include "storage/FileSync.h"
@@ -32,6 +33,31 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
   return true;
 }
 
+// Removes the temporary files that saves of `path` killed before their move left behind: those named
+// "<name>.tmp.<pid>.<n>" whose process no longer exists. A live process's file is its save in progress.
+void RemoveLeftovers(const std::string& path) {
+  const std::string pattern = path + ".tmp.*";
+  const std::size_t slash = path.find_last_of("\\/");
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp.";
+  WIN32_FIND_DATAA found;
+  const HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::string name = found.cFileName;
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    const DWORD pid = std::strtoul(name.c_str() + prefix.size(), nullptr, 10);
+    if (pid == 0 || pid == GetCurrentProcessId()) continue;
+    const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+    if (process != nullptr) {
+      CloseHandle(process);
+      continue;
+    }
+    if (GetLastError() == ERROR_INVALID_PARAMETER) DeleteFileA((folder + name).c_str());
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+}
+
 }  // namespace
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
@@ -44,8 +70,12 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
   ok = CloseHandle(file) && ok;
   ok = ok && MoveFileExA(tempPath.c_str(), path.c_str(),
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-  if (!ok) DeleteFileA(tempPath.c_str());
-  return ok;
+  if (!ok) {
+    DeleteFileA(tempPath.c_str());
+    return false;
+  }
+  RemoveLeftovers(path);
+  return true;
 }
 
 }  // namespace gw

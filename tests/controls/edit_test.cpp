@@ -257,3 +257,49 @@ TEST_F(EditTest, AClonedFieldHasItsOwnCaretClip) {
 }
 
 }  // namespace
+
+// The caption keeps its character widths between keystrokes; after every kind of edit they are what
+// a text measuring the same characters afresh gives.
+TEST_F(EditTest, KeptCharacterWidthsMatchAFreshMeasurementAfterEdits) {
+  OEdit* edit = AddEdit("Wide and narrow: WWWiii");
+  auto expectFresh = [&](const char* step) {
+    SCOPED_TRACE(step);
+    const OText* caption = edit->Caption();
+    auto* fresh = new OText;
+    fresh->style = caption->style;
+    fresh->SetText(caption->GetText());
+    window->AddObject(fresh);
+    fresh->autoSize = false;
+    fresh->SetSize(caption->w, caption->h, 0);
+    fresh->firstVisible = caption->FirstVisible();
+    for (int i = 0; i <= caption->Length(); ++i) {
+      const ORECT kept = caption->CharBox(i), measured = fresh->CharBox(i);
+      EXPECT_EQ(kept.left, measured.left) << i;
+      EXPECT_EQ(kept.right, measured.right) << i;
+    }
+    EXPECT_EQ(caption->LastVisible(), fresh->LastVisible());
+    OGraph::Destroy(fresh);
+  };
+  expectFresh("made");
+  Type("MM");
+  expectFresh("typed at the end");
+  Key(OEdit::kKeyHome);
+  Key(OEdit::kKeyRight);
+  Key(OEdit::kKeyRight);
+  Type("il");
+  expectFresh("typed inside");
+  Key(OEdit::kKeyBackspace);
+  expectFresh("backspace");
+  Key(OEdit::kKeyDelete);
+  expectFresh("delete");
+  Key(OEdit::kKeyEnd);
+  for (int i = 0; i < 30; ++i) Type("W");
+  expectFresh("scrolled");
+  Key(OEdit::kKeyLeft);
+  Key(OEdit::kKeyBackspace);
+  Key(OEdit::kKeyHome);
+  Key(OEdit::kKeyDelete);
+  expectFresh("caret moves and deletions on a scrolled text");
+  edit->SetText("new");
+  expectFresh("replaced by the owner");
+}

@@ -22,17 +22,13 @@ fail() {
 }
 
 # The program's per-user data (state.dat) and the desktop's handler lookup stay inside the work folder,
-# so no installed browser or handler is found and xdg-open falls back to $BROWSER: the recorder.
+# and a recorder stands in for the desktop's opener and the browser, so nothing installed is started.
 export XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_DATA_DIRS=$work/share XDG_CONFIG_DIRS=$work/etc
 unset XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID
 mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_DIRS" "$XDG_CONFIG_DIRS"
 opened=$work/opened.txt
-cat > "$work/recorder" <<REC
-#!/bin/sh
-printf '%s\n' "\$1" >> "$opened"
-REC
-chmod +x "$work/recorder"
-export BROWSER=$work/recorder
+. "$(dirname "$0")/../support/opener-standin.sh"
+gw_standin_opener "$work/bin" "$opened"
 export SDL_AUDIODRIVER=dummy
 
 # ---- helpers ----

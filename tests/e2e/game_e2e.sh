@@ -23,16 +23,11 @@ fail() {
 }
 
 # A private per-user data folder for state.dat, no sound card, and a recorder in place of the desktop's
-# opener (first on PATH, where SDL looks for it) and of the browser.
+# opener and the browser.
 export XDG_DATA_HOME="$work/xdg"
 export SDL_AUDIODRIVER=dummy
-export BROWSER="$work/browser"
-printf '#!/bin/sh\nprintf "%%s\\n" "$*" >> "%s/opened"\n' "$work" > "$BROWSER"
-chmod +x "$BROWSER"
-# xdg-open itself is the recorder too, first on PATH: an installed browser would otherwise win over $BROWSER.
-mkdir -p "$work/bin"
-cp "$BROWSER" "$work/bin/xdg-open"
-export PATH="$work/bin:$PATH"
+. "$(dirname "$0")/../support/opener-standin.sh"
+gw_standin_opener "$work/bin" "$work/opened"
 
 # Started from a folder of its own, not the program's: the program must find its files wherever it is
 # started from.

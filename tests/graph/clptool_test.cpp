@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,9 +26,10 @@ struct ToolRun {
   std::string out;
 };
 
-// Runs clptool with the given arguments (paths we made ourselves, quoted) and collects stdout + stderr.
+// Runs clptool with the given arguments (paths we made ourselves, quoted) and collects stdout + stderr;
+// a run that blocks is ended after 20 seconds (status 124).
 ToolRun Clptool(const std::string& args) {
-  const std::string cmd = "'" CLPTOOL_PATH "' " + args + " 2>&1";
+  const std::string cmd = "timeout 20 '" CLPTOOL_PATH "' " + args + " 2>&1";
   ToolRun run{-1, {}};
   FILE* pipe = popen(cmd.c_str(), "r");
   if (!pipe) return run;
@@ -108,4 +111,78 @@ TEST_F(ClptoolTest, RefusesBadInputWithOneLine) {
   EXPECT_FALSE(fs::exists(dir / "far.clp"));
 
   for (const char* args : {"", "info", "info a b", "pack onlyone", "frobnicate x"}) EXPECT_EQ(Clptool(args).status, 2) << args;
+}
+
+// The head of a PNG file (signature, header chunk, the start of a data chunk) announcing w x h pixels of
+// 8-bit RGB: enough for a reader to learn the size, far too little to decode.
+std::string PngHead(std::uint32_t w, std::uint32_t h) {
+  auto crc = [](const std::string& bytes) {
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (unsigned char b : bytes) {
+      c ^= b;
+      for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+  };
+  auto be32 = [](std::uint32_t v) {
+    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+  };
+  auto chunk = [&](const std::string& type, const std::string& data) {
+    return be32(static_cast<std::uint32_t>(data.size())) + type + data + be32(crc(type + data));
+  };
+  return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", be32(w) + be32(h) + std::string("\x08\x02\x00\x00\x00", 5)) +
+         chunk("IDAT", std::string(16, '\0'));
+}
+
+// Packs whose images are not plain files inside the pack folder, or too many or too large for the game,
+// are refused with one line, without blocking and before the images' pixels are read.
+TEST_F(ClptoolTest, RefusesHostilePacksBeforeReadingTheirImages) {
+  const fs::path outside = dir / "outside";
+  fs::create_directories(outside);
+  fs::copy_file(fs::path(CLPTOOL_FIXTURE) / "dot.png", outside / "dot.png");
+  struct Case {
+    const char* name;
+    std::string json;
+    std::function<void(const fs::path&)> make;  // prepares the pack folder
+    const char* says;                           // part of the one line
+  };
+  const std::string oneImage = R"({"images": [{"file": "img.png"}], "frames": [{"image": 0}]})";
+  std::string tooMany = R"({"images": [)";
+  for (int i = 0; i < 32769; ++i) tooMany += std::string(i ? "," : "") + R"({"file": "missing.png"})";
+  tooMany += R"(], "frames": []})";
+  const Case cases[] = {
+      {"link to an image outside", oneImage, [&](const fs::path& p) { fs::create_symlink(outside / "dot.png", p / "img.png"); },
+       "outside"},
+      {"link to a folder outside", R"({"images": [{"file": "sub/dot.png"}], "frames": [{"image": 0}]})",
+       [&](const fs::path& p) { fs::create_directory_symlink(outside, p / "sub"); }, "outside"},
+      {"FIFO as the image", oneImage, [](const fs::path& p) { ASSERT_EQ(::mkfifo((p / "img.png").c_str(), 0600), 0); },
+       "not a regular file"},
+      {"FIFO as clip.json", "", [](const fs::path& p) { ASSERT_EQ(::mkfifo((p / "clip.json").c_str(), 0600), 0); },
+       "not a regular file"},
+      {"device as the image", oneImage, [](const fs::path& p) { fs::create_symlink("/dev/zero", p / "img.png"); }, "outside"},
+      {"32769 images", tooMany, [](const fs::path&) {}, "at most 32768 images"},
+      {"image larger than the game reads", oneImage,
+       [](const fs::path& p) { gwtest::WriteAll(p / "img.png", PngHead(16384, 16384)); }, "exceed"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path src = dir / ("pack" + std::to_string(n++));
+    fs::create_directories(src);
+    c.make(src);
+    if (!c.json.empty()) gwtest::WriteAll(src / "clip.json", c.json);
+    const ToolRun run = Clptool("pack " + Quote(src) + " " + Quote(src / "out.clp"));
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+    EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out;
+    EXPECT_FALSE(fs::exists(src / "out.clp"));
+  }
+  // A link that stays inside the pack folder is fine.
+  const fs::path inside = dir / "inside";
+  fs::create_directories(inside / "art");
+  fs::copy_file(fs::path(CLPTOOL_FIXTURE) / "dot.png", inside / "art" / "dot.png");
+  fs::create_symlink("art/dot.png", inside / "img.png");
+  gwtest::WriteAll(inside / "clip.json", oneImage);
+  const ToolRun fine = Clptool("pack " + Quote(inside) + " " + Quote(dir / "inside.clp"));
+  EXPECT_EQ(fine.status, 0) << fine.out;
 }

@@ -14,10 +14,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Waits up to five seconds for `found` (checked under the engine lock) to give a window.
+// Waits up to `seconds` for `found` (checked under the engine lock) to give a window.
 template <class W>
-W* WaitFor(const std::function<W*()>& found) {
-    for (int i = 0; i < 500; ++i) {
+W* WaitFor(const std::function<W*()>& found, int seconds = 5) {
+    for (int i = 0; i < seconds * 100; ++i) {
         {
             OEngineLock engine;
             if (W* w = found()) return w;
@@ -50,7 +50,9 @@ void ClickQueued(OWindow* window, const OGraph* control) {
     headless::ButtonUp(handle, 1, x, y);
 }
 
-class LoopTest : public PlayTest {
+// The intro ends by a key (on the user-interface thread) or by itself (on the frame thread, which the
+// start-up loop then sees from the user-interface thread).
+class LoopTest : public PlayTest, public ::testing::WithParamInterface<bool> {
 protected:
     void TearDown() override {
         headless::UseRealClock(false);
@@ -58,7 +60,8 @@ protected:
     }
 };
 
-TEST_F(LoopTest, ProgramRunsFromIntroToExitPageOnTheRealLoop) {
+TEST_P(LoopTest, ProgramRunsFromIntroToExitPageOnTheRealLoop) {
+    const bool keyEndsIntro = GetParam();
     headless::UseRealClock(true);
     bool played = false;
     float atomMoved = 0;
@@ -75,14 +78,17 @@ TEST_F(LoopTest, ProgramRunsFromIntroToExitPageOnTheRealLoop) {
         } endAnyway{ended};
         auto* intro = WaitFor<OWndIntro>([] { return LiveOf<OWndIntro>(); });
         if (!intro) return;
-        gw::platform::WindowHandle introWindow;
-        {
-            OEngineLock engine;
-            introWindow = intro->systemWindow;
+        if (keyEndsIntro) {
+            gw::platform::WindowHandle introWindow;
+            {
+                OEngineLock engine;
+                introWindow = intro->systemWindow;
+            }
+            headless::KeyDown(introWindow, ' ');
         }
-        headless::KeyDown(introWindow, ' ');
 
-        auto* game = WaitFor<OGameWindow>([] { return LiveOf<OGameWindow>(); });
+        // The intro's own end comes about three seconds after the middle piece appears.
+        auto* game = WaitFor<OGameWindow>([] { return LiveOf<OGameWindow>(); }, keyEndsIntro ? 5 : 30);
         if (!game) return;
         float x0;
         {
@@ -114,6 +120,9 @@ TEST_F(LoopTest, ProgramRunsFromIntroToExitPageOnTheRealLoop) {
     EXPECT_TRUE(LiveWindows().empty());
     EXPECT_FALSE(FrameThreadRunning());
 }
+
+INSTANTIATE_TEST_SUITE_P(IntroEnd, LoopTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "ByKey" : "ByItself"; });
 
 }  // namespace
 }  // namespace playtest

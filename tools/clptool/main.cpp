@@ -1,6 +1,7 @@
 // clptool: prints, unpacks to PNG files plus clip.json, and packs back the clip files of the game's skins.
 #include "Json.h"
 #include "graph/Clipfile.h"
+#include "storage/FileRead.h"
 
 #include <png.h>
 
@@ -163,11 +164,35 @@ bool SafeRelativeName(const std::string& name) {
   return true;
 }
 
-bool ReadPng(const fs::path& path, std::uint32_t key, std::int32_t heightSign, cf::Image& out, std::string& why) {
+// The file `name` of the pack folder with every link followed, when that lies inside the folder (also
+// with its links followed): a link to an image or folder elsewhere is refused.
+bool InsidePackFolder(const fs::path& folder, const std::string& name, fs::path& resolved, std::string& why) {
+  std::error_code error;
+  const fs::path root = fs::canonical(folder, error);
+  if (!error) resolved = fs::canonical(folder / name, error);
+  if (error) {
+    why = "cannot read " + (folder / name).string() + ": " + error.message();
+    return false;
+  }
+  const fs::path relative = resolved.lexically_relative(root);
+  if (relative.empty() || relative == "." || *relative.begin() == "..") {
+    why = (folder / name).string() + " leads outside " + folder.string();
+    return false;
+  }
+  return true;
+}
+
+// Reads a PNG file as a 24-bit image. The file is read by the careful reader (a FIFO or device is
+// refused without blocking) and its pixels are decoded only when they fit the `budget` of 24-bit image
+// bytes left for the whole clip, which they then use up.
+bool ReadPng(const fs::path& path, std::uint32_t key, std::int32_t heightSign, std::uint64_t& budget,
+             cf::Image& out, std::string& why) {
+  std::vector<std::uint8_t> file;
+  if (!cf::ReadFileBytes(path.string(), file, why)) return false;
   png_image png;
   std::memset(&png, 0, sizeof png);
   png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.string().c_str())) {
+  if (!png_image_begin_read_from_memory(&png, file.data(), file.size())) {
     why = "cannot read " + path.string() + ": " + png.message;
     return false;
   }
@@ -176,6 +201,14 @@ bool ReadPng(const fs::path& path, std::uint32_t key, std::int32_t heightSign, c
     why = path.string() + ": image sides must be 1 to " + std::to_string(kMaxSide) + " pixels";
     return false;
   }
+  const std::uint64_t bytes = (std::uint64_t{png.width} * 24 + 31) / 32 * 4 * png.height;
+  if (bytes > budget) {
+    png_image_free(&png);
+    why = path.string() + ": the clip's images would exceed " + std::to_string(gw::kMaxDataFileSize) +
+          " bytes, more than the game reads";
+    return false;
+  }
+  budget -= bytes;
   png.format = PNG_FORMAT_RGBA;
   std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(png));
   if (!png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr)) {
@@ -211,6 +244,10 @@ int Pack(const std::string& dir, const std::string& outPath) {
 
   const Json* images = doc.find("images");
   if (images && images->kind != Json::Kind::Array) return Refuse(jsonPath.string() + ": \"images\" must be an array");
+  // Refused before any image is read.
+  if (images && images->items.size() > static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max()) + 1)
+    return Refuse("a clip holds at most 32768 images");
+  std::uint64_t budget = gw::kMaxDataFileSize;
   for (std::size_t i = 0; images && i < images->items.size(); ++i) {
     const Json& entry = images->items[i];
     const std::string where = jsonPath.string() + ": image " + std::to_string(i) + ": ";
@@ -225,7 +262,9 @@ int Pack(const std::string& dir, const std::string& outPath) {
     if (!WholeField(entry, "height", std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(), 1, height, why))
       return Refuse(where + why);
     cf::Image image;
-    if (!ReadPng(fs::path(dir) / file, static_cast<std::uint32_t>(key), height < 0 ? -1 : 1, image, why)) return Refuse(why);
+    fs::path resolved;
+    if (!InsidePackFolder(dir, file, resolved, why)) return Refuse(why);
+    if (!ReadPng(resolved, static_cast<std::uint32_t>(key), height < 0 ? -1 : 1, budget, image, why)) return Refuse(why);
     clip.images.push_back(std::move(image));
   }
 

@@ -1,7 +1,10 @@
 // Loads a wave file, converts it to the device format and queues it when the device is idle.
 #include "WavePlayer.h"
 
+#include <cstdint>
 #include <vector>
+
+#include "storage/FileRead.h"
 
 namespace gw::sdl {
 
@@ -36,8 +39,12 @@ bool WavePlayer::Play(const std::string& path) {
     SDL_AudioSpec fileSpec{};
     Uint8* data = nullptr;
     Uint32 length = 0;
-    // Load before touching the device, so a missing file costs no device and plays nothing.
-    if (SDL_LoadWAV(path.c_str(), &fileSpec, &data, &length) == nullptr) return false;
+    // Load before touching the device, so a missing file costs no device and plays nothing. The file is
+    // read by the careful reader: a FIFO or device in its place would otherwise block this thread.
+    std::vector<std::uint8_t> bytes;
+    if (!ReadRegularFile(path, kMaxDataFileSize, bytes) || bytes.size() > INT32_MAX) return false;
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (source == nullptr || SDL_LoadWAV_RW(source, 1, &fileSpec, &data, &length) == nullptr) return false;
     bool queued = false;
     if (OpenDevice()) {
         SDL_AudioStream* stream = SDL_NewAudioStream(fileSpec.format, fileSpec.channels, fileSpec.freq,

@@ -1,9 +1,12 @@
 // System windows over SDL: creation with the emulated dialog frame, placement, modality, capture and closing.
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "Scale.h"
 #include "SdlBackend.h"
 #include "Surface.h"
+#include "storage/FileRead.h"
 
 namespace gw::platform {
 
@@ -83,7 +86,12 @@ SDL_Surface* WindowIcon() {
     Backend& b = State();
     if (!b.iconTried) {
         b.iconTried = true;
-        b.icon = SDL_LoadBMP((DataFolder() + "icons/gatewarden-32.bmp").c_str());  // missing is fine
+        // Missing is fine; the careful reader refuses a FIFO or device in its place without blocking.
+        std::vector<std::uint8_t> bytes;
+        if (ReadRegularFile(DataFolder() + "icons/gatewarden-32.bmp", kMaxDataFileSize, bytes) && bytes.size() <= INT32_MAX) {
+            if (SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())))
+                b.icon = SDL_LoadBMP_RW(source, 1);
+        }
     }
     return b.icon;
 }
