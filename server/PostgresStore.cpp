@@ -63,7 +63,7 @@ public:
                 if (i == 0) {
                     pqxx::work w(c->Get());
                     // Two servers starting at once must not both create the tables.
-                    w.exec0("SELECT pg_advisory_xact_lock(7421001)");
+                    w.exec("SELECT pg_advisory_xact_lock(7421001)");
                     w.exec0(kSchema);
                     w.commit();
                 }
@@ -80,7 +80,7 @@ public:
             pqxx::work w(c);
             // Results with the same name wait for each other, so two copies of one result sent at
             // the same moment cannot both miss the other and both be stored.
-            w.exec_params0("SELECT pg_advisory_xact_lock(hashtext($1))", name);
+            w.exec_params("SELECT pg_advisory_xact_lock(hashtext($1))", name);
             SubmitOutcome outcome;
             const pqxx::result repeat = w.exec_params(
                 "SELECT 1 FROM results WHERE name = $1 AND total = $2 AND received > $3 AND received <= $4 LIMIT 1",

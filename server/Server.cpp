@@ -4,11 +4,14 @@
 #include <httplib.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
 #include "StaticFiles.h"
 #include "Text.h"
@@ -91,6 +94,10 @@ struct ResultsServer::Impl {
     ServerOptions options;
     StaticFiles files;
     HttpServer http;
+    std::mutex runMutex;
+    bool stopRequested = false;
+    bool started = false;
+    std::atomic<bool> finished{false};
 
     void Install();
     void Result(const httplib::Request& req, httplib::Response& res);
@@ -270,8 +277,26 @@ int ResultsServer::Bind(const std::string& host, int port) {
     return bound > 0 ? bound : -1;
 }
 
-bool ResultsServer::Run() { return impl_->http.listen_after_bind(); }
+bool ResultsServer::Run() {
+    {
+        std::lock_guard lock(impl_->runMutex);
+        if (impl_->stopRequested) return true;
+        impl_->started = true;
+    }
+    const bool served = impl_->http.listen_after_bind();
+    impl_->finished = true;
+    return served;
+}
 
-void ResultsServer::Stop() { impl_->http.stop(); }
+void ResultsServer::Stop() {
+    {
+        std::lock_guard lock(impl_->runMutex);
+        impl_->stopRequested = true;
+        if (!impl_->started) return;
+    }
+    // httplib forgets a stop that comes before its loop has begun, so wait for the loop first.
+    while (!impl_->http.is_running() && !impl_->finished) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    impl_->http.stop();
+}
 
 }  // namespace gw::results

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <string>
 
 #include "ConnectionPool.h"
@@ -137,6 +138,9 @@ public:
     }
 
     SubmitOutcome Submit(std::string_view name, int total, Millis now) override {
+        // One writer at a time in this process, so writers queue here instead of in SQLite's busy
+        // handler, which sleeps in steps of up to 100 ms; other processes still meet the busy timeout.
+        std::lock_guard writing(writeMutex_);
         auto c = pool_.Borrow();
         Transaction transaction(*c, "BEGIN IMMEDIATE");
         SubmitOutcome outcome;
@@ -215,6 +219,7 @@ public:
     }
 
 private:
+    std::mutex writeMutex_;
     ConnectionPool<Connection> pool_;
 };
 
