@@ -1,9 +1,16 @@
-// The default results store: one SQLite file in write-ahead-log mode, every commit synced to disk.
+// The default results store: one SQLite file in write-ahead-log mode, every commit synced to disk, and
+// one writer thread that commits the results arriving together as one transaction.
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <future>
 #include <map>
 #include <mutex>
+#include <thread>
+#include <vector>
 #include <string>
 
 #include "ConnectionPool.h"
@@ -119,63 +126,194 @@ private:
     bool open_ = true;
 };
 
+// How many names have each best total (0 to 10000), for ranks in logarithmic time instead of counting
+// rows: a Fenwick tree.
+class TotalCounts {
+public:
+    static constexpr int kTotals = 10001;
+    void Clear() { tree_.assign(kTotals + 1, 0); names_ = 0; }
+    void Add(int total, std::int64_t delta) {
+        names_ += delta;
+        for (int i = total + 1; i <= kTotals; i += i & -i) tree_[static_cast<std::size_t>(i)] += delta;
+    }
+    // Names whose best total is below `total`.
+    std::int64_t Below(int total) const {
+        std::int64_t sum = 0;
+        for (int i = std::min(total, kTotals); i > 0; i -= i & -i) sum += tree_[static_cast<std::size_t>(i)];
+        return sum;
+    }
+    std::int64_t Names() const { return names_; }
+
+private:
+    std::vector<std::int64_t> tree_ = std::vector<std::int64_t>(kTotals + 1, 0);
+    std::int64_t names_ = 0;
+};
+
+// Results waiting for the writer thread, each answered when its batch is committed.
+struct Pending {
+    std::string_view name;
+    int total = 0;
+    Millis now = 0;
+    std::promise<SubmitOutcome> done;
+};
+
 class SqliteStore final : public Store {
 public:
     SqliteStore(const std::string& path, const StoreOptions& options) {
         const std::filesystem::path file(path);
         if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
+        writer_ = std::make_unique<Connection>(path, options.lockTimeoutMs);
+        // Write-ahead logging lets readers go on while the writer commits; FULL syncs every commit, so
+        // an answered result survives a crash of the process or of the machine.
+        writer_->Exec("PRAGMA journal_mode = WAL");
+        writer_->Exec("PRAGMA synchronous = FULL");
+        // Checkpoints (copying the log into the database file, with syncs of their own) run on a
+        // thread of their own, so a commit never waits behind one.
+        writer_->Exec("PRAGMA wal_autocheckpoint = 0");
+        writer_->Exec(kSchema);
+        checkpointer_ = std::make_unique<Connection>(path, options.lockTimeoutMs);
         for (int i = 0; i < std::max(1, options.connections); ++i) {
             auto c = std::make_unique<Connection>(path, options.lockTimeoutMs);
-            if (i == 0) {
-                // Write-ahead logging lets readers go on while one writer commits; FULL syncs every
-                // commit, so an answered result survives a crash of the process or the machine.
-                c->Exec("PRAGMA journal_mode = WAL");
-                c->Exec(kSchema);
-            }
             c->Exec("PRAGMA synchronous = FULL");
             pool_.Add(std::move(c));
         }
+        writerThread_ = std::thread([this] { WriteLoop(); });
+        checkpointThread_ = std::thread([this] { CheckpointLoop(); });
     }
 
-    SubmitOutcome Submit(std::string_view name, int total, Millis now) override {
-        // One writer at a time in this process, so writers queue here instead of in SQLite's busy
-        // handler, which sleeps in steps of up to 100 ms; other processes still meet the busy timeout.
-        std::lock_guard writing(writeMutex_);
-        auto c = pool_.Borrow();
-        Transaction transaction(*c, "BEGIN IMMEDIATE");
-        SubmitOutcome outcome;
+    ~SqliteStore() override {
+        {
+            std::lock_guard lock(queueMutex_);
+            stopping_ = true;
+        }
+        queued_.notify_one();
+        writerThread_.join();
+        checkpointWake_.notify_one();
+        checkpointThread_.join();
+    }
 
-        sqlite3_stmt* repeat = c->Statement(
+    // The result joins the queue of the one writer thread, which stores everything queued in one
+    // transaction with one sync to disk: results that arrive together share the sync's cost.
+    SubmitOutcome Submit(std::string_view name, int total, Millis now) override {
+        if (total < 0 || total >= TotalCounts::kTotals) throw std::invalid_argument("total outside 0 to 10000");
+        Pending pending;
+        pending.name = name;
+        pending.total = total;
+        pending.now = now;
+        auto outcome = pending.done.get_future();
+        {
+            std::lock_guard lock(queueMutex_);
+            queue_.push_back(&pending);
+        }
+        queued_.notify_one();
+        return outcome.get();
+    }
+
+private:
+    static constexpr std::size_t kMaxBatch = 512;
+
+    void CheckpointLoop() {
+        std::unique_lock lock(queueMutex_);
+        while (!stopping_) {
+            checkpointWake_.wait_for(lock, std::chrono::milliseconds(250));
+            lock.unlock();
+            // PASSIVE never waits for the writer or readers; what it cannot copy now waits for next time.
+            sqlite3_wal_checkpoint_v2(checkpointer_->db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            lock.lock();
+        }
+    }
+
+    void WriteLoop() {
+        std::vector<Pending*> batch;
+        for (;;) {
+            {
+                std::unique_lock lock(queueMutex_);
+                queued_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+                if (queue_.empty()) return;  // stopping, and everything queued is answered
+                const std::size_t n = std::min(queue_.size(), kMaxBatch);
+                batch.assign(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(n));
+                queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(n));
+            }
+            std::vector<SubmitOutcome> outcomes;
+            try {
+                Transaction transaction(*writer_, "BEGIN IMMEDIATE");
+                RefreshCounts();
+                for (Pending* p : batch) outcomes.push_back(StoreOne(*p));
+                transaction.Commit();
+            } catch (...) {
+                // Rolled back as a whole: none of the batch is stored, and every sender hears so.
+                countsValid_ = false;
+                for (Pending* p : batch) p->done.set_exception(std::current_exception());
+                continue;
+            }
+            for (std::size_t i = 0; i < batch.size(); ++i) batch[i]->done.set_value(outcomes[i]);
+        }
+    }
+
+    // Reads the best totals' counts again when another connection (another process on the same file)
+    // has committed since, or a failed batch left them unsure. Runs inside the write transaction.
+    void RefreshCounts() {
+        const std::int64_t version = writer_->Count("PRAGMA data_version");
+        if (countsValid_ && version == dataVersion_) return;
+        counts_.Clear();
+        sqlite3_stmt* all = writer_->Statement("SELECT total, COUNT(*) FROM best GROUP BY total");
+        while (writer_->Step(all)) {
+            const int total = sqlite3_column_int(all, 0);
+            if (total >= 0 && total < TotalCounts::kTotals) counts_.Add(total, sqlite3_column_int64(all, 1));
+        }
+        sqlite3_reset(all);
+        dataVersion_ = version;
+        countsValid_ = true;
+    }
+
+    // One result inside the writer's open transaction; results earlier in the same batch count.
+    SubmitOutcome StoreOne(const Pending& p) {
+        Connection& c = *writer_;
+        const std::string_view name = p.name;
+        SubmitOutcome outcome;
+        sqlite3_stmt* repeat = c.Statement(
             "SELECT 1 FROM results WHERE name = ?1 AND total = ?2 AND received > ?3 AND received <= ?4 LIMIT 1");
         sqlite3_bind_text(repeat, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
-        sqlite3_bind_int(repeat, 2, total);
-        sqlite3_bind_int64(repeat, 3, now - kRepeatWindow);
-        sqlite3_bind_int64(repeat, 4, now);
-        const bool repeated = c->Step(repeat);
+        sqlite3_bind_int(repeat, 2, p.total);
+        sqlite3_bind_int64(repeat, 3, p.now - kRepeatWindow);
+        sqlite3_bind_int64(repeat, 4, p.now);
+        const bool repeated = c.Step(repeat);
         sqlite3_reset(repeat);
 
+        sqlite3_stmt* lookup = c.Statement("SELECT total FROM best WHERE name = ?1");
+        sqlite3_bind_text(lookup, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+        const bool known = c.Step(lookup);
+        int best = known ? sqlite3_column_int(lookup, 0) : 0;
+        sqlite3_reset(lookup);
+
         if (!repeated) {
-            sqlite3_stmt* insert = c->Statement("INSERT INTO results (name, total, received) VALUES (?1, ?2, ?3)");
+            sqlite3_stmt* insert = c.Statement("INSERT INTO results (name, total, received) VALUES (?1, ?2, ?3)");
             sqlite3_bind_text(insert, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
-            sqlite3_bind_int(insert, 2, total);
-            sqlite3_bind_int64(insert, 3, now);
-            c->Step(insert);
-            sqlite3_stmt* best = c->Statement(
-                "INSERT INTO best (name, total, reached) VALUES (?1, ?2, ?3) "
-                "ON CONFLICT (name) DO UPDATE SET total = excluded.total, reached = excluded.reached "
-                "WHERE excluded.total < best.total");
-            sqlite3_bind_text(best, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
-            sqlite3_bind_int(best, 2, total);
-            sqlite3_bind_int64(best, 3, now);
-            c->Step(best);
+            sqlite3_bind_int(insert, 2, p.total);
+            sqlite3_bind_int64(insert, 3, p.now);
+            c.Step(insert);
+            if (!known || p.total < best) {
+                sqlite3_stmt* upsert = c.Statement(
+                    "INSERT INTO best (name, total, reached) VALUES (?1, ?2, ?3) "
+                    "ON CONFLICT (name) DO UPDATE SET total = excluded.total, reached = excluded.reached");
+                sqlite3_bind_text(upsert, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+                sqlite3_bind_int(upsert, 2, p.total);
+                sqlite3_bind_int64(upsert, 3, p.now);
+                c.Step(upsert);
+                if (known) counts_.Add(best, -1);
+                counts_.Add(p.total, +1);
+                best = p.total;
+            }
             outcome.stored = true;
         }
-        outcome.rank = 1 + c->Count("SELECT COUNT(*) FROM best WHERE total < ?2 AND name <> ?1", name, total);
-        outcome.names = c->Count("SELECT COUNT(*) FROM best");
-        transaction.Commit();
+        // The name's own best is not a rival.
+        const bool hasBest = known || outcome.stored;
+        outcome.rank = 1 + counts_.Below(p.total) - (hasBest && best < p.total ? 1 : 0);
+        outcome.names = counts_.Names();
         return outcome;
     }
 
+public:
     std::vector<BoardEntry> Leaderboard(std::int64_t offset, std::int64_t limit) override {
         auto c = pool_.Borrow();
         Transaction transaction(*c, "BEGIN");
@@ -219,7 +357,18 @@ public:
     }
 
 private:
-    std::mutex writeMutex_;
+    std::unique_ptr<Connection> writer_;  // used by the writer thread only
+    std::unique_ptr<Connection> checkpointer_;
+    std::thread writerThread_;
+    std::thread checkpointThread_;
+    std::condition_variable checkpointWake_;
+    std::mutex queueMutex_;
+    std::condition_variable queued_;
+    std::deque<Pending*> queue_;
+    bool stopping_ = false;
+    TotalCounts counts_;  // the writer thread's, valid for dataVersion_
+    bool countsValid_ = false;
+    std::int64_t dataVersion_ = 0;
     ConnectionPool<Connection> pool_;
 };
 
