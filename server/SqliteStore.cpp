@@ -33,6 +33,10 @@ CREATE TABLE IF NOT EXISTS best (
     reached INTEGER NOT NULL
 );
 CREATE INDEX IF NOT EXISTS best_order ON best (total, reached, name);
+CREATE TABLE IF NOT EXISTS counts (
+    id INTEGER PRIMARY KEY CHECK (id = 1),
+    names INTEGER NOT NULL
+);
 )sql";
 
 // One open database with its prepared statements, kept for the connection's lifetime.
@@ -177,6 +181,14 @@ public:
             c->Exec("PRAGMA synchronous = FULL");
             pool_.Add(std::move(c));
         }
+        // The name count that the leaderboard shows, kept in a row of its own because counting the
+        // rows of a large table costs milliseconds on every page.
+        {
+            Transaction transaction(*writer_, "BEGIN IMMEDIATE");
+            RefreshCounts();
+            SaveNameCount();
+            transaction.Commit();
+        }
         writerThread_ = std::thread([this] { WriteLoop(); });
         checkpointThread_ = std::thread([this] { CheckpointLoop(); });
     }
@@ -239,6 +251,7 @@ private:
                 Transaction transaction(*writer_, "BEGIN IMMEDIATE");
                 RefreshCounts();
                 for (Pending* p : batch) outcomes.push_back(StoreOne(*p));
+                SaveNameCount();
                 transaction.Commit();
             } catch (...) {
                 // Rolled back as a whole: none of the batch is stored, and every sender hears so.
@@ -264,6 +277,12 @@ private:
         sqlite3_reset(all);
         dataVersion_ = version;
         countsValid_ = true;
+    }
+
+    void SaveNameCount() {
+        sqlite3_stmt* save = writer_->Statement("INSERT OR REPLACE INTO counts (id, names) VALUES (1, ?1)");
+        sqlite3_bind_int64(save, 1, counts_.Names());
+        writer_->Step(save);
     }
 
     // One result inside the writer's open transaction; results earlier in the same batch count.
@@ -348,7 +367,7 @@ public:
 
     std::int64_t NameCount() override {
         auto c = pool_.Borrow();
-        return c->Count("SELECT COUNT(*) FROM best");
+        return c->Count("SELECT names FROM counts WHERE id = 1");
     }
 
     std::int64_t ResultCount() override {
