@@ -20,7 +20,10 @@ fail() {
 }
 
 # A private per-user data folder for state.dat, no sound card, and a recorder in place of the browser.
-export XDG_DATA_HOME="$work/xdg"
+# The desktop's handler lookup stays inside the work folder too, so an installed browser registered for
+# web pages (Chromium, say) is not found and xdg-open falls back to $BROWSER.
+export XDG_DATA_HOME="$work/xdg" XDG_CONFIG_HOME="$work/config" XDG_DATA_DIRS="$work/share" XDG_CONFIG_DIRS="$work/etc"
+unset XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID
 export SDL_AUDIODRIVER=dummy
 export BROWSER="$work/browser"
 printf '#!/bin/sh\nprintf "%%s\\n" "$*" >> "%s/opened"\n' "$work" > "$BROWSER"
