@@ -7,10 +7,7 @@
 #include <atomic>
 #include <charconv>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <thread>
 
 #include "StaticFiles.h"
@@ -56,6 +53,11 @@ std::string Page(std::string_view title, std::string_view body) {
 
 void SendPage(httplib::Response& res, int status, std::string_view title, std::string_view body) {
     res.status = status;
+    // The server's own pages run no script and load nothing: a name that slipped past the escaping
+    // still could not act.
+    res.set_header("Content-Security-Policy",
+                   "default-src 'none'; style-src 'unsafe-inline'; base-uri 'none'; form-action 'none'; "
+                   "frame-ancestors 'none'");
     res.set_content(Page(title, body), "text/html; charset=utf-8");
 }
 
