@@ -1,0 +1,400 @@
+// The default results store: one SQLite file in write-ahead-log mode, every commit synced to disk, and
+// one writer thread that commits the results arriving together as one transaction.
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+#include <string>
+
+#include "ConnectionPool.h"
+#include "Store.h"
+
+namespace gw::results {
+namespace {
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS results (
+    id INTEGER PRIMARY KEY,
+    name TEXT NOT NULL,
+    total INTEGER NOT NULL,
+    received INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS results_repeat ON results (name, total, received);
+CREATE TABLE IF NOT EXISTS best (
+    name TEXT PRIMARY KEY,
+    total INTEGER NOT NULL,
+    reached INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS best_order ON best (total, reached, name);
+CREATE TABLE IF NOT EXISTS counts (
+    id INTEGER PRIMARY KEY CHECK (id = 1),
+    names INTEGER NOT NULL
+);
+)sql";
+
+// One open database with its prepared statements, kept for the connection's lifetime.
+class Connection {
+public:
+    Connection(const std::string& path, int lockTimeoutMs) {
+        const int rc = sqlite3_open_v2(path.c_str(), &db_,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) {
+            const std::string why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+            sqlite3_close(db_);
+            db_ = nullptr;
+            throw std::runtime_error("cannot open " + path + ": " + why);
+        }
+        sqlite3_extended_result_codes(db_, 1);
+        sqlite3_busy_timeout(db_, lockTimeoutMs);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection() {
+        for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
+        sqlite3_close(db_);
+    }
+
+    void Exec(const char* sql) {
+        char* message = nullptr;
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+            const std::string why = message ? message : sqlite3_errmsg(db_);
+            sqlite3_free(message);
+            throw StoreUnavailable("database: " + why);
+        }
+    }
+
+    // The statement for `sql`, prepared once, reset and cleared of bindings.
+    sqlite3_stmt* Statement(const char* sql) {
+        auto it = statements_.find(sql);
+        if (it == statements_.end()) {
+            sqlite3_stmt* statement = nullptr;
+            if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK)
+                Fail();
+            it = statements_.emplace(sql, statement).first;
+        }
+        sqlite3_reset(it->second);
+        sqlite3_clear_bindings(it->second);
+        return it->second;
+    }
+
+    // Steps a statement; true while it gives rows.
+    bool Step(sqlite3_stmt* statement) {
+        const int rc = sqlite3_step(statement);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        Fail();
+    }
+
+    std::int64_t Count(const char* sql, std::string_view name = {}, int total = 0) {
+        sqlite3_stmt* statement = Statement(sql);
+        const int params = sqlite3_bind_parameter_count(statement);
+        if (params >= 1) sqlite3_bind_text(statement, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+        if (params >= 2) sqlite3_bind_int(statement, 2, total);
+        if (!Step(statement)) Fail();
+        const std::int64_t value = sqlite3_column_int64(statement, 0);
+        sqlite3_reset(statement);
+        return value;
+    }
+
+    [[noreturn]] void Fail() { throw StoreUnavailable(std::string("database: ") + sqlite3_errmsg(db_)); }
+
+    sqlite3* db_ = nullptr;
+
+private:
+    std::map<const char*, sqlite3_stmt*> statements_;
+};
+
+// Rolls back the open transaction unless it was committed, so a failure leaves nothing half-written.
+class Transaction {
+public:
+    Transaction(Connection& c, const char* begin) : c_(c) { c_.Exec(begin); }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    ~Transaction() {
+        if (open_) sqlite3_exec(c_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    void Commit() {
+        c_.Exec("COMMIT");
+        open_ = false;
+    }
+
+private:
+    Connection& c_;
+    bool open_ = true;
+};
+
+// How many names have each best total (0 to 10000), for ranks in logarithmic time instead of counting
+// rows: a Fenwick tree.
+class TotalCounts {
+public:
+    static constexpr int kTotals = 10001;
+    void Clear() { tree_.assign(kTotals + 1, 0); names_ = 0; }
+    void Add(int total, std::int64_t delta) {
+        names_ += delta;
+        for (int i = total + 1; i <= kTotals; i += i & -i) tree_[static_cast<std::size_t>(i)] += delta;
+    }
+    // Names whose best total is below `total`.
+    std::int64_t Below(int total) const {
+        std::int64_t sum = 0;
+        for (int i = std::min(total, kTotals); i > 0; i -= i & -i) sum += tree_[static_cast<std::size_t>(i)];
+        return sum;
+    }
+    std::int64_t Names() const { return names_; }
+
+private:
+    std::vector<std::int64_t> tree_ = std::vector<std::int64_t>(kTotals + 1, 0);
+    std::int64_t names_ = 0;
+};
+
+// Results waiting for the writer thread, each answered when its batch is committed.
+struct Pending {
+    std::string_view name;
+    int total = 0;
+    Millis now = 0;
+    std::promise<SubmitOutcome> done;
+};
+
+class SqliteStore final : public Store {
+public:
+    SqliteStore(const std::string& path, const StoreOptions& options) {
+        const std::filesystem::path file(path);
+        if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
+        writer_ = std::make_unique<Connection>(path, options.lockTimeoutMs);
+        // Write-ahead logging lets readers go on while the writer commits; FULL syncs every commit, so
+        // an answered result survives a crash of the process or of the machine.
+        writer_->Exec("PRAGMA journal_mode = WAL");
+        writer_->Exec("PRAGMA synchronous = FULL");
+        // Checkpoints (copying the log into the database file, with syncs of their own) run on a
+        // thread of their own, so a commit never waits behind one.
+        writer_->Exec("PRAGMA wal_autocheckpoint = 0");
+        writer_->Exec(kSchema);
+        checkpointer_ = std::make_unique<Connection>(path, options.lockTimeoutMs);
+        for (int i = 0; i < std::max(1, options.connections); ++i) {
+            auto c = std::make_unique<Connection>(path, options.lockTimeoutMs);
+            c->Exec("PRAGMA synchronous = FULL");
+            pool_.Add(std::move(c));
+        }
+        // The name count that the leaderboard shows, kept in a row of its own because counting the
+        // rows of a large table costs milliseconds on every page.
+        {
+            Transaction transaction(*writer_, "BEGIN IMMEDIATE");
+            RefreshCounts();
+            SaveNameCount();
+            transaction.Commit();
+        }
+        writerThread_ = std::thread([this] { WriteLoop(); });
+        checkpointThread_ = std::thread([this] { CheckpointLoop(); });
+    }
+
+    ~SqliteStore() override {
+        {
+            std::lock_guard lock(queueMutex_);
+            stopping_ = true;
+        }
+        queued_.notify_one();
+        writerThread_.join();
+        checkpointWake_.notify_one();
+        checkpointThread_.join();
+    }
+
+    // The result joins the queue of the one writer thread, which stores everything queued in one
+    // transaction with one sync to disk: results that arrive together share the sync's cost.
+    SubmitOutcome Submit(std::string_view name, int total, Millis now) override {
+        if (total < 0 || total >= TotalCounts::kTotals) throw std::invalid_argument("total outside 0 to 10000");
+        Pending pending;
+        pending.name = name;
+        pending.total = total;
+        pending.now = now;
+        auto outcome = pending.done.get_future();
+        {
+            std::lock_guard lock(queueMutex_);
+            queue_.push_back(&pending);
+        }
+        queued_.notify_one();
+        return outcome.get();
+    }
+
+private:
+    static constexpr std::size_t kMaxBatch = 512;
+
+    void CheckpointLoop() {
+        std::unique_lock lock(queueMutex_);
+        while (!stopping_) {
+            checkpointWake_.wait_for(lock, std::chrono::milliseconds(250));
+            lock.unlock();
+            // PASSIVE never waits for the writer or readers; what it cannot copy now waits for next time.
+            sqlite3_wal_checkpoint_v2(checkpointer_->db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            lock.lock();
+        }
+    }
+
+    void WriteLoop() {
+        std::vector<Pending*> batch;
+        for (;;) {
+            {
+                std::unique_lock lock(queueMutex_);
+                queued_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+                if (queue_.empty()) return;  // stopping, and everything queued is answered
+                const std::size_t n = std::min(queue_.size(), kMaxBatch);
+                batch.assign(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(n));
+                queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(n));
+            }
+            std::vector<SubmitOutcome> outcomes;
+            try {
+                Transaction transaction(*writer_, "BEGIN IMMEDIATE");
+                RefreshCounts();
+                for (Pending* p : batch) outcomes.push_back(StoreOne(*p));
+                SaveNameCount();
+                transaction.Commit();
+            } catch (...) {
+                // Rolled back as a whole: none of the batch is stored, and every sender hears so.
+                countsValid_ = false;
+                for (Pending* p : batch) p->done.set_exception(std::current_exception());
+                continue;
+            }
+            for (std::size_t i = 0; i < batch.size(); ++i) batch[i]->done.set_value(outcomes[i]);
+        }
+    }
+
+    // Reads the best totals' counts again when another connection (another process on the same file)
+    // has committed since, or a failed batch left them unsure. Runs inside the write transaction.
+    void RefreshCounts() {
+        const std::int64_t version = writer_->Count("PRAGMA data_version");
+        if (countsValid_ && version == dataVersion_) return;
+        counts_.Clear();
+        sqlite3_stmt* all = writer_->Statement("SELECT total, COUNT(*) FROM best GROUP BY total");
+        while (writer_->Step(all)) {
+            const int total = sqlite3_column_int(all, 0);
+            if (total >= 0 && total < TotalCounts::kTotals) counts_.Add(total, sqlite3_column_int64(all, 1));
+        }
+        sqlite3_reset(all);
+        dataVersion_ = version;
+        countsValid_ = true;
+    }
+
+    void SaveNameCount() {
+        sqlite3_stmt* save = writer_->Statement("INSERT OR REPLACE INTO counts (id, names) VALUES (1, ?1)");
+        sqlite3_bind_int64(save, 1, counts_.Names());
+        writer_->Step(save);
+    }
+
+    // One result inside the writer's open transaction; results earlier in the same batch count.
+    SubmitOutcome StoreOne(const Pending& p) {
+        Connection& c = *writer_;
+        const std::string_view name = p.name;
+        SubmitOutcome outcome;
+        sqlite3_stmt* repeat = c.Statement(
+            "SELECT 1 FROM results WHERE name = ?1 AND total = ?2 AND received > ?3 AND received <= ?4 LIMIT 1");
+        sqlite3_bind_text(repeat, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+        sqlite3_bind_int(repeat, 2, p.total);
+        sqlite3_bind_int64(repeat, 3, p.now - kRepeatWindow);
+        sqlite3_bind_int64(repeat, 4, p.now);
+        const bool repeated = c.Step(repeat);
+        sqlite3_reset(repeat);
+
+        sqlite3_stmt* lookup = c.Statement("SELECT total FROM best WHERE name = ?1");
+        sqlite3_bind_text(lookup, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+        const bool known = c.Step(lookup);
+        int best = known ? sqlite3_column_int(lookup, 0) : 0;
+        sqlite3_reset(lookup);
+
+        if (!repeated) {
+            sqlite3_stmt* insert = c.Statement("INSERT INTO results (name, total, received) VALUES (?1, ?2, ?3)");
+            sqlite3_bind_text(insert, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+            sqlite3_bind_int(insert, 2, p.total);
+            sqlite3_bind_int64(insert, 3, p.now);
+            c.Step(insert);
+            if (!known || p.total < best) {
+                sqlite3_stmt* upsert = c.Statement(
+                    "INSERT INTO best (name, total, reached) VALUES (?1, ?2, ?3) "
+                    "ON CONFLICT (name) DO UPDATE SET total = excluded.total, reached = excluded.reached");
+                sqlite3_bind_text(upsert, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+                sqlite3_bind_int(upsert, 2, p.total);
+                sqlite3_bind_int64(upsert, 3, p.now);
+                c.Step(upsert);
+                if (known) counts_.Add(best, -1);
+                counts_.Add(p.total, +1);
+                best = p.total;
+            }
+            outcome.stored = true;
+        }
+        // The name's own best is not a rival.
+        const bool hasBest = known || outcome.stored;
+        outcome.rank = 1 + counts_.Below(p.total) - (hasBest && best < p.total ? 1 : 0);
+        outcome.names = counts_.Names();
+        return outcome;
+    }
+
+public:
+    std::vector<BoardEntry> Leaderboard(std::int64_t offset, std::int64_t limit) override {
+        auto c = pool_.Borrow();
+        Transaction transaction(*c, "BEGIN");
+        std::vector<BoardEntry> entries;
+        sqlite3_stmt* page =
+            c->Statement("SELECT name, total, reached FROM best ORDER BY total, reached, name LIMIT ?1 OFFSET ?2");
+        sqlite3_bind_int64(page, 1, limit);
+        sqlite3_bind_int64(page, 2, offset);
+        while (c->Step(page)) {
+            BoardEntry e;
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(page, 0));
+            e.name.assign(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(page, 0)));
+            e.total = sqlite3_column_int(page, 1);
+            e.when = sqlite3_column_int64(page, 2);
+            entries.push_back(std::move(e));
+        }
+        sqlite3_reset(page);
+        if (!entries.empty()) {
+            sqlite3_stmt* below = c->Statement("SELECT COUNT(*) FROM best WHERE total < ?1");
+            sqlite3_bind_int(below, 1, entries.front().total);
+            if (!c->Step(below)) c->Fail();
+            std::int64_t rank = 1 + sqlite3_column_int64(below, 0);
+            sqlite3_reset(below);
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                if (i > 0 && entries[i].total != entries[i - 1].total) rank = offset + static_cast<std::int64_t>(i) + 1;
+                entries[i].rank = rank;
+            }
+        }
+        transaction.Commit();
+        return entries;
+    }
+
+    std::int64_t NameCount() override {
+        auto c = pool_.Borrow();
+        return c->Count("SELECT names FROM counts WHERE id = 1");
+    }
+
+    std::int64_t ResultCount() override {
+        auto c = pool_.Borrow();
+        return c->Count("SELECT COUNT(*) FROM results");
+    }
+
+private:
+    std::unique_ptr<Connection> writer_;  // used by the writer thread only
+    std::unique_ptr<Connection> checkpointer_;
+    std::thread writerThread_;
+    std::thread checkpointThread_;
+    std::condition_variable checkpointWake_;
+    std::mutex queueMutex_;
+    std::condition_variable queued_;
+    std::deque<Pending*> queue_;
+    bool stopping_ = false;
+    TotalCounts counts_;  // the writer thread's, valid for dataVersion_
+    bool countsValid_ = false;
+    std::int64_t dataVersion_ = 0;
+    ConnectionPool<Connection> pool_;
+};
+
+}  // namespace
+
+std::unique_ptr<Store> OpenSqliteStore(const std::string& path, const StoreOptions& options) {
+    return std::make_unique<SqliteStore>(path, options);
+}
+
+}  // namespace gw::results

@@ -1,0 +1,270 @@
+// The results server on a port of its own: a good result is stored and ranked, every bad request is
+// refused with nothing stored, names are escaped on every page, a locked store answers 503, and /play/
+// serves only the browser build's own files.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "Server.h"
+#include "Store.h"
+#include "TestDatabases.h"
+#include "dialogs/Resultcode.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+using gw::dialogs::EncodeResult;
+using gw::dialogs::ResultRecord;
+
+std::string ResultPath(int total, const std::string& name) {
+    return std::string(gw::dialogs::kResultScript) + EncodeResult(ResultRecord(total, name));
+}
+
+class ServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = gwtest::FreshTempFolder("server");
+        Start();
+    }
+    void TearDown() override { StopServer(); }
+
+    void Start(int lockTimeoutMs = 5000) {
+        gw::results::StoreOptions storeOptions;
+        storeOptions.lockTimeoutMs = lockTimeoutMs;
+        store_ = gw::results::OpenStore((folder_ / "results.sqlite").string(), storeOptions);
+        gw::results::ServerOptions options;
+        options.webRoot = (folder_ / "web").string();
+        options.threads = 4;
+        server_ = std::make_unique<gw::results::ResultsServer>(*store_, options);
+        port_ = server_->Bind("127.0.0.1", 0);
+        ASSERT_GT(port_, 0);
+        thread_ = std::thread([this] { server_->Run(); });
+        client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
+    }
+    void StopServer() {
+        if (!server_) return;
+        server_->Stop();
+        thread_.join();
+        server_.reset();
+        store_.reset();
+    }
+
+    httplib::Result Get(const std::string& path) { return client_->Get(path.c_str()); }
+
+    // Sends raw bytes and returns the status code of the answer (0 when none came).
+    int Raw(const std::string& request) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port_));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            ::close(fd);
+            return 0;
+        }
+        std::size_t sent = 0;
+        while (sent < request.size()) {
+            const ssize_t n = ::send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) break;
+            sent += static_cast<std::size_t>(n);
+        }
+        // The answer's status line is all that is wanted; a server that keeps the connection open is
+        // not waited for long.
+        timeval wait{2, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        std::string answer;
+        char buffer[4096];
+        ssize_t n;
+        while (answer.size() < 12 && (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0)
+            answer.append(buffer, static_cast<std::size_t>(n));
+        ::close(fd);
+        if (answer.size() < 12 || !answer.starts_with("HTTP/1.1 ")) return 0;
+        return std::stoi(answer.substr(9, 3));
+    }
+
+    std::filesystem::path folder_;
+    std::unique_ptr<gw::results::Store> store_;
+    std::unique_ptr<gw::results::ResultsServer> server_;
+    std::thread thread_;
+    int port_ = 0;
+    std::unique_ptr<httplib::Client> client_;
+};
+
+TEST_F(ServerTest, GoodResultIsStoredRankedAndListed) {
+    auto first = Get(ResultPath(900, "Ann"));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->status, 200);
+    EXPECT_NE(first->body.find("Thank you, Ann: your total is 900 seconds, rank 1 of 1"), std::string::npos);
+
+    auto second = Get(ResultPath(700, "Bo"));
+    ASSERT_TRUE(second);
+    EXPECT_NE(second->body.find("Thank you, Bo: your total is 700 seconds, rank 1 of 2"), std::string::npos);
+    // The best twenty under the thanks: Bo before Ann.
+    EXPECT_LT(second->body.find("<td>Bo</td>"), second->body.find("<td>Ann</td>"));
+
+    // A reload within the minute shows the page again and stores nothing more.
+    auto reload = Get(ResultPath(700, "Bo"));
+    ASSERT_TRUE(reload);
+    EXPECT_EQ(reload->status, 200);
+    EXPECT_EQ(store_->ResultCount(), 2);
+
+    auto board = Get("/");
+    ASSERT_TRUE(board);
+    EXPECT_EQ(board->status, 200);
+    EXPECT_LT(board->body.find("<td>Bo</td>"), board->body.find("<td>Ann</td>"));
+
+    auto json = Get("/api/leaderboard.json");
+    ASSERT_TRUE(json);
+    EXPECT_EQ(json->get_header_value("Content-Type"), "application/json");
+    EXPECT_NE(json->body.find("{\"names\":2,\"offset\":0,\"entries\":[{\"rank\":1,\"name\":\"Bo\",\"total\":700,"),
+              std::string::npos);
+    auto page2 = Get("/api/leaderboard.json?offset=1&limit=1");
+    ASSERT_TRUE(page2);
+    EXPECT_NE(page2->body.find("\"rank\":2,\"name\":\"Ann\""), std::string::npos);
+    EXPECT_EQ(page2->body.find("Bo"), std::string::npos);
+
+    // The games page that More opens, with its query; no browser build here, so no link to play.
+    auto games = Get("/cgi-bin/screen.pl/games.shtml?r=gw&c=b");
+    ASSERT_TRUE(games);
+    EXPECT_EQ(games->status, 200);
+    EXPECT_NE(games->body.find("href=\"/\""), std::string::npos);
+    EXPECT_EQ(games->body.find("/play/"), std::string::npos);
+}
+
+TEST_F(ServerTest, BadRequestsAreRefusedAndNothingIsStored) {
+    const std::string good = EncodeResult(ResultRecord(812, "Ann"));
+    std::string wrongGroup = good;
+    wrongGroup.replace(6, 3, "256");
+    struct Case {
+        const char* what;
+        std::string path;
+        int status;
+    };
+    const Case cases[] = {
+        {"no e", "/cgi-bin/gameres.pl", 400},
+        {"empty e", "/cgi-bin/gameres.pl?e=", 400},
+        {"two e", "/cgi-bin/gameres.pl?e=" + good + "&e=" + EncodeResult(ResultRecord(813, "Ann")), 400},
+        {"non-digits", "/cgi-bin/gameres.pl?e=" + good.substr(0, 6) + "abc", 400},
+        {"digit count", "/cgi-bin/gameres.pl?e=" + good + "1", 400},
+        {"group above 255", "/cgi-bin/gameres.pl?e=" + wrongGroup, 400},
+        {"wrong sums", "/cgi-bin/gameres.pl?e=" + EncodeResult(ResultRecord(812, "Ann"), 0x11, 0x22), 400},
+        {"field count", "/cgi-bin/gameres.pl?e=" + EncodeResult("812\t0\tAnn\tgtw"), 400},
+        {"fixed field", "/cgi-bin/gameres.pl?e=" + EncodeResult("812\t7\tAnn\tgtw\texe"), 400},
+        {"game code", "/cgi-bin/gameres.pl?e=" + EncodeResult("812\t0\tAnn\tabc\texe"), 400},
+        {"total above 10000", "/cgi-bin/gameres.pl?e=" + EncodeResult(ResultRecord(10001, "Ann")), 400},
+        {"negative total", "/cgi-bin/gameres.pl?e=" + EncodeResult(ResultRecord(-5, "Ann")), 400},
+        {"control character in the name", ResultPath(812, "A\nn"), 400},
+        {"address over 16 KiB", "/cgi-bin/gameres.pl?e=" + std::string(17 * 1024, '1'), 414},
+        {"path outside the routes", "/cgi-bin/other.pl?e=" + good, 404},
+        {"script path with a suffix", "/cgi-bin/gameres.pl/x?e=" + good, 404},
+        {"leaderboard page not a number", "/?page=x", 400},
+        {"leaderboard page zero", "/?page=0", 400},
+        {"JSON limit too large", "/api/leaderboard.json?limit=100000", 400},
+    };
+    for (const Case& c : cases) {
+        auto res = Get(c.path);
+        ASSERT_TRUE(res) << c.what;
+        EXPECT_EQ(res->status, c.status) << c.what;
+        if (c.path.find("json") == std::string::npos) {
+            EXPECT_NE(res->body.find("<h1>"), std::string::npos) << c.what << ": no page";
+        }
+    }
+    // Bodies have no place here, whatever the method.
+    const std::string path = "/cgi-bin/gameres.pl?e=" + good;
+    EXPECT_EQ(Raw("GET " + path + " HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nhello"), 400);
+    EXPECT_EQ(Raw("GET " + path + " HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n"), 400);
+    EXPECT_EQ(Raw("POST " + path + " HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nhello"), 400);
+    EXPECT_EQ(Raw("POST " + path + " HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n"), 404);
+    EXPECT_EQ(Raw("DELETE / HTTP/1.1\r\nHost: x\r\n\r\n"), 404);
+    EXPECT_EQ(Raw("GARBAGE\r\n\r\n"), 400);
+    EXPECT_EQ(store_->ResultCount(), 0);
+
+    // Still serving.
+    auto res = Get(path);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(store_->ResultCount(), 1);
+}
+
+TEST_F(ServerTest, NamesAreEscapedOnEveryPage) {
+    // Windows-1252 from the game: e with diaeresis (0xEB) and the euro sign (0x80) arrive as UTF-8.
+    const std::string name = "<script>alert(1)</script> & \"Zo\xEB\" \x80";
+    const std::string shown = "&lt;script&gt;alert(1)&lt;/script&gt; &amp; &quot;Zoë&quot; €";
+    auto result = Get(ResultPath(321, name));
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->status, 200);
+    for (const char* path : {"", "/", "/?page=1"}) {
+        const std::string body = *path ? Get(path)->body : result->body;
+        EXPECT_EQ(body.find("<script"), std::string::npos) << path;
+        EXPECT_NE(body.find(shown), std::string::npos) << path;
+    }
+    const std::string json = Get("/api/leaderboard.json")->body;
+    EXPECT_EQ(json.find("<script"), std::string::npos);
+    EXPECT_NE(json.find("\"\\u003cscript\\u003ealert(1)\\u003c/script\\u003e \\u0026 \\\"Zoë\\\" €\""),
+              std::string::npos)
+        << json;
+}
+
+TEST_F(ServerTest, LockedStoreAnswers503AndStoresNothing) {
+    StopServer();
+    Start(200);
+    Get(ResultPath(900, "Ann"));
+    {
+        const auto held = gwtest::MakeSqliteDatabase(folder_ / "results.sqlite")->Lock("best");
+        auto res = Get(ResultPath(800, "Bo"));
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 503);
+        EXPECT_NE(res->body.find("<h1>Try again later</h1>"), std::string::npos);
+        // Readers go on while a writer holds the file.
+        EXPECT_EQ(Get("/")->status, 200);
+    }
+    EXPECT_EQ(store_->ResultCount(), 1);
+    EXPECT_EQ(Get(ResultPath(800, "Bo"))->status, 200);
+    EXPECT_EQ(store_->ResultCount(), 2);
+}
+
+TEST_F(ServerTest, PlayServesOnlyTheBrowserBuildsFiles) {
+    const auto web = folder_ / "web";
+    std::filesystem::create_directories(web / "assets");
+    gwtest::WriteAll(web / "index.html", "<p>play</p>");
+    gwtest::WriteAll(web / "assets" / "game.wasm", std::string("\0asm", 4));
+    gwtest::WriteAll(folder_ / "secret.txt", "secret");
+    std::filesystem::create_symlink(folder_ / "secret.txt", web / "out.txt");
+    std::filesystem::create_symlink(web / "index.html", web / "in.html");
+    std::filesystem::create_directory_symlink(folder_, web / "up");
+    // The server looks for the folder when it starts.
+    StopServer();
+    Start();
+
+    auto games = Get("/cgi-bin/screen.pl/games.shtml?r=gw&c=b");
+    ASSERT_TRUE(games);
+    EXPECT_NE(games->body.find("href=\"/play/\""), std::string::npos);
+
+    struct Case {
+        const char* path;
+        int status;
+    };
+    const Case cases[] = {
+        {"/play/", 200}, {"/play/index.html", 200}, {"/play/assets/game.wasm", 200}, {"/play/in.html", 200},
+        {"/play", 302}, {"/play/missing.js", 404}, {"/play/assets", 404},
+        {"/play/../secret.txt", 400}, {"/play/%2e%2e/secret.txt", 400}, {"/play/assets/%2E%2E/%2E%2E/secret.txt", 400},
+        {"/play/..%2fsecret.txt", 400}, {"/play/a//b", 400}, {"/play/./index.html", 400},
+        {"/play/..%5csecret.txt", 400}, {"/play/index.html%00.js", 400},
+        {"/play/out.txt", 400}, {"/play/up/secret.txt", 400},
+    };
+    for (const Case& c : cases) {
+        auto res = Get(c.path);
+        ASSERT_TRUE(res) << c.path;
+        EXPECT_EQ(res->status, c.status) << c.path;
+        EXPECT_EQ(res->body.find("secret"), std::string::npos) << c.path;
+    }
+    EXPECT_EQ(Get("/play/")->body, "<p>play</p>");
+    EXPECT_EQ(Get("/play/assets/game.wasm")->get_header_value("Content-Type"), "application/wasm");
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+// The same store tests against SQLite and PostgreSQL: ranking, best totals, repeats, concurrency,
+// locks (nothing half-written) and reopening.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "Store.h"
+#include "TestDatabases.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+using gw::results::Millis;
+using gw::results::OpenStore;
+using gw::results::Store;
+using gw::results::StoreOptions;
+using gw::results::StoreUnavailable;
+
+constexpr Millis kDay = 1'800'000'000'000;  // some moment in 2027
+
+class StoreTest : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        if (GetParam() == "sqlite") {
+            db_ = gwtest::MakeSqliteDatabase(gwtest::FreshTempFolder("store") / "results.sqlite");
+        } else {
+            std::string skip;
+            db_ = gwtest::MakePostgresDatabase(skip);
+            if (!db_) GTEST_SKIP() << skip;
+        }
+    }
+    std::unique_ptr<Store> Open(int lockTimeoutMs = 5000) {
+        StoreOptions options;
+        options.lockTimeoutMs = lockTimeoutMs;
+        return OpenStore(db_->Address(), options);
+    }
+    std::unique_ptr<gwtest::TestDatabase> db_;
+};
+
+TEST_P(StoreTest, RanksBestTotalsLowestFirst) {
+    auto store = Open();
+    EXPECT_EQ(store->NameCount(), 0);
+    EXPECT_TRUE(store->Leaderboard(0, 10).empty());
+
+    auto a = store->Submit("Ann", 900, kDay);
+    EXPECT_TRUE(a.stored);
+    EXPECT_EQ(a.rank, 1);
+    EXPECT_EQ(a.names, 1);
+    auto b = store->Submit("Bo", 700, kDay + 1000);
+    EXPECT_EQ(b.rank, 1);
+    EXPECT_EQ(b.names, 2);
+    // A worse total later keeps Ann's best; it ranks against the other names' bests.
+    auto worse = store->Submit("Ann", 950, kDay + 2000);
+    EXPECT_TRUE(worse.stored);
+    EXPECT_EQ(worse.rank, 2);
+    EXPECT_EQ(worse.names, 2);
+    // A tie with Bo shares his rank and is listed after him (reached later).
+    store->Submit("Cy", 700, kDay + 3000);
+    // A better total replaces the best and its date.
+    store->Submit("Dee", 5000, kDay);
+    store->Submit("Dee", 10, kDay + 86'400'000);
+
+    const auto board = store->Leaderboard(0, 10);
+    ASSERT_EQ(board.size(), 4u);
+    const std::pair<const char*, int> expected[] = {{"Dee", 10}, {"Bo", 700}, {"Cy", 700}, {"Ann", 900}};
+    const std::int64_t ranks[] = {1, 2, 2, 4};
+    for (std::size_t i = 0; i < board.size(); ++i) {
+        EXPECT_EQ(board[i].name, expected[i].first);
+        EXPECT_EQ(board[i].total, expected[i].second);
+        EXPECT_EQ(board[i].rank, ranks[i]);
+    }
+    EXPECT_EQ(board[0].when, kDay + 86'400'000);
+    EXPECT_EQ(store->ResultCount(), 6);
+    EXPECT_EQ(store->NameCount(), 4);
+
+    // A page further down keeps the ranks of the whole board, ties included.
+    const auto page = store->Leaderboard(2, 10);
+    ASSERT_EQ(page.size(), 2u);
+    EXPECT_EQ(page[0].name, "Cy");
+    EXPECT_EQ(page[0].rank, 2);
+    EXPECT_EQ(page[1].rank, 4);
+}
+
+TEST_P(StoreTest, RepeatWithinAMinuteIsStoredOnce) {
+    auto store = Open();
+    EXPECT_TRUE(store->Submit("Ann", 900, kDay).stored);
+    EXPECT_FALSE(store->Submit("Ann", 900, kDay + 59'999).stored);
+    EXPECT_TRUE(store->Submit("Ann", 901, kDay + 1000).stored);  // another total
+    EXPECT_TRUE(store->Submit("ann", 900, kDay + 1000).stored);  // another name
+    EXPECT_TRUE(store->Submit("Ann", 900, kDay + 60'000).stored);
+    EXPECT_EQ(store->ResultCount(), 4);
+}
+
+TEST_P(StoreTest, ConcurrentCopiesStoredOnceAndDistinctResultsAllStored) {
+    auto store = Open();
+    std::atomic<int> stored{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 16; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 10; ++i) {
+                if (store->Submit("Same", 1234, kDay + i).stored) ++stored;
+                store->Submit("n" + std::to_string(t) + "-" + std::to_string(i), 100 + i, kDay + i);
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(stored.load(), 1);
+    EXPECT_EQ(store->ResultCount(), 161);
+    EXPECT_EQ(store->NameCount(), 161);
+}
+
+TEST_P(StoreTest, LockedStoreIsUnavailableAndKeepsNothingHalfWritten) {
+    auto store = Open(200);
+    store->Submit("Ann", 900, kDay);
+    {
+        // PostgreSQL lets the result row in and then waits on the best table: the whole transaction
+        // must go. SQLite waits at the start.
+        const auto held = db_->Lock("best");
+        EXPECT_THROW(store->Submit("Bo", 800, kDay + 1000), StoreUnavailable);
+    }
+    EXPECT_EQ(store->ResultCount(), 1);
+    EXPECT_EQ(store->NameCount(), 1);
+    // The connection that failed serves again once the lock is gone.
+    for (int i = 0; i < 8; ++i) EXPECT_TRUE(store->Submit("Bo" + std::to_string(i), 800, kDay + 2000).stored);
+    EXPECT_EQ(store->ResultCount(), 9);
+}
+
+TEST_P(StoreTest, ReopenedStoreHasEverythingAndNamesKeepEveryByte) {
+    const std::string names[] = {"", "Zoë €", "'; DROP TABLE results; --", "<b>x</b>", std::string(600, 'x')};
+    {
+        auto store = Open();
+        for (const auto& name : names) store->Submit(name, 42, kDay);
+    }
+    auto again = Open();
+    EXPECT_EQ(again->ResultCount(), 5);
+    const auto board = again->Leaderboard(0, 10);
+    ASSERT_EQ(board.size(), 5u);
+    std::vector<std::string> got;
+    for (const auto& e : board) got.push_back(e.name);
+    for (const auto& name : names) EXPECT_NE(std::find(got.begin(), got.end(), name), got.end()) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, ::testing::Values("sqlite", "postgresql"),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace

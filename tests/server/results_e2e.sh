@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# End to end from the game to the leaderboard: the real program publishes a total through its result
+# window (a recorder stands in for the browser), the recorded address is sent to gwresults, and headless
+# Chromium shows the name on the leaderboard page, read back from the page and from its screenshot.
+# Usage: results_e2e.sh BIN_DIR RESULTS_URL OUT_DIR   (run on an X server of its own)
+set -euo pipefail
+
+bin_dir=$(cd "$1" && pwd)
+results_url=$2
+out_dir=$3
+mkdir -p "$out_dir"
+out_dir=$(cd "$out_dir" && pwd)
+work=$(mktemp -d)
+game_pid=
+server_pid=
+cleanup() {
+    if [[ -n $game_pid ]] && kill -0 "$game_pid" 2>/dev/null; then kill "$game_pid"; fi
+    if [[ -n $server_pid ]] && kill -0 "$server_pid" 2>/dev/null; then kill "$server_pid"; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+. "$(dirname "$0")/../support/xdo.sh"
+
+# Per-user folders inside the work folder: no installed handler is found, so xdg-open (first on PATH
+# a stand-in that records) and $BROWSER both lead to the recorder.
+export XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_DATA_DIRS=$work/share XDG_CONFIG_DIRS=$work/etc
+export XDG_CACHE_HOME=$work/cache HOME=$work/home
+unset XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID
+mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_DIRS" "$XDG_CONFIG_DIRS" "$HOME" "$work/path"
+opened=$work/opened.txt
+printf '#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s"\n' "$opened" > "$work/path/xdg-open"
+chmod +x "$work/path/xdg-open"
+export BROWSER=$work/path/xdg-open PATH=$work/path:$PATH
+export SDL_AUDIODRIVER=dummy
+
+# ---- the results server, on a port it picks ----
+"$bin_dir/gwresults" --listen 127.0.0.1:0 --db "$work/results.sqlite" --web "$work/no-web" >"$work/server.out" 2>"$work/server.err" &
+server_pid=$!
+for _ in $(seq 50); do [[ -s $work/server.out ]] && break; sleep 0.1; done
+line=$(head -n 1 "$work/server.out")
+[[ $line == "listening on http://127.0.0.1:"* ]] || fail "gwresults said '$line'"
+server=${line#listening on }
+
+# ---- the game: intro, game window, F2, Publish, a name, Ok ----
+name="Quinn Maple"
+cd "$bin_dir"
+./gatewarden &
+game_pid=$!
+intro=$(xdo_wait_window "Main window") || fail "no intro window"
+sleep 0.5
+xdotool mousemove --window "$intro" 100 100 click 1
+game=$(xdo_wait_window "Gatewarden") || fail "no game window after the intro"
+sleep 1
+xdotool mousemove --window "$game" 400 300 key F2
+levels=$(xdo_wait_window "Dialog window") || fail "F2 opened no levels window"
+sleep 0.5
+xdo_click "$levels" 187 376    # Publish: (137, 358), 100 x 36
+result=
+for _ in $(seq 50); do
+    result=$(xdotool search --onlyvisible --name "^Dialog window\$" | grep -vx "$levels" | tail -1 || true)
+    [[ -n $result ]] && break
+    sleep 0.1
+done
+[[ -n $result ]] || fail "Publish opened no result window"
+sleep 0.5
+xdo_point "$result" 20 20      # the name field has the focus; the pointer rests on a bare spot
+xdotool type --delay 60 "$name"
+sleep 0.5
+xdo_click "$result" 137 226    # Ok: (87, 208), 100 x 36
+for _ in $(seq 50); do [[ -s $opened ]] && break; sleep 0.1; done
+[[ -s $opened ]] || fail "Ok opened nothing in the browser"
+address=$(head -n 1 "$opened")
+echo "the game asked the browser to open: $address"
+kill "$game_pid"
+wait "$game_pid" 2>/dev/null || true
+game_pid=
+
+# ---- the recorded address, sent to this server in place of the configured one ----
+[[ $address == "$results_url/cgi-bin/gameres.pl?e="* ]] || fail "the address does not start with $results_url"
+path=${address#"$results_url"}
+status=$(curl -s -o "$work/thanks.html" -w '%{http_code}' "$server$path")
+[[ $status == 200 ]] || fail "the results script answered $status: $(cat "$work/thanks.html")"
+grep -q "Thank you, $name: your total is 10000 seconds, rank 1 of 1" "$work/thanks.html" ||
+    fail "no thanks on the page: $(cat "$work/thanks.html")"
+
+# ---- headless Chromium on the leaderboard page ----
+chrome() {
+    chromium --headless --no-sandbox --disable-gpu --no-first-run --disable-background-networking \
+        --disable-component-update --disable-sync --user-data-dir="$work/chrome-$1" --window-size=1000,700 "${@:2}" \
+        2>>"$work/chrome.log"
+}
+chrome dom --dump-dom "$server/" >"$work/board.html" || fail "Chromium could not load the leaderboard"
+grep -q "<td>$name</td><td class=\"n\">10000</td>" "$work/board.html" || fail "the leaderboard's page lacks the name: $(cat "$work/board.html")"
+chrome shot --screenshot="$out_dir/leaderboard.png" "$server/" >/dev/null || fail "Chromium took no screenshot"
+[[ -s $out_dir/leaderboard.png ]] || fail "no screenshot"
+colours=$(convert "$out_dir/leaderboard.png" -format %k info:)
+[[ $colours -gt 2 ]] || fail "the screenshot is blank ($colours colours)"
+convert "$out_dir/leaderboard.png" -resize 200% -colorspace Gray "$work/ocr.png"
+text=$(tesseract "$work/ocr.png" - 2>/dev/null | tr -s ' \n' ' ')
+[[ $text == *"Quinn Maple"* ]] || fail "the screenshot does not show the name; it reads: $text"
+echo "leaderboard screenshot reads: $text"
+echo PASS
