@@ -25,7 +25,9 @@ std::uint32_t EngineClock();
 // One pass of the frame thread: under the engine lock, Tick (now) of every enabled window of the
 // roster in roster order. Returns the milliseconds to wait before the next pass: trunc(1000 / rate
 // - elapsed) for the largest frame rate of the roster (disabled windows count, at least 1), never
-// negative. Any scheduler may call it; the frame thread calls it in a loop.
+// negative. Any scheduler may call it. The frame thread runs the same pass in a loop but sleeps to an
+// absolute deadline instead: one period (whole milliseconds, long enough for the fastest window's frame
+// to be due) after the start of the previous pass.
 std::uint32_t FramePass();
 
 // Starts the frame thread when none is running (the first window constructor does this unless an
