@@ -214,6 +214,19 @@ void Blit24(std::uint8_t* dst, const std::uint8_t* src, int width, int rows, std
     }
 }
 
+// Copies a run of n bytes. The runs of sprites are short (an atom's rows are 60 bytes at most), and
+// those up to 64 bytes go as overlapping 16-byte pieces without the call of a general copy.
+inline void CopyRun(std::uint8_t* d, const std::uint8_t* s, std::size_t n) {
+    if (n < 16 || n > 64) {
+        std::memcpy(d, s, n);
+        return;
+    }
+    std::memcpy(d, s, 16);
+    if (n > 32) std::memcpy(d + 16, s + 16, 16);
+    if (n > 48) std::memcpy(d + 32, s + 32, 16);
+    std::memcpy(d + n - 16, s + n - 16, 16);
+}
+
 // A bitmap's rows drawn through its opaque runs: `rows` memory rows of the source from `srcRow` on, the
 // columns [srcLeft, srcRight) of each; `dst` is where column srcLeft of the first row lands and
 // `dstStep` the bytes from one destination row to the next (negative when the rows run the other way).
@@ -232,7 +245,7 @@ void BlitRuns(std::uint8_t* dst, std::ptrdiff_t dstStep, const std::uint8_t* src
             if (from >= to) continue;
             const std::size_t at = 3 * static_cast<std::size_t>(from), bytes = 3 * static_cast<std::size_t>(to - from);
             if (level == 0) {
-                std::memcpy(d + at, s + at, bytes);
+                CopyRun(d + at, s + at, bytes);
                 continue;
             }
             std::size_t p = 0;
