@@ -214,19 +214,6 @@ void Blit24(std::uint8_t* dst, const std::uint8_t* src, int width, int rows, std
     }
 }
 
-// Copies a run of n bytes. The runs of sprites are short (an atom's rows are 60 bytes at most), and
-// those up to 64 bytes go as overlapping 16-byte pieces without the call of a general copy.
-inline void CopyRun(std::uint8_t* d, const std::uint8_t* s, std::size_t n) {
-    if (n < 16 || n > 64) {
-        std::memcpy(d, s, n);
-        return;
-    }
-    std::memcpy(d, s, 16);
-    if (n > 32) std::memcpy(d + 16, s + 16, 16);
-    if (n > 48) std::memcpy(d + 32, s + 32, 16);
-    std::memcpy(d + n - 16, s + n - 16, 16);
-}
-
 // A bitmap's rows drawn through its opaque runs: `rows` memory rows of the source from `srcRow` on, the
 // columns [srcLeft, srcRight) of each; `dst` is where column srcLeft of the first row lands and
 // `dstStep` the bytes from one destination row to the next (negative when the rows run the other way).
@@ -234,6 +221,23 @@ void BlitRuns(std::uint8_t* dst, std::ptrdiff_t dstStep, const std::uint8_t* src
               const OOpaqueRuns& runs, int srcRow, int rows, std::uint32_t srcLeft, std::uint32_t srcRight,
               int level) {
     const std::uint16_t blend = static_cast<std::uint16_t>(level);
+    auto draw = [&](std::uint8_t* d, const std::uint8_t* s, std::uint32_t from, std::uint32_t to) {
+        const std::size_t at = 3 * static_cast<std::size_t>(from), bytes = 3 * static_cast<std::size_t>(to - from);
+        if (level == 0) {
+            std::memcpy(d + at, s + at, bytes);
+            return;
+        }
+        std::size_t p = 0;
+        for (; p + kBlockBytes <= bytes; p += kBlockBytes) BlendBlock(d + at + p, s + at + p, blend);
+        for (; p < bytes; p += 3) Pixel3(d + at + p, s + at + p, level);
+    };
+    if (runs.solid) {
+        // No key pixel at all: every row is one run, with nothing to look up.
+        for (int i = 0; i < rows; ++i)
+            draw(dst + i * dstStep - 3 * static_cast<std::ptrdiff_t>(srcLeft),
+                 src + static_cast<std::size_t>(srcRow + i) * srcStride, srcLeft, srcRight);
+        return;
+    }
     for (int i = 0; i < rows; ++i) {
         const auto row = static_cast<std::size_t>(srcRow + i);
         std::uint8_t* d = dst + i * dstStep - 3 * static_cast<std::ptrdiff_t>(srcLeft);
@@ -242,15 +246,7 @@ void BlitRuns(std::uint8_t* dst, std::ptrdiff_t dstStep, const std::uint8_t* src
         const OOpaqueRuns::Run* const last = runs.runs.data() + runs.rowStarts[row + 1];
         for (; run != last && run->begin < srcRight; ++run) {
             const std::uint32_t from = std::max(run->begin, srcLeft), to = std::min(run->end, srcRight);
-            if (from >= to) continue;
-            const std::size_t at = 3 * static_cast<std::size_t>(from), bytes = 3 * static_cast<std::size_t>(to - from);
-            if (level == 0) {
-                CopyRun(d + at, s + at, bytes);
-                continue;
-            }
-            std::size_t p = 0;
-            for (; p + kBlockBytes <= bytes; p += kBlockBytes) BlendBlock(d + at + p, s + at + p, blend);
-            for (; p < bytes; p += 3) Pixel3(d + at + p, s + at + p, level);
+            if (from < to) draw(d, s, from, to);
         }
     }
 }
@@ -348,6 +344,9 @@ bool MakeOpaqueRuns(const OBitmapHeader& header, const std::uint8_t* pixels, std
         if (result.runs.size() > most) return false;
     }
     result.rowStarts.push_back(static_cast<std::uint32_t>(result.runs.size()));
+    result.solid = result.runs.size() == rows &&
+                   std::all_of(result.runs.begin(), result.runs.end(),
+                               [&](const OOpaqueRuns::Run& run) { return run.begin == 0 && run.end == width; });
     out = std::move(result);
     return true;
 }

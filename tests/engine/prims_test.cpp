@@ -296,7 +296,7 @@ TEST_F(EngineTest, OpaqueRunsDrawTheSamePixelsAsThePerPixelBlit) {
     // Near the left or right (top or bottom) edge of the buffer, hanging over it now and then.
     auto place = [&](int extent, int side) { return next(2) ? next(side + 8) - side - 4 : extent - next(side + 8) + 4; };
     const std::uint32_t levels[] = {0, 1, 77 + 256, 128, 255};
-    int kept = 0;
+    int kept = 0, solidKept = 0;
     for (int round = 0; round < 3000; ++round) {
         const int w = 1 + next(40), h = 1 + next(30);
         const bool bottomUp = next(4) != 0;
@@ -306,13 +306,14 @@ TEST_F(EngineTest, OpaqueRunsDrawTheSamePixelsAsThePerPixelBlit) {
         header.height = bottomUp ? h : -h;
         const int bitmapStride = ((24 * w + 31) & ~31) / 8;
         std::vector<std::uint8_t> pixels(static_cast<std::size_t>(bitmapStride) * h + 4, 0xEE);
-        bool inKey = next(2) != 0;
+        const bool solid = next(8) == 0;  // no key pixel at all
+        bool inKey = !solid && next(2) != 0;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
-                if (next(7) == 0) inKey = !inKey;
+                if (next(7) == 0) inKey = !inKey && !solid;
                 std::uint32_t v = next(0x1000000);
                 if (v == key) v ^= 1;
-                if (inKey || next(40) == 0) v = key & 0xFFFFFF;
+                if (inKey || (!solid && next(40) == 0)) v = key & 0xFFFFFF;
                 std::uint8_t* p = &pixels[static_cast<std::size_t>(y) * bitmapStride + 3 * x];
                 p[0] = v & 0xFF, p[1] = (v >> 8) & 0xFF, p[2] = (v >> 16) & 0xFF;
             }
@@ -322,6 +323,7 @@ TEST_F(EngineTest, OpaqueRunsDrawTheSamePixelsAsThePerPixelBlit) {
                             runs))
             continue;
         ++kept;
+        solidKept += runs.solid;
         const std::uint32_t transparency = levels[next(5)];
         const int dx = place(W, w), dy = place(H, h);
         const int sx = next(6) == 0 ? -next(4) : next(w), sy = next(6) == 0 ? -next(4) : next(h);
@@ -341,6 +343,7 @@ TEST_F(EngineTest, OpaqueRunsDrawTheSamePixelsAsThePerPixelBlit) {
         std::memcpy(band, before.data() + at, bytes);
     }
     EXPECT_GT(kept, 2000);
+    EXPECT_GT(solidKept, 200);
     EXPECT_EQ(std::memcmp(window->pixels, before.data(), size), 0);  // nothing outside the bands was touched
 }
 
