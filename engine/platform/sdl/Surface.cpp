@@ -57,7 +57,9 @@ __attribute__((target("ssse3"))) inline void SpreadFour(const Bytes16& packed, s
     const Bytes16 zero = {};
     const Bytes16 spread =
         __builtin_shufflevector(packed, zero, 0, 1, 2, 16, 3, 4, 5, 16, 6, 7, 8, 16, 9, 10, 11, 16);
-    const Words4 words = reinterpret_cast<const Words4&>(spread) | alphas;
+    Words4 words;
+    std::memcpy(&words, &spread, 16);
+    words |= alphas;
     std::memcpy(out, &words, 16);
 }
 
