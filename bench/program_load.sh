@@ -18,25 +18,19 @@ if [ -z "${GW_LOAD_INNER:-}" ]; then
   exec env GW_LOAD_INNER=1 "$(dirname "$0")/../tests/support/run-on-xvfb.sh" "$0" "$build" "$seconds"
 fi
 
+. "$(dirname "$0")/program_env.sh"
 work=$(mktemp -d)
 pid=
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-export XDG_DATA_HOME="$work/xdg" SDL_AUDIODRIVER=dummy BROWSER=true
-mkdir -p "$XDG_DATA_HOME/gatewarden"
-# Level 10, sound on, no best times yet.
-printf '10\t1\t%s' "$(printf '1000\t%.0s' $(seq 10))" | "$gwstate" encode "$XDG_DATA_HOME/gatewarden/state.dat" >/dev/null
+gw_bench_level10 "$work" "$gwstate"
 
 cd "$build/bin"
 ./gatewarden &
 pid=$!
-for _ in $(seq 1 150); do
-  xdotool search --name '^Gatewarden$' >/dev/null 2>&1 && break
-  sleep 0.1
-done
-xdotool search --name '^Gatewarden$' >/dev/null 2>&1 || { echo "no game window" >&2; exit 1; }
+gw_bench_wait_window Gatewarden
 sleep 0.5
 
-ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }  # user + system time in clock ticks
+ticks() { gw_bench_ticks "$pid"; }
 hz=$(getconf CLK_TCK)
 start_ticks=$(ticks)
 start_ns=$(date +%s%N)

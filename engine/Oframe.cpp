@@ -32,17 +32,53 @@ std::set<OWindow*>& Roster() {
     return roster;
 }
 
+// One pass: the engine clock it read, the largest frame rate of the roster (at least 1) and the
+// milliseconds FramePass reports.
+struct PassResult {
+    std::uint32_t now = 0;
+    int rate = 1;
+    std::uint32_t wait = 0;
+};
+
+// Ticks the roster at `now` (or at the engine clock read under the lock when null) and computes the wait.
+PassResult RunPass(const std::uint32_t* given);
+
+// The thread sleeps from the start of one pass to the start of the next for the smallest whole number
+// of milliseconds in which the fastest window has a frame due (rate x period >= 1000 ms): 25 ms at 40
+// frames a second, 84 ms at 12. It sleeps to an absolute deadline on the steady clock, so neither the
+// millisecond steps of the engine clock nor the pass's own length shorten the interval below it: a
+// wait cut to 24 ms because a short pass happened to cross a millisecond would make the next pass
+// find its frame not yet due, and the frame would come a whole period late.
+std::uint32_t PacingPeriodMs(int rate) {
+    const auto r = static_cast<std::uint32_t>(std::max(rate, 1));
+    return (1000 + r - 1) / r;
+}
+
+// Short waits after the deadline while the engine clock (a clock of its own, counting whole
+// milliseconds) does not yet show the period as passed; bounded, for a clock that steps coarsely.
+constexpr int kCatchUpWaits = 20;
+constexpr auto kCatchUpWait = std::chrono::microseconds(100);
+
 void FrameThreadMain() {
     FrameThreadState& s = State();
-    std::uint32_t wait = 0;
+    using Steady = std::chrono::steady_clock;
+    Steady::time_point deadline = Steady::now();
+    std::uint32_t lastNow = 0, periodMs = 0;
+    const auto signalled = [&] { return s.stop || s.wake; };
     for (;;) {
         {
             std::unique_lock lock(s.mutex);
-            s.changed.wait_for(lock, std::chrono::milliseconds(wait), [&] { return s.stop || s.wake; });
+            bool woken = s.changed.wait_until(lock, deadline, signalled);
+            for (int extra = 0; !woken && extra < kCatchUpWaits && EngineClock() - lastNow < periodMs; ++extra)
+                woken = s.changed.wait_for(lock, kCatchUpWait, signalled);
             if (s.stop) break;
             s.wake = false;
         }
-        wait = FramePass();
+        const Steady::time_point start = Steady::now();
+        const PassResult pass = RunPass(nullptr);
+        lastNow = pass.now;
+        periodMs = PacingPeriodMs(pass.rate);
+        deadline = start + std::chrono::milliseconds(periodMs);
     }
     // Forget the thread under the engine lock; the lock itself stays usable.
     OEngineLock engine;
@@ -51,6 +87,25 @@ void FrameThreadMain() {
     s.stop = false;
     s.wake = false;
     s.changed.notify_all();
+}
+
+PassResult RunPass(const std::uint32_t* given) {
+    PassResult pass;
+    {
+        OEngineLock engine;
+        pass.now = given ? *given : EngineClock();
+        // A Tick may dispose of windows; walk a copy and skip those that have left the roster.
+        const std::vector<OWindow*> windows(Roster().begin(), Roster().end());
+        for (OWindow* window : windows) {
+            if (!Roster().count(window)) continue;
+            if (!window->disabled) window->Tick(pass.now);
+            if (Roster().count(window)) pass.rate = std::max(pass.rate, window->frameRate);
+        }
+    }
+    const std::uint32_t elapsed = EngineClock() - pass.now;
+    const float wait = 1000.0f / static_cast<float>(pass.rate) - static_cast<float>(elapsed);
+    pass.wait = wait > 0 ? static_cast<std::uint32_t>(wait) : 0;
+    return pass;
 }
 
 }  // namespace
@@ -62,33 +117,9 @@ std::recursive_mutex& EngineLock() {
 
 std::uint32_t EngineClock() { return gw::platform::ClockMs(); }
 
-namespace {
+std::uint32_t FramePass() { return RunPass(nullptr).wait; }
 
-// Ticks the roster at `now` (or at the engine clock read under the lock) and computes the wait.
-std::uint32_t Pass(const std::uint32_t* given) {
-    std::uint32_t now = 0;
-    int rate = 1;
-    {
-        OEngineLock engine;
-        now = given ? *given : EngineClock();
-        // A Tick may dispose of windows; walk a copy and skip those that have left the roster.
-        const std::vector<OWindow*> windows(Roster().begin(), Roster().end());
-        for (OWindow* window : windows) {
-            if (!Roster().count(window)) continue;
-            if (!window->disabled) window->Tick(now);
-            if (Roster().count(window)) rate = std::max(rate, window->frameRate);
-        }
-    }
-    const std::uint32_t elapsed = EngineClock() - now;
-    const float wait = 1000.0f / static_cast<float>(rate) - static_cast<float>(elapsed);
-    return wait > 0 ? static_cast<std::uint32_t>(wait) : 0;
-}
-
-}  // namespace
-
-std::uint32_t FramePass() { return Pass(nullptr); }
-
-std::uint32_t FramePass(std::uint32_t now) { return Pass(&now); }
+std::uint32_t FramePass(std::uint32_t now) { return RunPass(&now).wait; }
 
 void StartFrameThread() {
     FrameThreadState& s = State();

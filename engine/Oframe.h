@@ -26,7 +26,9 @@ std::uint32_t EngineClock();
 // roster in roster order, with `now` the engine clock read once the lock is held. Returns the
 // milliseconds to wait before the next pass: trunc(1000 / rate - elapsed) for the largest frame rate of
 // the roster (disabled windows count, at least 1), never negative. Any host may call it from the
-// thread it runs frames on; the frame thread calls it in a loop.
+// thread it runs frames on. The frame thread runs the same pass in a loop but sleeps to an absolute
+// deadline instead: one period (whole milliseconds, long enough for the fastest window's frame to be
+// due) after the start of the previous pass.
 std::uint32_t FramePass();
 // The same pass at the time `now` that the host gives (a host that reads its own clock, or a test).
 std::uint32_t FramePass(std::uint32_t now);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "engine/Oframe.h"
 
@@ -213,6 +214,43 @@ void Blit24(std::uint8_t* dst, const std::uint8_t* src, int width, int rows, std
     }
 }
 
+// A bitmap's rows drawn through its opaque runs: `rows` memory rows of the source from `srcRow` on, the
+// columns [srcLeft, srcRight) of each; `dst` is where column srcLeft of the first row lands and
+// `dstStep` the bytes from one destination row to the next (negative when the rows run the other way).
+void BlitRuns(std::uint8_t* dst, std::ptrdiff_t dstStep, const std::uint8_t* src, std::size_t srcStride,
+              const OOpaqueRuns& runs, int srcRow, int rows, std::uint32_t srcLeft, std::uint32_t srcRight,
+              int level) {
+    const std::uint16_t blend = static_cast<std::uint16_t>(level);
+    auto draw = [&](std::uint8_t* d, const std::uint8_t* s, std::uint32_t from, std::uint32_t to) {
+        const std::size_t at = 3 * static_cast<std::size_t>(from), bytes = 3 * static_cast<std::size_t>(to - from);
+        if (level == 0) {
+            std::memcpy(d + at, s + at, bytes);
+            return;
+        }
+        std::size_t p = 0;
+        for (; p + kBlockBytes <= bytes; p += kBlockBytes) BlendBlock(d + at + p, s + at + p, blend);
+        for (; p < bytes; p += 3) Pixel3(d + at + p, s + at + p, level);
+    };
+    if (runs.solid) {
+        // No key pixel at all: every row is one run, with nothing to look up.
+        for (int i = 0; i < rows; ++i)
+            draw(dst + i * dstStep - 3 * static_cast<std::ptrdiff_t>(srcLeft),
+                 src + static_cast<std::size_t>(srcRow + i) * srcStride, srcLeft, srcRight);
+        return;
+    }
+    for (int i = 0; i < rows; ++i) {
+        const auto row = static_cast<std::size_t>(srcRow + i);
+        std::uint8_t* d = dst + i * dstStep - 3 * static_cast<std::ptrdiff_t>(srcLeft);
+        const std::uint8_t* s = src + row * srcStride;
+        const OOpaqueRuns::Run* run = runs.runs.data() + runs.rowStarts[row];
+        const OOpaqueRuns::Run* const last = runs.runs.data() + runs.rowStarts[row + 1];
+        for (; run != last && run->begin < srcRight; ++run) {
+            const std::uint32_t from = std::max(run->begin, srcLeft), to = std::min(run->end, srcRight);
+            if (from < to) draw(d, s, from, to);
+        }
+    }
+}
+
 // 15- and 16-bit members, two pixels per 32-bit word. Each channel of both pixels is blended at once in
 // its own 16-bit lane: s + floor(level * (d - s) / 256) equals ((256 - level) * s + level * d) / 256,
 // whose terms are never negative and fit 14 bits, so the lanes cannot carry into each other.
@@ -277,6 +315,42 @@ gw::platform::IntRect RoundedClip(const ORECT& clip) {
 
 }  // namespace
 
+bool MakeOpaqueRuns(const OBitmapHeader& header, const std::uint8_t* pixels, std::uint32_t stride,
+                    std::uint32_t key, OOpaqueRuns& out) {
+    out = OOpaqueRuns{};
+    if (header.bitCount != 24 || pixels == nullptr) return false;
+    const std::uint32_t width = header.width < 0 ? 0u - static_cast<std::uint32_t>(header.width)
+                                                 : static_cast<std::uint32_t>(header.width);
+    const std::uint32_t rows = header.height < 0 ? 0u - static_cast<std::uint32_t>(header.height)
+                                                 : static_cast<std::uint32_t>(header.height);
+    if (width == 0 || rows == 0 || stride < 3ull * width) return false;
+    // Each run costs about as much to start as a few pixels cost to test; below an average of eight
+    // pixels per run the runs would not save time.
+    const std::uint64_t most = static_cast<std::uint64_t>(width) * rows / 8 + rows;
+    OOpaqueRuns result;
+    result.key = key;
+    result.width = width;
+    result.rowStarts.reserve(rows + 1);
+    for (std::uint32_t row = 0; row < rows; ++row) {
+        result.rowStarts.push_back(static_cast<std::uint32_t>(result.runs.size()));
+        const std::uint8_t* line = pixels + static_cast<std::size_t>(row) * stride;
+        std::uint32_t x = 0;
+        while (x < width) {
+            while (x < width && Value24(line + 3 * x) == key) ++x;
+            const std::uint32_t begin = x;
+            while (x < width && Value24(line + 3 * x) != key) ++x;
+            if (x > begin) result.runs.push_back({begin, x});
+        }
+        if (result.runs.size() > most) return false;
+    }
+    result.rowStarts.push_back(static_cast<std::uint32_t>(result.runs.size()));
+    result.solid = result.runs.size() == rows &&
+                   std::all_of(result.runs.begin(), result.runs.end(),
+                               [&](const OOpaqueRuns::Run& run) { return run.begin == 0 && run.end == width; });
+    out = std::move(result);
+    return true;
+}
+
 void ClearRect(OWindow* window, ORECT& r) {
     if (!window || !window->pixels) return;
     const int W = window->BufferWidth(), H = window->BufferHeight();
@@ -322,7 +396,7 @@ void Blit(std::uint8_t* dst, const std::uint8_t* src, int dstLeft, int dstTop, i
 
 void DrawBitmap(OWindow* window, const OBitmapHeader& header, const std::uint8_t* pixels,
                 std::uint32_t key, std::uint32_t transparency, int dx, int dy, int dw, int dh, int sx,
-                int sy, int sw, int sh) {
+                int sy, int sw, int sh, const OOpaqueRuns* runs) {
     OEngineLock engine;
     if (!window || !window->pixels || !pixels) return;
     // The back buffer is 24-bit and the blitter treats both sides alike, so only 24-bit bitmaps can
@@ -353,6 +427,18 @@ void DrawBitmap(OWindow* window, const OBitmapHeader& header, const std::uint8_t
     const auto dstStride = static_cast<std::uint32_t>(window->stride);
     const int left = static_cast<int>(dl), right = static_cast<int>(dr);
     const int srcLeft = static_cast<int>(sl), srcRight = static_cast<int>(sr);
+    if (runs != nullptr && runs->key == key && runs->width == BW &&
+        runs->rowStarts.size() == static_cast<std::size_t>(BH) + 1) {
+        // The rows of a bottom-up bitmap run the same way in memory as the buffer's, a top-down
+        // bitmap's the other way.
+        const bool bottomUp = header.height > 0;
+        const long long firstRow = bottomUp ? H - db : H - 1 - dt;
+        const auto step = static_cast<std::ptrdiff_t>(dstStride);
+        BlitRuns(window->pixels + firstRow * step + 3 * dl, bottomUp ? step : -step, pixels,
+                 static_cast<std::size_t>(srcStride), *runs, static_cast<int>(bottomUp ? BH - sb : st),
+                 static_cast<int>(sb - st), static_cast<std::uint32_t>(sl), static_cast<std::uint32_t>(sr), level);
+        return;
+    }
     if (header.height > 0) {
         // Both bottom-up: memory rows run the same way in buffer and bitmap.
         Blit(window->pixels, pixels, left, static_cast<int>(H - db), right, static_cast<int>(H - dt), srcLeft,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/Orect.h"
 #include "engine/Otextstyle.h"
@@ -11,14 +12,34 @@
 // at least 0, right at most its width, bottom at most its height); pixel rounding then picks the pixels.
 void ClearRect(OWindow* window, ORECT& r);
 
+// The pixels of a 24-bit bitmap that differ from one key colour, as runs along each memory row, worked
+// out once when the pixels are loaded: drawing then copies or blends the runs and never compares a
+// pixel with the key. Only kept where it pays: a picture of many short runs is drawn pixel by pixel.
+struct OOpaqueRuns {
+    struct Run {
+        std::uint32_t begin, end;  // pixel columns [begin, end)
+    };
+    std::uint32_t key = 0;
+    std::uint32_t width = 0;               // of the bitmap, in pixels
+    bool solid = false;                    // no pixel equals the key: one whole run per row
+    std::vector<std::uint32_t> rowStarts;  // rows + 1 entries: the runs of memory row r are
+    std::vector<Run> runs;                 // runs[rowStarts[r]] up to runs[rowStarts[r + 1]]
+};
+
+// The runs of the bitmap's pixels for `key`; false (and `out` left empty) for a bitmap that is not
+// 24-bit, has no pixels, or whose runs would be too many to be worth keeping.
+bool MakeOpaqueRuns(const OBitmapHeader& header, const std::uint8_t* pixels, std::uint32_t stride,
+                    std::uint32_t key, OOpaqueRuns& out);
+
 // Draws the source rectangle (sx, sy, sw, sh; from the bitmap's top-left corner) of a bitmap at the
 // destination (dx, dy, dw, dh) of the back buffer, clipped to both. `header` gives the bitmap's width,
 // height (positive: rows bottom-up) and bits per pixel; `pixels` its rows, each padded to 4 bytes.
 // Pixels equal to `key` are skipped; the low byte of `transparency` is the blend level (0 opaque).
+// `runs`, when given and made for `key`, are these pixels' opaque runs and draw the same pixels faster.
 // Takes the engine lock.
 void DrawBitmap(OWindow* window, const OBitmapHeader& header, const std::uint8_t* pixels,
                 std::uint32_t key, std::uint32_t transparency, int dx, int dy, int dw, int dh, int sx,
-                int sy, int sw, int sh);
+                int sy, int sw, int sh, const OOpaqueRuns* runs = nullptr);
 
 // The pixel loop of DrawBitmap for destination and source of the same format (15, 16, 24 or 32 bits
 // per pixel; any other value draws nothing). Rectangles are in memory row order and already clipped;

@@ -64,9 +64,11 @@ void OBitmap::Clear() {
   } else {
     ownInfo_.reset();
     ownPixels_ = {};
+    ownRuns_.reset();
   }
   info = nullptr;
   pixels = nullptr;
+  opaqueRuns = nullptr;
   infoSize = 0;
   stride = 0;
   if (wasVisible) SetVisible(true);
@@ -80,6 +82,7 @@ OGraph* OBitmap::Clone() {
       copy->pixels = from->pixels;
       copy->infoSize = from->infoSize;
       copy->stride = from->stride;
+      copy->opaqueRuns = from->opaqueRuns;
     }
   }
   return copy;
@@ -150,7 +153,15 @@ bool OBitmap::LoadImage(const cf::Image& image) {
   w = savedW = static_cast<float>(rgb.width);
   h = savedH = static_cast<float>(rgb.rows());
   keyColour = rgb.key;
+  KeepOpaqueRuns();
   return true;
+}
+
+void OBitmap::KeepOpaqueRuns() {
+  auto runs = std::make_unique<OOpaqueRuns>();
+  if (!MakeOpaqueRuns(info->header, pixels, stride, keyColour, *runs)) return;
+  ownRuns_ = std::move(runs);
+  opaqueRuns = ownRuns_.get();
 }
 
 bool OBitmap::LoadStream(std::istream& stream, std::int32_t size) {
@@ -234,7 +245,7 @@ void OBitmap::Draw(ORECT* clip) {
   const int dw = static_cast<int>(std::min<long long>(clipW, wholeW));
   const int dh = static_cast<int>(std::min<long long>(clipH, wholeH));
   DrawBitmap(window, info->header, pixels, keyColour, transparency, left, top, dw, dh, static_cast<int>(srcX),
-             static_cast<int>(srcY), dw, dh);
+             static_cast<int>(srcY), dw, dh, opaqueRuns);
 }
 
 void OBitmap::SetVisible(bool v) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Oprims.h"
 #include "engine/Otextstyle.h"
 #include "engine/Owindow.h"
 #include "graph/Ograph.h"
@@ -56,13 +57,21 @@ class OBitmap : public OGraph {
   std::uint32_t infoSize = 0;
   std::uint8_t* pixels = nullptr;
   std::uint32_t stride = 0;
+  // The opaque runs of loaded pixels for the key colour they were loaded with (null when not worth
+  // keeping, and for a blank bitmap, whose pixels are there to be drawn into); drawing uses them while
+  // the key colour is unchanged. Shared with clones like the pixels, which nothing changes after loading.
+  const OOpaqueRuns* opaqueRuns = nullptr;
 
  private:
+  // Works out the opaque runs of freshly loaded pixels for the current key colour.
+  void KeepOpaqueRuns();
+
   // Hides around `change` when the pixel position moves (see the move redraw rule in Otext.cpp).
   bool PixelMoved(float newX, float newY, float newZ) const;
 
   std::unique_ptr<OBitmapInfo> ownInfo_;
   std::vector<std::uint8_t> ownPixels_;
+  std::unique_ptr<OOpaqueRuns> ownRuns_;
 };
 
 class OText : public OBitmap {

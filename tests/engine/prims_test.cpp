@@ -274,4 +274,95 @@ TEST_F(EngineTest, TextIsMeasuredAndDrawnWithinItsClip) {
     EXPECT_EQ(darkPixels(0, 0, 400, 200), 0);
 }
 
+// ---- Opaque runs: the same pixels as the per-pixel blit ----
+
+// Random bitmaps of picture and key pixels (runs of every length, single key pixels inside runs, keys
+// that match no pixel), drawn with and without their runs at random places and source rectangles that
+// cross every edge of the window and of the bitmap, in both row orders, opaque and at the blend levels
+// 1, 77, 128 and 255; now and then with runs made for another key, which must not be used. Both
+// buffers must come out byte for byte the same.
+TEST_F(EngineTest, OpaqueRunsDrawTheSamePixelsAsThePerPixelBlit) {
+    OWindow* window = MakeWindow(61, 47);
+    const int W = window->BufferWidth(), H = window->BufferHeight();
+    const std::size_t size = window->bufferHeader.sizeImage, stride = static_cast<std::size_t>(window->stride);
+    std::uint32_t seed = 2024;
+    auto next = [&](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % n);
+    };
+    std::vector<std::uint8_t> before(size), fast;
+    for (std::uint8_t& b : before) b = static_cast<std::uint8_t>(next(256));
+    std::memcpy(window->pixels, before.data(), size);
+    // Near the left or right (top or bottom) edge of the buffer, hanging over it now and then.
+    auto place = [&](int extent, int side) { return next(2) ? next(side + 8) - side - 4 : extent - next(side + 8) + 4; };
+    const std::uint32_t levels[] = {0, 1, 77 + 256, 128, 255};
+    int kept = 0, solidKept = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const int w = 1 + next(40), h = 1 + next(30);
+        const bool bottomUp = next(4) != 0;
+        const std::uint32_t key = next(8) == 0 ? 0x01000000u | next(0x1000000) : 0xFF00FF;
+        OBitmapHeader header;
+        header.width = w;
+        header.height = bottomUp ? h : -h;
+        const int bitmapStride = ((24 * w + 31) & ~31) / 8;
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(bitmapStride) * h + 4, 0xEE);
+        const bool solid = next(8) == 0;  // no key pixel at all
+        bool inKey = !solid && next(2) != 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                if (next(7) == 0) inKey = !inKey && !solid;
+                std::uint32_t v = next(0x1000000);
+                if (v == key) v ^= 1;
+                if (inKey || (!solid && next(40) == 0)) v = key & 0xFFFFFF;
+                std::uint8_t* p = &pixels[static_cast<std::size_t>(y) * bitmapStride + 3 * x];
+                p[0] = v & 0xFF, p[1] = (v >> 8) & 0xFF, p[2] = (v >> 16) & 0xFF;
+            }
+        const bool otherKey = next(10) == 0;
+        OOpaqueRuns runs;
+        if (!MakeOpaqueRuns(header, pixels.data(), static_cast<std::uint32_t>(bitmapStride), otherKey ? key ^ 4 : key,
+                            runs))
+            continue;
+        ++kept;
+        solidKept += runs.solid;
+        const std::uint32_t transparency = levels[next(5)];
+        const int dx = place(W, w), dy = place(H, h);
+        const int sx = next(6) == 0 ? -next(4) : next(w), sy = next(6) == 0 ? -next(4) : next(h);
+        const int sw = next(w + 4), sh = next(h + 4);
+        // Only the rows the bitmap can reach are compared and put back (the buffer is large).
+        const int top = std::clamp(dy - 1, 0, H), bottom = std::clamp(dy + sh + 1, 0, H);
+        std::uint8_t* const band = window->pixels + static_cast<std::size_t>(H - bottom) * stride;
+        const std::size_t at = static_cast<std::size_t>(H - bottom) * stride, bytes = (bottom - top) * stride;
+        DrawBitmap(window, header, pixels.data(), key, transparency, dx, dy, sw, sh, sx, sy, sw, sh, &runs);
+        fast.assign(band, band + bytes);
+        std::memcpy(band, before.data() + at, bytes);
+        DrawBitmap(window, header, pixels.data(), key, transparency, dx, dy, sw, sh, sx, sy, sw, sh);
+        ASSERT_EQ(std::memcmp(fast.data(), band, bytes), 0)
+            << "round " << round << ": " << w << "x" << h << (bottomUp ? " bottom-up" : " top-down") << " at " << dx
+            << "," << dy << " from " << sx << "," << sy << " size " << sw << "x" << sh << " level "
+            << (transparency & 0xFF) << (otherKey ? " (runs of another key)" : "");
+        std::memcpy(band, before.data() + at, bytes);
+    }
+    EXPECT_GT(kept, 2000);
+    EXPECT_GT(solidKept, 200);
+    EXPECT_EQ(std::memcmp(window->pixels, before.data(), size), 0);  // nothing outside the bands was touched
+}
+
+// A picture of very short runs keeps none; the blit then tests pixel by pixel as before.
+TEST(OpaqueRuns, KeptOnlyForTwentyFourBitPicturesOfLongRuns) {
+    OBitmapHeader header;
+    header.width = 16;
+    header.height = 4;
+    const int stride = 48;
+    std::vector<std::uint8_t> checkered(stride * 4, 0);
+    for (int y = 0; y < 4; ++y)
+        for (int x = (y & 1); x < 16; x += 2) checkered[y * stride + 3 * x] = 1;  // key 0 between
+    OOpaqueRuns runs;
+    EXPECT_FALSE(MakeOpaqueRuns(header, checkered.data(), stride, 0, runs));
+    EXPECT_TRUE(MakeOpaqueRuns(header, checkered.data(), stride, 0xFF00FF, runs));  // one run per row
+    EXPECT_EQ(runs.runs.size(), 4u);
+    header.bitCount = 32;
+    EXPECT_FALSE(MakeOpaqueRuns(header, checkered.data(), stride, 0xFF00FF, runs));
+    EXPECT_TRUE(runs.runs.empty());
+}
+
 }  // namespace

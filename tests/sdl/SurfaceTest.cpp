@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -106,6 +107,49 @@ TEST(CopyBackBuffer, ClipsToBufferAndSurface) {
         EXPECT_EQ(CopyBackBufferRect(buffer.View(), outside, s.get(), 3, 3).w, 0);
     }
     EXPECT_EQ(CopyBackBufferRect(BackBufferView{}, SDL_Rect{0, 0, 5, 5}, s.get(), 0, 0).w, 0);
+}
+
+// The reference conversion: channel by channel through the format's shifts, as the copy once did.
+void ReferenceCopy(const Buffer& buffer, SDL_Rect r, SDL_Surface* s, int originX, int originY) {
+    const SDL_PixelFormat* f = s->format;
+    for (int y = std::max({r.y, 0, -originY}); y < std::min({r.y + r.h, buffer.height, s->h - originY}); ++y)
+        for (int x = std::max({r.x, 0, -originX}); x < std::min({r.x + r.w, buffer.width, s->w - originX}); ++x) {
+            const std::uint8_t* in = &buffer.bytes[static_cast<std::size_t>((buffer.height - 1 - y) * buffer.stride + 3 * x)];
+            const Uint32 value = (Uint32{in[2]} << f->Rshift) | (Uint32{in[1]} << f->Gshift) |
+                                 (Uint32{in[0]} << f->Bshift) | f->Amask;
+            SDL_memcpy(static_cast<Uint8*>(s->pixels) + (originY + y) * s->pitch + (originX + x) * 4, &value, 4);
+        }
+}
+
+// Random rectangles of every width around the converter's blocks of 16 pixels, clipped at every edge,
+// into 32-bit surfaces with and without alpha and in both channel orders: the surface must come out
+// byte for byte as the reference conversion leaves it.
+TEST(CopyBackBuffer, MatchesTheReferenceConversionOverRandomRectangles) {
+    Buffer buffer(70, 40);
+    std::uint32_t seed = 5;
+    auto next = [&](int n) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(n));
+    };
+    for (std::uint8_t& b : buffer.bytes) b = static_cast<std::uint8_t>(next(256));
+    for (Uint32 format : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888,
+                          SDL_PIXELFORMAT_RGBA8888}) {
+        auto fast = MakeSurface(76, 46, format), reference = MakeSurface(76, 46, format);
+        ASSERT_EQ(fast->pitch, reference->pitch);
+        const std::size_t bytes = static_cast<std::size_t>(fast->pitch) * fast->h;
+        for (int round = 0; round < 400; ++round) {
+            for (std::size_t i = 0; i < bytes; ++i)
+                static_cast<Uint8*>(fast->pixels)[i] = static_cast<Uint8*>(reference->pixels)[i] =
+                    static_cast<Uint8>(next(256));
+            const SDL_Rect r{next(80) - 5, next(50) - 5, next(75), next(45)};
+            const int originX = next(8) - 1, originY = next(8) - 1;
+            CopyBackBufferRect(buffer.View(), r, fast.get(), originX, originY);
+            ReferenceCopy(buffer, r, reference.get(), originX, originY);
+            ASSERT_EQ(SDL_memcmp(fast->pixels, reference->pixels, bytes), 0)
+                << SDL_GetPixelFormatName(format) << " rect " << r.x << "," << r.y << " " << r.w << "x" << r.h
+                << " origin " << originX << "," << originY;
+        }
+    }
 }
 
 }  // namespace

@@ -24,6 +24,10 @@ struct BackBufferView {
 // border of the surface; the inside is left untouched.
 void DrawDialogFrame(SDL_Surface* surface);
 
+// Converts one row of `width` back-buffer pixels (bytes blue, green, red) into 32-bit pixels with red in
+// bits 16-23, green in 8-15 and blue in 0-7, or-ed with `alpha`: the window surfaces' usual format.
+void ConvertRowToXrgb32(const std::uint8_t* in, std::uint32_t* out, int width, std::uint32_t alpha);
+
 // Copies the client rectangle `rect` of the back buffer into the surface with the client origin at
 // (originX, originY), converting to the surface's pixel format. The rectangle is clipped to the back
 // buffer and to the surface's area right and below the origin; returns the rectangle actually written,
