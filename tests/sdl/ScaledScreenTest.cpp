@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "ScreenGrab.h"
@@ -229,6 +230,7 @@ TEST_F(ScaledScreen, TheLevelsAndHelpWindowsComeAtTwiceTheirSize) {
         EXPECT_EQ(size.y, kScale * c.height);
         SaveScreen(c.name);
         int wrong = 0;
+        std::set<std::uint32_t> colours;
         {
             OEngineLock engine;
             PumpAll();
@@ -239,12 +241,16 @@ TEST_F(ScaledScreen, TheLevelsAndHelpWindowsComeAtTwiceTheirSize) {
             for (int y = 0; y < static_cast<int>(dialog->height); y += 3)
                 for (int x = 0; x < static_cast<int>(dialog->width); x += 3) {
                     const std::uint32_t drawn = gwtest::BufferPixel(dialog, x, y);
+                    colours.insert(drawn);
                     const std::uint32_t seen = shot.At(at.x + kScale * (3 + x) + 1, at.y + kScale * (3 + y) + 1);
                     if (seen != drawn && ++wrong <= 5)
                         ADD_FAILURE() << "client (" << x << ", " << y << ") shows " << std::hex << seen;
                 }
         }
         EXPECT_EQ(wrong, 0);
+        // A dialog that was never drawn would match its blank screen too: its boxes, texts and buttons
+        // bring many colours.
+        EXPECT_GT(colours.size(), 8u);
         dialog->Dispose();
         PumpFor(100);
     }
@@ -261,6 +267,7 @@ int main(int argc, char** argv) {
     char home[] = "/tmp/gw_scaled_home_XXXXXX";
     if (mkdtemp(home) != nullptr) setenv("XDG_DATA_HOME", home, 1);
     ::testing::InitGoogleTest(&argc, argv);
+    StartFrameThread();  // as the desktop host does before its first window
     const int result = RUN_ALL_TESTS();
     SignalFrameThreadStop();
     WaitFrameThreadEnd(1000);
