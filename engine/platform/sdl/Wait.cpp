@@ -82,6 +82,9 @@ void WaitForInput() {
             }
         }
     }
+    // A poll that comes back empty has only reached the end of one cycle: events that SDL queued
+    // itself meanwhile (a window shown or destroyed on this thread) may still wait behind it.
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
     int timeoutMs = b.waitLimitMs;
     if (b.input.fd >= 0) {
         if (InputAlreadyRead(b.input)) return;
