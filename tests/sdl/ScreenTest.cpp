@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ScreenGrab.h"
@@ -165,6 +166,45 @@ TEST(SdlScreen, XInputArrivesTranslated) {
     const gp::Point cursor = gp::CursorPosition(w);
     EXPECT_EQ(cursor.x, 40);
     EXPECT_EQ(cursor.y, 30);
+    gp::AttachTarget(w, nullptr, nullptr);
+    gp::CloseSystemWindow(w);
+}
+
+// Input from the X server ends the UI thread's sleep by itself: the sleep's limit is raised far past
+// anything the input needs, so a sleep that ran to it shows as input that did not wake the loop.
+TEST(SdlScreen, XInputWakesTheSleepingLoop) {
+    gp::WindowSpec spec;
+    spec.outerWidth = 300;
+    spec.outerHeight = 200;
+    spec.styleFlags = 7;
+    gp::WindowHandle w = gp::CreateSystemWindow(spec);
+    ASSERT_NE(w, nullptr) << SDL_GetError();
+    Recorder rec;
+    gp::AttachTarget(w, &Recorder::Handle, &rec);
+    ASSERT_TRUE(gp::MoveSystemWindow(w, 200, 100));
+    gp::ShowSystemWindow(w);
+    PumpAll();
+    gp::sdl_backend::Backend& b = gp::sdl_backend::State();
+    const int limit = b.waitLimitMs;
+    b.waitLimitMs = 10000;
+    const unsigned long timedOut = b.waitsTimedOut;
+    const gp::IntRect outer = gp::OuterRect(w);
+    const std::string x = std::to_string(outer.left + 3 + 60), y = std::to_string(outer.top + 3 + 50);
+    bool moved = false;
+    // Another process moves the pointer while this thread sleeps in the loop.
+    std::thread tool([&] { moved = gw::sdl::test::RunTool({"xdotool", "mousemove", x, y}); });
+    const auto arrived = [&] {
+        for (const gp::Event& e : rec.events)
+            if (e.kind == gp::EventKind::MouseMove && e.x == 60 && e.y == 50) return true;
+        return false;
+    };
+    int code = 0;
+    for (int pass = 0; pass < 50 && !arrived(); ++pass) ASSERT_TRUE(gp::PumpEvent(code));
+    tool.join();
+    ASSERT_TRUE(moved);
+    EXPECT_TRUE(arrived());
+    EXPECT_EQ(b.waitsTimedOut, timedOut) << "a sleep ran to its limit: the input did not wake the loop";
+    b.waitLimitMs = limit;
     gp::AttachTarget(w, nullptr, nullptr);
     gp::CloseSystemWindow(w);
 }
