@@ -88,8 +88,8 @@ void WaitForInput() {
     int timeoutMs = b.waitLimitMs;
     if (b.input.fd >= 0) {
         if (InputAlreadyRead(b.input)) return;
-    } else if (!b.wake.Usable() ||
-               (b.inputUnwatched && !b.windows.empty() && !DriverHasNoInput(SDL_GetCurrentVideoDriver()))) {
+    } else if (!b.wake.Usable() || (!b.windows.empty() && !DriverHasNoInput(SDL_GetCurrentVideoDriver()))) {
+        // Windows whose input this sleep cannot see (or no pipe to be woken by): look again soon.
         timeoutMs = kUnwatchedInputTickMs;
     }
     if (b.wake.Sleep(b.input.fd, timeoutMs) == WakePipe::End::Timeout) ++b.waitsTimedOut;
