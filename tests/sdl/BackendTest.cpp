@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -248,7 +247,6 @@ TEST_F(SdlBackend, TheSleepingUiThreadWakesForWhatOtherThreadsLeaveIt) {
     const int limit = b.waitLimitMs;
     b.waitLimitMs = 10000;
     const unsigned long timedOut = b.waitsTimedOut;
-    std::atomic<bool> woken{false};
     struct Case {
         const char* what;
         std::function<void()> post;  // on another thread
@@ -260,13 +258,10 @@ TEST_F(SdlBackend, TheSleepingUiThreadWakesForWhatOtherThreadsLeaveIt) {
         {"a caption", [&] { gp::SetCaptionText(w, "Gatewarden", 19); },
          [&] { return std::strcmp(SDL_GetWindowTitle(w->sdl), "Gatewarden") == 0; }},
         {"a close request", [&] { gp::PostCloseRequest(other); }, [&] { return !gp::SystemWindowExists(other); }},
-        {"a wake-up",
-         [&] {
-             gp::WakeEventLoop();
-             woken = true;
-         },
-         [&] { return woken && !b.wakePosted; }},
+        {"a wake-up", [] { gp::WakeEventLoop(); }, [&] { return !b.wakePosted; }},
     };
+    // The loop returns once what was left is carried out. Should it return first for anything else, the
+    // thing left is in the mailbox once the thread is joined, and the next pass takes it without a sleep.
     int code = 0;
     for (const Case& c : cases) {
         // The pause only makes it likely that the UI thread is asleep by then; nothing depends on it.
@@ -274,17 +269,22 @@ TEST_F(SdlBackend, TheSleepingUiThreadWakesForWhatOtherThreadsLeaveIt) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             c.post();
         });
-        for (int pass = 0; pass < 10 && !c.done(); ++pass) EXPECT_TRUE(gp::PumpEvent(code)) << c.what;
+        EXPECT_TRUE(gp::PumpEvent(code)) << c.what;
         from.join();
+        if (!c.done()) {
+            EXPECT_TRUE(gp::PumpEvent(code)) << c.what;
+        }
         EXPECT_TRUE(c.done()) << c.what;
     }
     std::thread quit([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         gp::PostQuit(3);
     });
-    bool running = true;
-    for (int pass = 0; pass < 10 && running; ++pass) running = gp::PumpEvent(code);
+    bool running = gp::PumpEvent(code);
     quit.join();
+    if (running) {
+        running = gp::PumpEvent(code);
+    }
     EXPECT_FALSE(running);
     EXPECT_EQ(code, 3);
     EXPECT_EQ(b.waitsTimedOut, timedOut) << "a sleep ran to its limit: a wake-up did not arrive";

@@ -2,6 +2,7 @@
 // compared with their back buffers, pixel for pixel, frame included; real X input is translated.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -187,23 +188,33 @@ TEST(SdlScreen, XInputWakesTheSleepingLoop) {
     gp::sdl_backend::Backend& b = gp::sdl_backend::State();
     const int limit = b.waitLimitMs;
     b.waitLimitMs = 10000;
-    const unsigned long timedOut = b.waitsTimedOut;
+    const unsigned long timedOut = b.waitsTimedOut, byInput = b.waitsEndedByInput;
     const gp::IntRect outer = gp::OuterRect(w);
     const std::string x = std::to_string(outer.left + 3 + 60), y = std::to_string(outer.top + 3 + 50);
     bool moved = false;
-    // Another process moves the pointer while this thread sleeps in the loop.
-    std::thread tool([&] { moved = gw::sdl::test::RunTool({"xdotool", "mousemove", x, y}); });
+    // Another process moves the pointer while this thread sleeps in the loop. The wake-up a second
+    // later only keeps a loop that the motion failed to wake from sleeping on; it is not what is tested.
+    std::thread tool([&] {
+        moved = gw::sdl::test::RunTool({"xdotool", "mousemove", "--sync", x, y});
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        gp::WakeEventLoop();
+    });
+    int code = 0;
+    ASSERT_TRUE(gp::PumpEvent(code));
+    tool.join();
+    ASSERT_TRUE(moved);
     const auto arrived = [&] {
         for (const gp::Event& e : rec.events)
             if (e.kind == gp::EventKind::MouseMove && e.x == 60 && e.y == 50) return true;
         return false;
     };
-    int code = 0;
-    for (int pass = 0; pass < 50 && !arrived(); ++pass) ASSERT_TRUE(gp::PumpEvent(code));
-    tool.join();
-    ASSERT_TRUE(moved);
+    for (int i = 0; i < 30 && !arrived(); ++i) {
+        PumpAll();
+        SDL_Delay(10);
+    }
     EXPECT_TRUE(arrived());
-    EXPECT_EQ(b.waitsTimedOut, timedOut) << "a sleep ran to its limit: the input did not wake the loop";
+    EXPECT_GT(b.waitsEndedByInput, byInput) << "the motion did not end the sleep";
+    EXPECT_EQ(b.waitsTimedOut, timedOut);
     b.waitLimitMs = limit;
     gp::AttachTarget(w, nullptr, nullptr);
     gp::CloseSystemWindow(w);

@@ -83,12 +83,13 @@ struct Backend {
     std::atomic<int> quitCode{0};
     WakePipe wake;  // written to after the mailbox is, from any thread; slept on by the UI thread
     // The UI thread's sleep (UI thread only): the input connection once found, or that the driver has
-    // none to watch; the limit of one sleep, and how many sleeps ran to it (tests raise the one and
-    // read the other, to see that wake-ups arrive without it).
+    // none to watch; the limit of one sleep, how many sleeps ran to it and how many input ended (tests
+    // raise the limit and read the counts, to see that wake-ups and input end sleeps by themselves).
     InputConnection input;
     bool inputUnwatched = false;
     int waitLimitMs = kWaitLimitMs;
     unsigned long waitsTimedOut = 0;
+    unsigned long waitsEndedByInput = 0;
     std::vector<SDL_Window*> retired;  // hidden, waiting for the mouse buttons to be up; UI thread only
     WindowHandle captureOwner = nullptr;
     Size screen{1024, 768};

@@ -55,15 +55,13 @@ WakePipe::End WakePipe::Sleep(int inputFd, int timeoutMs) {
     const int ready = poll(fds, count, timeoutMs);
     if (ready == 0) return End::Timeout;
     if (ready < 0) return End::Woken;  // a signal: the caller looks at everything again
-    bool woken = false;
     if (readEnd_ >= 0 && fds[0].revents != 0) {
         // Every wake-up written so far is answered by the one pass that follows.
         char bytes[64];
         while (read(readEnd_, bytes, sizeof bytes) > 0) {
         }
-        woken = true;
     }
-    return woken ? End::Woken : End::Input;
+    return inputFd >= 0 && fds[count - 1].revents != 0 ? End::Input : End::Woken;
 }
 
 void WaitForInput() {
@@ -92,7 +90,9 @@ void WaitForInput() {
         // Windows whose input this sleep cannot see (or no pipe to be woken by): look again soon.
         timeoutMs = kUnwatchedInputTickMs;
     }
-    if (b.wake.Sleep(b.input.fd, timeoutMs) == WakePipe::End::Timeout) ++b.waitsTimedOut;
+    const WakePipe::End end = b.wake.Sleep(b.input.fd, timeoutMs);
+    if (end == WakePipe::End::Timeout) ++b.waitsTimedOut;
+    if (end == WakePipe::End::Input) ++b.waitsEndedByInput;
 }
 
 void WakeUiThread() {

@@ -28,7 +28,8 @@ public:
 
     enum class End { Woken, Input, Timeout };
     // Sleeps until Wake, until `inputFd` (when not -1) is readable, or for `timeoutMs`; wake-ups that
-    // arrived are consumed. UI thread.
+    // arrived are consumed. Input when the descriptor is readable, whether or not a wake-up came too.
+    // UI thread.
     End Sleep(int inputFd, int timeoutMs);
 
 private:
