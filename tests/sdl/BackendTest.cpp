@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -229,6 +231,64 @@ TEST_F(SdlBackend, PresentsCaptionsAndClosesFromAnotherThreadWaitForTheUiThread)
     EXPECT_EQ(SurfaceRgb(w, 5, 5), 0x020233u);
     EXPECT_STREQ(SDL_GetWindowTitle(w->sdl), "Gatewarden");
     EXPECT_FALSE(gp::SystemWindowExists(other));
+    gp::DestroyBackBuffer(buffer);
+}
+
+// The UI thread sleeps until another thread leaves it something. The sleep's limit is raised far past
+// anything a wake-up needs, so a sleep that ran to it shows as a lost wake-up, however slow the machine.
+TEST_F(SdlBackend, TheSleepingUiThreadWakesForWhatOtherThreadsLeaveIt) {
+    gp::WindowHandle w = Make(100, 80, 7);
+    gp::WindowHandle other = Make(50, 50, 7);
+    gp::ShowSystemWindow(w);
+    gp::BackBuffer* buffer = gp::CreateBackBuffer(w, 100, 80);
+    Pattern(*buffer);
+    PumpAll();
+    gp::sdl_backend::Backend& b = gp::sdl_backend::State();
+    const int limit = b.waitLimitMs;
+    b.waitLimitMs = 10000;
+    const unsigned long timedOut = b.waitsTimedOut;
+    struct Case {
+        const char* what;
+        std::function<void()> post;  // on another thread
+        std::function<bool()> done;  // on the UI thread, once the loop returned
+    };
+    const Case cases[] = {
+        {"a present", [&] { gp::Present(w, *buffer, 0, 0, 20, 20); },
+         [&] { return SurfaceRgb(w, 5, 5) == 0x020233u; }},
+        {"a caption", [&] { gp::SetCaptionText(w, "Gatewarden", 19); },
+         [&] { return std::strcmp(SDL_GetWindowTitle(w->sdl), "Gatewarden") == 0; }},
+        {"a close request", [&] { gp::PostCloseRequest(other); }, [&] { return !gp::SystemWindowExists(other); }},
+        {"a wake-up", [] { gp::WakeEventLoop(); }, [&] { return !b.wakePosted; }},
+    };
+    // The loop returns once what was left is carried out. Should it return first for anything else, the
+    // thing left is in the mailbox once the thread is joined, and the next pass takes it without a sleep.
+    int code = 0;
+    for (const Case& c : cases) {
+        // The pause only makes it likely that the UI thread is asleep by then; nothing depends on it.
+        std::thread from([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            c.post();
+        });
+        EXPECT_TRUE(gp::PumpEvent(code)) << c.what;
+        from.join();
+        if (!c.done()) {
+            EXPECT_TRUE(gp::PumpEvent(code)) << c.what;
+        }
+        EXPECT_TRUE(c.done()) << c.what;
+    }
+    std::thread quit([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        gp::PostQuit(3);
+    });
+    bool running = gp::PumpEvent(code);
+    quit.join();
+    if (running) {
+        running = gp::PumpEvent(code);
+    }
+    EXPECT_FALSE(running);
+    EXPECT_EQ(code, 3);
+    EXPECT_EQ(b.waitsTimedOut, timedOut) << "a sleep ran to its limit: a wake-up did not arrive";
+    b.waitLimitMs = limit;
     gp::DestroyBackBuffer(buffer);
 }
 

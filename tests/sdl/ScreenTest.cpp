@@ -2,9 +2,11 @@
 // compared with their back buffers, pixel for pixel, frame included; real X input is translated.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ScreenGrab.h"
@@ -165,6 +167,55 @@ TEST(SdlScreen, XInputArrivesTranslated) {
     const gp::Point cursor = gp::CursorPosition(w);
     EXPECT_EQ(cursor.x, 40);
     EXPECT_EQ(cursor.y, 30);
+    gp::AttachTarget(w, nullptr, nullptr);
+    gp::CloseSystemWindow(w);
+}
+
+// Input from the X server ends the UI thread's sleep by itself: the sleep's limit is raised far past
+// anything the input needs, so a sleep that ran to it shows as input that did not wake the loop.
+TEST(SdlScreen, XInputWakesTheSleepingLoop) {
+    gp::WindowSpec spec;
+    spec.outerWidth = 300;
+    spec.outerHeight = 200;
+    spec.styleFlags = 7;
+    gp::WindowHandle w = gp::CreateSystemWindow(spec);
+    ASSERT_NE(w, nullptr) << SDL_GetError();
+    Recorder rec;
+    gp::AttachTarget(w, &Recorder::Handle, &rec);
+    ASSERT_TRUE(gp::MoveSystemWindow(w, 200, 100));
+    gp::ShowSystemWindow(w);
+    PumpAll();
+    gp::sdl_backend::Backend& b = gp::sdl_backend::State();
+    const int limit = b.waitLimitMs;
+    b.waitLimitMs = 10000;
+    const unsigned long timedOut = b.waitsTimedOut, byInput = b.waitsEndedByInput;
+    const gp::IntRect outer = gp::OuterRect(w);
+    const std::string x = std::to_string(outer.left + 3 + 60), y = std::to_string(outer.top + 3 + 50);
+    bool moved = false;
+    // Another process moves the pointer while this thread sleeps in the loop. The wake-up a second
+    // later only keeps a loop that the motion failed to wake from sleeping on; it is not what is tested.
+    std::thread tool([&] {
+        moved = gw::sdl::test::RunTool({"xdotool", "mousemove", "--sync", x, y});
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        gp::WakeEventLoop();
+    });
+    int code = 0;
+    ASSERT_TRUE(gp::PumpEvent(code));
+    tool.join();
+    ASSERT_TRUE(moved);
+    const auto arrived = [&] {
+        for (const gp::Event& e : rec.events)
+            if (e.kind == gp::EventKind::MouseMove && e.x == 60 && e.y == 50) return true;
+        return false;
+    };
+    for (int i = 0; i < 30 && !arrived(); ++i) {
+        PumpAll();
+        SDL_Delay(10);
+    }
+    EXPECT_TRUE(arrived());
+    EXPECT_GT(b.waitsEndedByInput, byInput) << "the motion did not end the sleep";
+    EXPECT_EQ(b.waitsTimedOut, timedOut);
+    b.waitLimitMs = limit;
     gp::AttachTarget(w, nullptr, nullptr);
     gp::CloseSystemWindow(w);
 }

@@ -219,7 +219,7 @@ bool PumpEvent(int& exitCode) {
             DestroyRetiredWindows();
             return true;
         }
-        SDL_Delay(kIdlePollMs);
+        WaitForInput();
     }
 }
 
@@ -227,8 +227,12 @@ void PostQuit(int exitCode) {
     Backend& b = State();
     b.quitCode = exitCode;
     b.quitPosted = true;
+    WakeUiThread();
 }
 
-void WakeEventLoop() { State().wakePosted = true; }
+void WakeEventLoop() {
+    State().wakePosted = true;
+    WakeUiThread();
+}
 
 }  // namespace gw::platform

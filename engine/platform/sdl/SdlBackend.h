@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "Wait.h"
 #include "WavePlayer.h"
 #include "engine/platform/text/Text.h"
 #include "engine/platform/Platform.h"
@@ -58,10 +59,9 @@ namespace sdl_backend {
 // waiting loop by sending a message, over a second connection, to the window it waited on, and it keeps
 // that window as the target after a wait that no event ended; once the window is destroyed, the next
 // event SDL queues (a window event, say) sends to it, and the failed request ends the program with a
-// fatal X error. So the loop polls: SDL's queue and the backend's mailbox, which is what other threads
-// leave for the UI thread (flushQueued, closeRequests, wakePosted, quitPosted), with a pause of
-// kIdlePollMs between empty looks.
-inline constexpr Uint32 kIdlePollMs = 2;
+// fatal X error. So the loop sleeps on its own (Wait.h): on SDL's X connection, for input, and on a
+// pipe that other threads write to after leaving something in the mailbox (flushQueued, closeRequests,
+// wakePosted, quitPosted); SDL only ever reads what has arrived.
 
 // A window closed while SDL sees a mouse button down is only hidden, until the buttons are up; this
 // many such windows at most are kept, in case a release never reaches the program.
@@ -81,6 +81,15 @@ struct Backend {
     std::atomic<bool> wakePosted{false};
     std::atomic<bool> quitPosted{false};
     std::atomic<int> quitCode{0};
+    WakePipe wake;  // written to after the mailbox is, from any thread; slept on by the UI thread
+    // The UI thread's sleep (UI thread only): the input connection once found, or that the driver has
+    // none to watch; the limit of one sleep, how many sleeps ran to it and how many input ended (tests
+    // raise the limit and read the counts, to see that wake-ups and input end sleeps by themselves).
+    InputConnection input;
+    bool inputUnwatched = false;
+    int waitLimitMs = kWaitLimitMs;
+    unsigned long waitsTimedOut = 0;
+    unsigned long waitsEndedByInput = 0;
     std::vector<SDL_Window*> retired;  // hidden, waiting for the mouse buttons to be up; UI thread only
     WindowHandle captureOwner = nullptr;
     Size screen{1024, 768};
@@ -99,6 +108,9 @@ Backend& State();
 bool EnsureVideo();
 bool OnUiThread();
 
+// Ends the UI thread's sleep, after something was left in the mailbox; nothing on the UI thread itself,
+// which looks at the mailbox before it sleeps. Any thread.
+void WakeUiThread();
 // Carries out what the mailbox holds; true when it held anything. UI thread.
 bool RunMailbox();
 // Destroys the hidden windows kept for a mouse release, once SDL sees every button up (or too many are

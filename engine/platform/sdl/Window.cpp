@@ -298,8 +298,11 @@ void CloseSystemWindow(WindowHandle window) { HandleCloseRequest(window); }
 
 void PostCloseRequest(WindowHandle window) {
     if (!SystemWindowExists(window)) return;
-    std::lock_guard lock(State().mutex);
-    State().closeRequests.push_back(window);
+    {
+        std::lock_guard lock(State().mutex);
+        State().closeRequests.push_back(window);
+    }
+    WakeUiThread();
 }
 
 Size ClientSize(WindowHandle window) {
@@ -406,6 +409,7 @@ bool SetCaptionText(WindowHandle window, const char* text, unsigned /*timeoutMs*
         window->pendingCaption = caption;
     }
     State().flushQueued = true;
+    WakeUiThread();
     return true;
 }
 
@@ -430,6 +434,9 @@ void NoteCursor() {
 
 Point CursorPosition(WindowHandle window) {
     if (!OnUiThread()) {
+        // The UI thread reads the cursor again on the pass this wakes: outside the window no event
+        // would come to wake it, and the next reader (the next game tick) gets that fresh reading.
+        WakeUiThread();
         std::lock_guard lock(State().mutex);
         return window != nullptr && !window->destroyed ? window->cursorSeen : Point{};
     }

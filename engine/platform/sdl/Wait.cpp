@@ -1,0 +1,102 @@
+// The user-interface thread's sleep: it ends when input arrives on SDL's X connection, when another
+// thread leaves work in the mailbox, or at a bounded limit, and it never waits inside SDL.
+#include "Wait.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "SdlBackend.h"
+
+namespace gw::platform::sdl_backend {
+
+namespace {
+
+bool MakeNonBlocking(int fd) {
+    const int flags = fcntl(fd, F_GETFL);
+    return flags >= 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0 && fcntl(fd, F_SETFD, FD_CLOEXEC) == 0;
+}
+
+// Drivers that receive no input from outside the program: their events are only those SDL queues itself.
+bool DriverHasNoInput(const char* driver) {
+    return driver != nullptr && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+}
+
+}  // namespace
+
+WakePipe::WakePipe() {
+    int ends[2];
+    if (pipe(ends) != 0) return;
+    if (!MakeNonBlocking(ends[0]) || !MakeNonBlocking(ends[1])) {
+        close(ends[0]);
+        close(ends[1]);
+        return;
+    }
+    readEnd_ = ends[0];
+    writeEnd_ = ends[1];
+}
+
+void WakePipe::Wake() {
+    if (writeEnd_ < 0) return;
+    const char byte = 1;
+    // A full pipe already holds a wake-up the sleeper has not taken: nothing is lost.
+    while (write(writeEnd_, &byte, 1) < 0 && errno == EINTR) {
+    }
+}
+
+WakePipe::End WakePipe::Sleep(int inputFd, int timeoutMs) {
+    pollfd fds[2] = {};
+    nfds_t count = 0;
+    if (readEnd_ >= 0) fds[count++] = pollfd{readEnd_, POLLIN, 0};
+    if (inputFd >= 0) fds[count++] = pollfd{inputFd, POLLIN, 0};
+    const int ready = poll(fds, count, timeoutMs);
+    if (ready == 0) return End::Timeout;
+    if (ready < 0) return End::Woken;  // a signal: the caller looks at everything again
+    if (readEnd_ >= 0 && fds[0].revents != 0) {
+        // Every wake-up written so far is answered by the one pass that follows.
+        char bytes[64];
+        while (read(readEnd_, bytes, sizeof bytes) > 0) {
+        }
+    }
+    return inputFd >= 0 && fds[count - 1].revents != 0 ? End::Input : End::Woken;
+}
+
+void WaitForInput() {
+    Backend& b = State();
+    // The display stays open while the program runs (video is never shut down), so the connection
+    // found through one window serves every later sleep.
+    if (b.input.fd < 0 && !b.inputUnwatched) {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver == nullptr || std::strcmp(driver, "x11") != 0) {
+            b.inputUnwatched = true;
+        } else {
+            for (const auto& w : b.windows) {
+                if (!Alive(w.get())) continue;
+                b.input = FindInputConnection(w->sdl);
+                break;
+            }
+        }
+    }
+    // A poll that comes back empty has only reached the end of one cycle: events that SDL queued
+    // itself meanwhile (a window shown or destroyed on this thread) may still wait behind it.
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
+    int timeoutMs = b.waitLimitMs;
+    if (b.input.fd >= 0) {
+        if (InputAlreadyRead(b.input)) return;
+    } else if (!b.wake.Usable() || (!b.windows.empty() && !DriverHasNoInput(SDL_GetCurrentVideoDriver()))) {
+        // Windows whose input this sleep cannot see (or no pipe to be woken by): look again soon.
+        timeoutMs = kUnwatchedInputTickMs;
+    }
+    const WakePipe::End end = b.wake.Sleep(b.input.fd, timeoutMs);
+    if (end == WakePipe::End::Timeout) ++b.waitsTimedOut;
+    if (end == WakePipe::End::Input) ++b.waitsEndedByInput;
+}
+
+void WakeUiThread() {
+    if (!OnUiThread()) State().wake.Wake();
+}
+
+}  // namespace gw::platform::sdl_backend

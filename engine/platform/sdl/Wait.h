@@ -1,0 +1,54 @@
+// The user-interface thread's sleep between passes: on the connection SDL reads input from and on a
+// wake-up pipe that the other threads write to.
+#pragma once
+
+#include <SDL.h>
+
+namespace gw::platform::sdl_backend {
+
+// The longest sleep that nothing ends. Input that SDL reads on a channel the wait does not watch (an
+// input method's message bus) or a wake-up lost to a fault is late by at most this, never lost.
+inline constexpr int kWaitLimitMs = 100;
+// The sleep where windows exist on a video driver whose input connection is not watched (anything but
+// X): short, so that their input is still handled promptly.
+inline constexpr int kUnwatchedInputTickMs = 10;
+
+// A pipe that any thread writes a byte to and the UI thread sleeps on. Without a pipe (no descriptors
+// left) Wake does nothing and sleeps last the short tick.
+class WakePipe {
+public:
+    WakePipe();
+    WakePipe(const WakePipe&) = delete;
+    WakePipe& operator=(const WakePipe&) = delete;
+
+    // Ends the current or the next sleep. Called after the reason is in the mailbox, so the woken
+    // thread finds it. Any thread.
+    void Wake();
+    bool Usable() const { return readEnd_ >= 0; }
+
+    enum class End { Woken, Input, Timeout };
+    // Sleeps until Wake, until `inputFd` (when not -1) is readable, or for `timeoutMs`; wake-ups that
+    // arrived are consumed. Input when the descriptor is readable, whether or not a wake-up came too.
+    // UI thread.
+    End Sleep(int inputFd, int timeoutMs);
+
+private:
+    int readEnd_ = -1;
+    int writeEnd_ = -1;
+};
+
+// The connection under SDL's windows that input arrives on, when the video driver is one whose
+// connection can be watched (X11); fd -1 otherwise. UI thread.
+struct InputConnection {
+    int fd = -1;
+    void* display = nullptr;
+};
+InputConnection FindInputConnection(SDL_Window* window);
+// Whether the connection holds events that were read already and wait in the client library's queue
+// (after flushing the requests still buffered); a sleep on the descriptor would not see them. UI thread.
+bool InputAlreadyRead(const InputConnection& connection);
+
+// Sleeps until input may have arrived, another thread woke the loop, or the limit passed. UI thread.
+void WaitForInput();
+
+}  // namespace gw::platform::sdl_backend
