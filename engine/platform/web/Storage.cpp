@@ -4,6 +4,7 @@
 
 #include "Js.h"
 #include "WebBackend.h"
+#include "storage/StateFileStore.h"
 #include "storage/TScoresTable.h"
 
 namespace gw::web {
@@ -73,6 +74,29 @@ bool LoadStateLine(std::string& line) {
     line.clear();
     if (availability != Availability::Available) return false;
     return TScoresTable().Load(StateFile(), line);
+}
+
+ProgressStore::LoadResult StateStore::Load(std::string& line) {
+    line.clear();
+    if (!StateStorageAvailable()) return LoadResult::kUnreadable;
+    // The file in the program's file system is the desktop's, so the desktop's judgement applies.
+    return StateFileStore(StateFile()).Load(line);
+}
+
+void StateStore::Save(const std::string& line, SaveDone done) {
+    // Without storage the player was told at the start; a save only reports that it was not kept.
+    if (!StateStorageAvailable()) {
+        done(false);
+        return;
+    }
+    auto* pending = new SaveDone(std::move(done));
+    SaveStateLine(
+        line,
+        [](void* p, bool kept) {
+            std::unique_ptr<SaveDone> d(static_cast<SaveDone*>(p));
+            (*d)(kept);
+        },
+        pending);
 }
 
 }  // namespace gw::web
