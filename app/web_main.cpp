@@ -1,6 +1,7 @@
 // The browser program's entry point: the start-up stages on the page's host, with progress in the
 // browser's storage. main returns at once; the page's callbacks run the program from then on.
 #include "app/Startup.h"
+#include "app/WebHost.h"
 #include "engine/platform/web/WebBackend.h"
 
 int main() {

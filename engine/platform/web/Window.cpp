@@ -116,6 +116,8 @@ void ShowSystemWindow(WindowHandle window) {
     if (!SystemWindowExists(window)) return;
     window->shown = true;
     web::UpdatePage(window);
+    // A window shown becomes the active one, as a desktop shows a new window: it takes the keys.
+    if (window->enabled) Activate(window);
 }
 
 void SetMinimised(WindowHandle window, bool minimised) {

@@ -2,10 +2,11 @@
 // from a timer chain kept on the times the passes ask for.
 #include <emscripten.h>
 
-#include "Js.h"
-#include "WebBackend.h"
-#include "engine/Ohost.h"
+#include "app/WebHost.h"
 #include "engine/Oframe.h"
+#include "engine/Ohost.h"
+#include "engine/platform/web/Js.h"
+#include "engine/platform/web/WebBackend.h"
 
 namespace gw::web {
 namespace {
