@@ -242,8 +242,73 @@ test('a touch tap on New restarts the level (the control under the finger gets t
   assert.equal(await pixels(kGame, kGame.level), levelFour);
 });
 
-const todo = 'not written yet';
-test('the owner window ignores the pointer while a dialog is open, as on the desktop', { todo });
-test('without the browser storage the game runs and tells the player once that progress cannot be kept', { todo });
-test('a missing data file gives "Could not read clip" and a stopped game', { todo });
-test('a hidden page keeps its state and resumes cleanly', { todo });
+test('the owner window ignores the pointer while a dialog is open, as on the desktop', { skip: noGame }, async () => {
+  await page.keyboard.press('F2');
+  await waitWindow(kLevels);
+  const before = await pixels(kGame, [0, 520, 794, 74]);
+  await click(kGame, kGame.new);
+  await click(kGame, kGame.exit);
+  await page.waitForTimeout(200);
+  assert.equal((await windows()).length, 2, 'a window opened or closed');
+  assert.equal(await pixels(kGame, [0, 520, 794, 74]), before, 'the buttons of the owner answered');
+  await click(kLevels, kLevels.ok);
+  await waitWindow(kLevels, false);
+});
+
+// A page of its own, started with `prepare` run before the page's scripts; the message boxes it shows
+// are counted.
+async function freshPage(prepare) {
+  const other = await browser.context.newPage();
+  await other.setViewportSize({ width: 1000, height: 700 });
+  await other.addInitScript(() => {
+    window.gwMessages = [];
+    new MutationObserver((changes) => {
+      for (const c of changes) {
+        for (const n of c.addedNodes) if (n.classList && n.classList.contains('gw-message')) window.gwMessages.push(n.textContent);
+      }
+    }).observe(document, { childList: true, subtree: true });
+  });
+  await other.addInitScript(prepare);
+  await other.goto(browser.url);
+  return other;
+}
+const canvasSizes = (p) => p.evaluate(() => [...document.querySelectorAll('#gw-screen canvas')].map((c) => `${c.width}x${c.height}`));
+
+test('without the browser storage the game runs and tells the player once that progress cannot be kept', { skip: noGame }, async () => {
+  const other = await freshPage(() => Object.defineProperty(window, 'indexedDB', { value: undefined }));
+  try {
+    await other.waitForFunction(() => document.querySelectorAll('#gw-screen canvas').length === 1);
+    await other.mouse.click(500, 350);
+    await other.waitForFunction(() => window.gwMessages.length === 1);
+    assert.match((await other.evaluate(() => window.gwMessages))[0], /does not let the game keep your progress/);
+    await other.keyboard.press('Enter');
+    // A quit saves: the save is not claimed, and the player is not told a second time.
+    await other.waitForFunction(() => [...document.querySelectorAll('#gw-screen canvas')].some((c) => c.width === 794));
+    await other.mouse.click(106 + 509, 56 + 553);
+    await other.waitForFunction(() => [...document.querySelectorAll('#gw-screen canvas')].some((c) => c.width === 294));
+    await other.mouse.click(359 + 67, 259 + 176);
+    await other.waitForFunction(() => document.querySelectorAll('#gw-screen canvas').length === 0);
+    await other.waitForTimeout(300);
+    assert.equal((await other.evaluate(() => window.gwMessages)).length, 1);
+  } finally {
+    for (const p of browser.context.pages()) if (p !== page) await p.close();
+  }
+});
+
+test('a missing data file gives "Could not read clip" and a stopped game', { skip: noGame }, async () => {
+  const other = await freshPage(() => {
+    window.Module = { onRuntimeInitialized: () => window.Module.FS.unlink('/data/SKINS/vHole1.clp') };
+  });
+  try {
+    await other.waitForFunction(() => document.querySelectorAll('#gw-screen canvas').length === 1);
+    await other.mouse.click(500, 350);
+    await other.waitForFunction(() => window.gwMessages.length === 1);
+    assert.match((await other.evaluate(() => window.gwMessages))[0], /Could not read clip/);
+    await other.waitForTimeout(300);
+    assert.deepEqual(await canvasSizes(other), [], 'a window is left');
+  } finally {
+    await other.close();
+  }
+});
+
+test('a hidden page keeps its state and resumes cleanly', { todo: 'headless Chromium cannot hide a page; hiding is only simulated by nothing here yet' });
