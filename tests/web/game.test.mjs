@@ -311,4 +311,25 @@ test('a missing data file gives "Could not read clip" and a stopped game', { ski
   }
 });
 
-test('a hidden page keeps its state and resumes cleanly', { todo: 'headless Chromium cannot hide a page; hiding is only simulated by nothing here yet' });
+test('a hidden page keeps its state and resumes cleanly', { skip: noGame }, async () => {
+  // Headless Chromium keeps every page visible; freezing it is what the browser does to a hidden tab
+  // (no timers, no events), so the game sleeps through it and must carry on afterwards.
+  await page.bringToFront();
+  const level = await pixels(kGame, kGame.level);
+  const cdp = await browser.context.newCDPSession(page);
+  await cdp.send('Page.setWebLifecycleState', { state: 'frozen' });
+  await new Promise((resolve) => setTimeout(resolve, 1500));
+  await cdp.send('Page.setWebLifecycleState', { state: 'active' });
+  assert.equal(await pixels(kGame, kGame.level), level);
+  const time = await pixels(kGame, kGame.time);
+  const bar = await pixels(kGame, kGame.bar);
+  const game = await windowOf(kGame);
+  for (let i = 0; i <= 20; ++i) {
+    const [x, y] = at(game, [600, 480 - i * 20]);
+    await page.mouse.move(x, y);
+    await page.waitForTimeout(30);
+  }
+  await page.waitForTimeout(1200);
+  assert.notEqual(await pixels(kGame, kGame.bar), bar, 'the holes no longer follow the pointer');
+  assert.notEqual(await pixels(kGame, kGame.time), time, 'the clock stopped');
+});
