@@ -29,6 +29,7 @@ void StopFrameThread() {
 }  // namespace
 
 OStartup::OStartup() = default;
+OStartup::OStartup(Progress progress) : progress_(progress) {}
 OStartup::~OStartup() = default;
 
 bool OStartup::Fail(int code, bool showMessage) {
@@ -78,11 +79,11 @@ bool OStartup::StartGame() {
     }
     game->quitOnDestroy = true;
     game->deleteOnDestroy = false;
-    if (!store_) {
+    if (!progress_.store && !store_) {
         stateFile_ = std::make_unique<gw::StateFileStore>(platform::StateFolder() + OGameWindow::kStateFileName);
         store_ = std::make_unique<gw::BackgroundStore>(*stateFile_);
     }
-    game->UseProgressStore(store_.get(), saves_);
+    game->UseProgressStore(progress_.store ? progress_.store : store_.get(), saves_);
     game->dialogs = &GameDialogs();
     if (!game->Create()) {
         game->quitOnDestroy = false;  // this program ends here, not through the quit message
@@ -92,14 +93,18 @@ bool OStartup::StartGame() {
     }
     game->Redraw();
     if (game->ProgressUnreadable()) {
-        platform::ShowMessageBox(kProgressUnreadableMessage, kCaption);
+        platform::ShowMessageBox(progress_.unreadableMessage, kCaption);
         toldNotSaved_ = true;
     }
     return true;
 }
 
 void OStartup::ReportSaves() {
-    saves_.WaitSettled();
+    if (progress_.hostMayWait) {
+        saves_.WaitSettled();
+    } else if (!saves_.Settled()) {
+        return;
+    }
     if (saves_.NewestKept() == false && !toldNotSaved_) {
         platform::ShowMessageBox(kProgressNotSavedMessage, kCaption);
         toldNotSaved_ = true;
@@ -132,13 +137,11 @@ bool OStartup::AfterEvent() {
     return true;
 }
 
+bool OStartup::ReadyToFinish() { return saves_.Settled(); }
+
 int OStartup::Finish(int quitCode) {
+    if (!progress_.hostMayWait) ReportSaves();
     platform::ShellOpen(kExitPage, true);
     exitCode = quitCode;
     return quitCode;
-}
-
-int RunGatewarden() {
-    OStartup startup;
-    return RunBlockingHost(startup);
 }

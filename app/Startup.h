@@ -32,7 +32,17 @@ public:
     // Told before the program ends when the newest save of progress was not kept.
     static constexpr const char* kProgressNotSavedMessage = "Your progress could not be saved.";
 
+    // Where progress is kept, as the host hands it over. The default, for the desktops, is the state
+    // file saved on a thread of its own. A host whose loop may not wait (the browser) gives its own store
+    // and the message its Load's kUnreadable means there.
+    struct Progress {
+        gw::ProgressStore* store = nullptr;
+        bool hostMayWait = true;
+        const char* unreadableMessage = kProgressUnreadableMessage;
+    };
+
     OStartup();
+    explicit OStartup(Progress progress);
     ~OStartup();
 
     // Creation settings and the intro window. False when the program must end at once (exitCode).
@@ -43,6 +53,8 @@ public:
     bool AfterEvent() override;
     // After the quit message: opens the exit page and returns the exit code.
     int Finish(int quitCode) override;
+    // No save is under way any more.
+    bool ReadyToFinish() override;
 
     Stage stage = kIntro;
     OWndIntro* intro = nullptr;
@@ -52,10 +64,13 @@ private:
     bool StartGame();
     // Ends a failed start: the message box, then the frame thread is stopped.
     bool Fail(int code, bool showMessage);
-    // Once the game window is gone: waits for its saves and tells the player when the newest failed.
+    // Once the game window is gone: waits for its saves and tells the player when the newest failed. A
+    // host that may not wait has it done again in Finish, once its saves have settled.
     void ReportSaves();
 
-    // Progress lives in the state file and is saved on a thread of its own, off the engine lock.
+    Progress progress_;
+    // By default progress lives in the state file and is saved on a thread of its own, off the engine
+    // lock.
     std::unique_ptr<gw::StateFileStore> stateFile_;
     std::unique_ptr<gw::BackgroundStore> store_;
     gw::SaveTracker saves_;
@@ -63,5 +78,6 @@ private:
 };
 
 // The whole program on a host that waits for events (RunBlockingHost): Begin, AfterEvent after every
-// event, then Finish. Returns the exit code.
+// event, then Finish. Returns the exit code. (app/RunGatewarden.cpp, apart, so that a program on a host
+// that may not wait links without the waiting loop.)
 int RunGatewarden();

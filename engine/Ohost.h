@@ -13,7 +13,8 @@
 //     runs the passes on the frame thread; a host with one thread calls them from a timer between
 //     events. A pass takes the engine lock itself.
 //  4. Once the program asks to quit (platform::PostQuit, from any thread), no more steps 2 and 3:
-//     `Finish` with the quit code gives the exit code.
+//     `Finish` with the quit code gives the exit code. A host that may not wait first asks
+//     `ReadyToFinish` again from a timer until it is true (the last save may still be under way).
 // `AfterEvent` or `Begin` returning false ends the program at once with `exitCode`, without `Finish`.
 // No step blocks on its own; only a host whose system wants it (a desktop's message loop) waits
 // between steps.
@@ -27,6 +28,9 @@ public:
     virtual bool AfterEvent() = 0;
     // Runs once after the quit request; returns the exit code.
     virtual int Finish(int quitCode) = 0;
+    // Whether the program has nothing left under way that Finish must see the end of. Only hosts that
+    // may not wait ask it.
+    virtual bool ReadyToFinish() { return true; }
 
     int exitCode = 0;
 };

@@ -1,5 +1,6 @@
 // The start-up stages on the headless backend: intro, game, quit and the exit page; closing windows from
-// outside; and the failures that end the program with a message box (1) or without one (2).
+// outside; the failures that end the program with a message box (1) or without one (2); and a host
+// that may not wait for saves (the browser).
 #include "PlayTest.h"
 #include "app/Startup.h"
 #include "dialogs/Wndexit.h"
@@ -232,6 +233,71 @@ TEST_F(StartupTest, UnreadableProgressIsToldOnceAndNeverOverwritten) {
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0], "Your progress could not be read, so it will not be saved. | before the quit");
     EXPECT_TRUE(fs::is_directory(StateFile() / "inside"));
+}
+
+
+// A store handed over by a host that may not wait: its saves finish only when the test says, so the
+// program must not wait for them and must tell the outcome once they have settled.
+class HeldStore final : public gw::ProgressStore {
+public:
+    explicit HeldStore(LoadResult load) : load_(load) {}
+    LoadResult Load(std::string& line) override {
+        line.clear();
+        return load_;
+    }
+    void Save(const std::string&, SaveDone done) override { held.push_back(std::move(done)); }
+    std::vector<SaveDone> held;
+
+private:
+    LoadResult load_;
+};
+
+TEST_F(StartupTest, AHostThatMayNotWaitFinishesOnceItsSavesHaveSettledAndIsToldThen) {
+    struct Case {
+        const char* name;
+        gw::ProgressStore::LoadResult load;
+        bool kept;
+        std::vector<std::string> told;  // before the quit, then in Finish
+    };
+    using Load = gw::ProgressStore::LoadResult;
+    const Case cases[] = {
+        {"kept", Load::kAbsent, true, {}},
+        {"not kept", Load::kAbsent, false, {"Your progress could not be saved."}},
+        // The host's own notice stands for the unreadable one, and the failed save is not told again.
+        {"no storage", Load::kUnreadable, false, {"no storage here | before the quit"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        headless::ClearRecords();
+        HeldStore store(c.load);
+        OStartup startup(OStartup::Progress{&store, false, "no storage here"});
+        std::vector<std::string> told;
+        ASSERT_TRUE(startup.Begin());
+        headless::KeyDown(startup.intro->systemWindow, ' ');
+        ASSERT_TRUE(After(startup));
+        ASSERT_NE(startup.game, nullptr);
+        for (const auto& box : headless::MessageBoxes()) told.push_back(box.text + " | before the quit");
+        headless::ClearRecords();
+        ClickOn(startup.game, startup.game->exitButton);
+        ASSERT_TRUE(startup.AfterEvent());
+        auto* quit = Newest<OWndExit>();
+        ASSERT_NE(quit, nullptr);
+        ClickOn(quit, quit->yesButton);
+        // The quit's save is still held: the stages end without waiting and without a verdict.
+        ASSERT_TRUE(startup.AfterEvent());
+        EXPECT_EQ(startup.stage, OStartup::kEnded);
+        ASSERT_FALSE(store.held.empty());
+        EXPECT_FALSE(startup.ReadyToFinish());
+        EXPECT_TRUE(headless::MessageBoxes().empty());
+        for (auto& done : store.held) done(c.kept);
+        EXPECT_TRUE(startup.ReadyToFinish());
+        int code = -1;
+        EXPECT_TRUE(headless::QuitPosted(&code));
+        EXPECT_EQ(startup.Finish(code), 0);
+        for (const auto& box : headless::MessageBoxes()) told.push_back(box.text);
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(headless::ShellOpens().size(), 1u);
+    }
 }
 
 }  // namespace

@@ -15,6 +15,14 @@
 #include "storage/TScoresTable.h"
 #include "tests/support/TempFolder.h"
 
+// A build without threads (the wasm build under node, where starting one aborts) defines
+// GW_TEST_NO_THREADS; the background store's test skips itself there.
+#ifdef GW_TEST_NO_THREADS
+constexpr bool kThreads = false;
+#else
+constexpr bool kThreads = true;
+#endif
+
 namespace gw {
 namespace {
 
@@ -198,6 +206,7 @@ class GatedStore final : public ProgressStore {
 };
 
 TEST_F(ProgressStoreTest, BackgroundStoreReturnsAtOnceAndSavesInOrderOnItsOwnThread) {
+  if (!kThreads) GTEST_SKIP() << "this build has no threads";
   GatedStore gated(path_);
   SaveTracker saves;
   {

@@ -1,10 +1,13 @@
 // Costs of the browser backend's page parts, measured in Chromium on the probe page, each as a ratio
 // against the browser's own call doing the same work in the same run: a full-frame present against a
 // bare putImageData of a ready frame, a text run against a bare fillText and read-back of its box.
-// Also the probe page's load time and the wasm size. Usage: node tests/web/bench.mjs (after a build).
+// Also the probe page's load time and the wasm size. Then the game itself (dist/web, when built): the
+// frame passes at level 10 with the pointer moving (the cost of the page's timer callbacks, which are
+// the passes, and how many run a second), the game page's ready time (game drawn) and its wasm size.
+// Usage: node tests/web/bench.mjs (after scripts/build-web).
 import fs from 'node:fs';
 import path from 'node:path';
-import { buildDir, missing, open } from './browser.mjs';
+import { buildDir, distDir, missing, open } from './browser.mjs';
 
 const probeDir = path.join(buildDir, 'web-probe');
 const why = missing(probeDir, 'probe.wasm');
@@ -71,4 +74,61 @@ try {
   console.log(`probe page ready after ${loadMs} ms; probe.wasm ${wasm} bytes`);
 } finally {
   await browser.close();
+}
+
+if (!missing(distDir, 'gatewarden.wasm')) {
+  const game = await open(distDir);
+  try {
+    const page = await game.context.newPage();
+    await page.setViewportSize({ width: 1000, height: 700 });
+    // Every timer callback of the page timed: the frame chain's passes are nearly all of them.
+    await page.addInitScript(() => {
+      window.gwTimers = [];
+      const plain = window.setTimeout;
+      window.setTimeout = (fn, ms, ...rest) => plain(() => {
+        const t = performance.now();
+        fn(...rest);
+        window.gwTimers.push([t, performance.now() - t]);
+      }, ms);
+    });
+    const canvasOf = (w) => page.evaluate((w) => {
+      const c = [...document.querySelectorAll('#gw-screen canvas')].find((c) => c.width === w);
+      return c ? c.getBoundingClientRect().toJSON() : null;
+    }, w);
+    const loadStart = Date.now();
+    await page.goto(game.url);
+    await page.waitForFunction(() => document.querySelectorAll('#gw-screen canvas').length > 0);
+    const readyMs = Date.now() - loadStart;
+    const intro = await canvasOf(400);
+    await page.mouse.click(intro.left + 200, intro.top + 200);
+    await page.waitForFunction(() => [...document.querySelectorAll('#gw-screen canvas')].some((c) => c.width === 794));
+    // Level 10 through the levels window.
+    await page.keyboard.press('F2');
+    await page.waitForFunction(() => [...document.querySelectorAll('#gw-screen canvas')].some((c) => c.width === 254));
+    const levels = await canvasOf(254);
+    await page.mouse.click(levels.left + 41, levels.top + 266);
+    await page.mouse.click(levels.left + 67, levels.top + 376);
+    await page.waitForTimeout(500);
+    const field = await canvasOf(794);
+    await page.evaluate(() => { window.gwTimers = []; });
+    const started = Date.now();
+    for (let i = 0; Date.now() - started < 5000; ++i) {
+      const a = (i % 100) / 100 * 2 * Math.PI;
+      await page.mouse.move(field.left + 397 + 300 * Math.cos(a), field.top + 250 + 200 * Math.sin(a));
+      await page.waitForTimeout(10);
+    }
+    const timers = await page.evaluate(() => window.gwTimers);
+    const costs = timers.map((t) => t[1]).sort((a, b) => a - b);
+    const span = (timers[timers.length - 1][0] - timers[0][0]) / 1000;
+    // Passes: callbacks at least 15 ms after the one before (wake-ups and polls come in between).
+    let passes = 0;
+    for (let i = 1, last = timers[0][0]; i < timers.length; ++i) {
+      if (timers[i][0] - last >= 15) { ++passes; last = timers[i][0]; }
+    }
+    console.log(`game at level 10, pointer moving: ${timers.length} timer callbacks, median ${costs[costs.length >> 1].toFixed(3)} ms, ` +
+                `p95 ${costs[Math.floor(costs.length * 0.95)].toFixed(3)} ms; ${(passes / span).toFixed(2)} passes a second`);
+    console.log(`game page ready (intro drawn) after ${readyMs} ms; gatewarden.wasm ${fs.statSync(path.join(distDir, 'gatewarden.wasm')).size} bytes`);
+  } finally {
+    await game.close();
+  }
 }

@@ -10,9 +10,14 @@ platform::Reply Deliver(platform::SystemWindow* window, const platform::Event& e
     using platform::EventKind;
     using platform::Reply;
     if (window == nullptr || !window->exists) return Reply::Default;
+    // An event sent while another is handled (a window made or closed by a handler) is part of that
+    // one: the hook runs once, after the outermost, as a desktop loop runs it after each dispatch.
+    static int depth = 0;
     Reply reply = Reply::Default;
+    ++depth;
     if (window->handler != nullptr) reply = window->handler(window->target, event);
-    if (event.kind != EventKind::Destroy && State().afterEvent != nullptr) State().afterEvent();
+    --depth;
+    if (depth == 0 && event.kind != EventKind::Destroy && State().afterEvent != nullptr) State().afterEvent();
     return reply;
 }
 

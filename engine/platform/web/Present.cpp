@@ -32,9 +32,8 @@ void DestroyBackBuffer(BackBuffer* buffer) {
 void BeginPresentation(WindowHandle, BackBuffer&, int, int) {}
 void EndPresentation(WindowHandle) {}
 
-void Present(WindowHandle window, const BackBuffer& buffer, int x, int y, int w, int h) {
-    const IntRect rect{x, y, x + w, y + h};
-    web::PresentRects(window, buffer, &rect, 1);
+void PresentFrame(WindowHandle window, const BackBuffer& buffer, const IntRect* rects, std::size_t count) {
+    web::PresentRects(window, buffer, rects, static_cast<int>(count));
 }
 
 // Text is blended straight into the buffer; nothing is held back.

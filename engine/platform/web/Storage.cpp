@@ -1,10 +1,9 @@
-// Progress kept in the browser's storage: the desktop's state file, written and then synced to IndexedDB.
+// The browser's storage for progress: a folder of the program's file system kept in IndexedDB.
 #include <memory>
 #include <string>
 
 #include "Js.h"
 #include "WebBackend.h"
-#include "storage/TScoresTable.h"
 
 namespace gw::web {
 namespace {
@@ -17,14 +16,6 @@ struct PendingSave {
     void (*done)(void*, bool);
     void* arg;
 };
-
-void TellPlayerOnce() {
-    if (toldPlayer) return;
-    toldPlayer = true;
-    ShowMessageBoxThen(kNoStorageMessage, "", nullptr, nullptr);
-}
-
-std::string StateFile() { return std::string(kStateFolder) + "state.dat"; }
 
 }  // namespace
 
@@ -46,20 +37,13 @@ void OpenStateStorage(void (*ready)(void* arg, bool available), void* arg) {
 
 bool StateStorageAvailable() { return availability == Availability::Available; }
 
-void SaveStateLine(const std::string& line, void (*done)(void* arg, bool kept), void* arg) {
-    const auto finish = [&](bool kept) {
-        if (done != nullptr) done(arg, kept);
-    };
-    if (availability != Availability::Available) {
-        TellPlayerOnce();
-        finish(false);
-        return;
-    }
-    // The file is complete in the program's file system first (the crash-safe save), then handed over.
-    if (!TScoresTable().Save(StateFile(), line)) {
-        finish(false);
-        return;
-    }
+void TellNoStorageOnce() {
+    if (toldPlayer) return;
+    toldPlayer = true;
+    ShowMessageBoxThen(kNoStorageMessage, "", nullptr, nullptr);
+}
+
+void SyncStateStorage(void (*done)(void* arg, bool kept), void* arg) {
     auto* pending = new PendingSave{done, arg};
     gw_js_storage_sync(
         [](void* p, int ok) {
@@ -67,12 +51,6 @@ void SaveStateLine(const std::string& line, void (*done)(void* arg, bool kept), 
             if (s->done != nullptr) s->done(s->arg, ok != 0);
         },
         pending);
-}
-
-bool LoadStateLine(std::string& line) {
-    line.clear();
-    if (availability != Availability::Available) return false;
-    return TScoresTable().Load(StateFile(), line);
 }
 
 }  // namespace gw::web

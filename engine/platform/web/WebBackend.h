@@ -92,12 +92,11 @@ inline constexpr const char* kStateFolder = "/state/";
 // Mounts the storage and loads its files; `ready(arg, available)` runs when done.
 void OpenStateStorage(void (*ready)(void* arg, bool available), void* arg);
 bool StateStorageAvailable();
-// Saves the progress line into the storage's state.dat (the desktop's format and key) and hands the
-// browser the file; `done(arg, kept)` runs once the browser has it (true) or has refused it (false).
-// Without storage, the player is told once that progress cannot be kept, and every save reports false.
-void SaveStateLine(const std::string& line, void (*done)(void* arg, bool kept), void* arg);
-// The saved line (false when there is none or it is unreadable).
-bool LoadStateLine(std::string& line);
+// Hands the storage folder's files to the browser; `done(arg, kept)` runs once the browser has them
+// (true) or has refused them (false, also without storage). The files must be complete before.
+void SyncStateStorage(void (*done)(void* arg, bool kept), void* arg);
+// Tells the player, the first time only, that the browser keeps no progress.
+void TellNoStorageOnce();
 // What the player is told when the browser keeps no progress.
 inline constexpr const char* kNoStorageMessage =
     "This browser does not let the game keep your progress: levels and best times will be lost when the page closes.";

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Js.h"
+#include "engine/platform/DataFile.h"
 #include "WebBackend.h"
 
 namespace gw::web {
@@ -115,6 +116,8 @@ void ShowSystemWindow(WindowHandle window) {
     if (!SystemWindowExists(window)) return;
     window->shown = true;
     web::UpdatePage(window);
+    // A window shown becomes the active one, as a desktop shows a new window: it takes the keys.
+    if (window->enabled) Activate(window);
 }
 
 void SetMinimised(WindowHandle window, bool minimised) {
@@ -151,8 +154,6 @@ void SetEnabled(WindowHandle window, bool enabled) {
     if (!enabled && State().capture == window) ReleaseMouse();
     web::UpdatePage(window);
 }
-
-bool IsEnabled(WindowHandle window) { return SystemWindowExists(window) && window->enabled; }
 
 void Activate(WindowHandle window) {
     web::Backend& b = State();
@@ -217,12 +218,7 @@ std::uint32_t ClockMs() {
 // The data files are packed into the program's file system at /data/ when the page starts.
 std::string DataFolder() { return "/data/"; }
 
-std::string DataFile(std::string_view name) {
-    std::string path(name);
-    std::replace(path.begin(), path.end(), '\\', '/');
-    if (!path.empty() && path[0] == '/') return path;
-    return DataFolder() + path;
-}
+std::string DataFile(std::string_view name) { return DataFilePath(DataFolder(), name, '/'); }
 
 }  // namespace gw::platform
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/WebHost.h"
 #include "engine/Otextstyle.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/web/WebBackend.h"

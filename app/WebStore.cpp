@@ -1,0 +1,61 @@
+// Progress kept in the browser's storage: the desktop's state file in the storage folder, written
+// crash-safe and then handed to the browser.
+#include <memory>
+#include <string>
+
+#include "app/WebHost.h"
+#include "engine/platform/web/WebBackend.h"
+#include "storage/StateFileStore.h"
+#include "storage/TScoresTable.h"
+
+namespace gw::web {
+namespace {
+
+std::string StateFile() { return std::string(kStateFolder) + "state.dat"; }
+
+}  // namespace
+
+void SaveStateLine(const std::string& line, void (*done)(void* arg, bool kept), void* arg) {
+    if (!StateStorageAvailable()) {
+        TellNoStorageOnce();
+        if (done != nullptr) done(arg, false);
+        return;
+    }
+    // The file is complete in the program's file system first (the crash-safe save), then handed over.
+    if (!TScoresTable().Save(StateFile(), line)) {
+        if (done != nullptr) done(arg, false);
+        return;
+    }
+    SyncStateStorage(done, arg);
+}
+
+bool LoadStateLine(std::string& line) {
+    line.clear();
+    if (!StateStorageAvailable()) return false;
+    return TScoresTable().Load(StateFile(), line);
+}
+
+ProgressStore::LoadResult StateStore::Load(std::string& line) {
+    line.clear();
+    if (!StateStorageAvailable()) return LoadResult::kUnreadable;
+    // The file in the program's file system is the desktop's, so the desktop's judgement applies.
+    return StateFileStore(StateFile()).Load(line);
+}
+
+void StateStore::Save(const std::string& line, SaveDone done) {
+    // Without storage the player was told at the start; a save only reports that it was not kept.
+    if (!StateStorageAvailable()) {
+        done(false);
+        return;
+    }
+    auto* pending = new SaveDone(std::move(done));
+    SaveStateLine(
+        line,
+        [](void* p, bool kept) {
+            std::unique_ptr<SaveDone> d(static_cast<SaveDone*>(p));
+            (*d)(kept);
+        },
+        pending);
+}
+
+}  // namespace gw::web
