@@ -220,6 +220,63 @@ TEST(SdlScreen, XInputWakesTheSleepingLoop) {
     gp::CloseSystemWindow(w);
 }
 
+// A window closed by a press, before its release (the intro that a click ends), must not cost the
+// next click: the release still has to reach SDL, or SDL takes the next press for a repeat and drops it.
+TEST(SdlScreen, AWindowClosedOnItsPressLetsTheNextClickThrough) {
+    using gw::sdl::test::RunTool;
+    gp::WindowSpec spec;
+    spec.outerWidth = 300;
+    spec.outerHeight = 200;
+    spec.styleFlags = 1;
+    gp::WindowHandle first = gp::CreateSystemWindow(spec);
+    ASSERT_NE(first, nullptr) << SDL_GetError();
+    Recorder pressed;
+    gp::AttachTarget(first, &Recorder::Handle, &pressed);
+    ASSERT_TRUE(gp::MoveSystemWindow(first, 200, 100));
+    gp::ShowSystemWindow(first);
+    gp::Activate(first);
+    PumpAll();
+    const gp::IntRect outer = gp::OuterRect(first);
+    const std::string x = std::to_string(outer.left + 50), y = std::to_string(outer.top + 50);
+    ASSERT_TRUE(RunTool({"xdotool", "mousemove", "--sync", x, y}));
+    ASSERT_TRUE(RunTool({"xdotool", "mousedown", "1"}));
+    for (int i = 0; i < 100 && pressed.Find(gp::EventKind::ButtonDown, 1) == nullptr; ++i) {
+        PumpAll();
+        SDL_Delay(10);
+    }
+    ASSERT_NE(pressed.Find(gp::EventKind::ButtonDown, 1), nullptr);
+    gp::AttachTarget(first, nullptr, nullptr);
+    gp::CloseSystemWindow(first);  // while the button is still down
+    PumpAll();
+    // Released with no window of the program under the pointer any more.
+    ASSERT_TRUE(RunTool({"xdotool", "mouseup", "1"}));
+    for (int i = 0; i < 50 && SDL_GetMouseState(nullptr, nullptr) != 0; ++i) {
+        PumpAll();
+        SDL_Delay(10);
+    }
+    EXPECT_EQ(SDL_GetMouseState(nullptr, nullptr), 0u) << "SDL never heard the release";
+
+    gp::WindowHandle second = gp::CreateSystemWindow(spec);
+    ASSERT_NE(second, nullptr) << SDL_GetError();
+    Recorder clicked;
+    gp::AttachTarget(second, &Recorder::Handle, &clicked);
+    ASSERT_TRUE(gp::MoveSystemWindow(second, 200, 100));
+    gp::ShowSystemWindow(second);
+    gp::Activate(second);
+    PumpAll();
+    ASSERT_TRUE(RunTool({"xdotool", "mousemove", "--sync", std::to_string(outer.left + 60), y}));
+    ASSERT_TRUE(RunTool({"xdotool", "click", "1"}));
+    for (int i = 0; i < 100 && clicked.Find(gp::EventKind::ButtonUp, 1) == nullptr; ++i) {
+        PumpAll();
+        SDL_Delay(10);
+    }
+    EXPECT_NE(clicked.Find(gp::EventKind::ButtonDown, 1), nullptr) << "the next press was dropped";
+    EXPECT_NE(clicked.Find(gp::EventKind::ButtonUp, 1), nullptr);
+    gp::AttachTarget(second, nullptr, nullptr);
+    gp::CloseSystemWindow(second);
+    PumpAll();
+}
+
 // The real thing: an engine window with a clip and a text, ticked and redrawn by the frame thread,
 // shows exactly its back buffer on the screen.
 TEST(SdlScreen, EngineSceneOnTheScreenMatchesTheBackBuffer) {

@@ -209,9 +209,14 @@ void DestroyWindowTree(SystemWindow* window) {
     // SDL keeps one record of the mouse buttons held, and only the window under a press hears its
     // release. Destroyed before that release arrives (a quick click or a tap that closes it), the window
     // would leave SDL believing the button is still down, and SDL would drop the next press as a
-    // repeat. Such a window is hidden now and destroyed once SDL has seen the buttons go up.
+    // repeat. Such a window is destroyed once SDL has seen the buttons go up. Until then it stays
+    // mapped, moved out of sight: the X server ends a press's pointer grab when its window is hidden,
+    // and the release then goes to whatever lies under the pointer (often no window of this program),
+    // so SDL would never hear it and the player's next click would be lost.
     if (SDL_GetMouseState(nullptr, nullptr) != 0) {
-        SDL_HideWindow(sdl);
+        int width = 0, height = 0;
+        SDL_GetWindowSize(sdl, &width, &height);
+        SDL_SetWindowPosition(sdl, -width - 100, -height - 100);
         b.retired.push_back(sdl);
         DestroyRetiredWindows();
     } else {
