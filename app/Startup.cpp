@@ -80,7 +80,8 @@ bool OStartup::StartGame() {
     game->quitOnDestroy = true;
     game->deleteOnDestroy = false;
     if (!progress_.store && !store_) {
-        stateFile_ = std::make_unique<gw::StateFileStore>(platform::StateFolder() + OGameWindow::kStateFileName);
+        stateFile_ =
+            std::make_unique<gw::StateFileStore>(platform::StateFolder() + OGameWindow::kStateFileName);
         store_ = std::make_unique<gw::BackgroundStore>(*stateFile_);
     }
     game->UseProgressStore(progress_.store ? progress_.store : store_.get(), saves_);

@@ -19,7 +19,7 @@ void RunProgram(OProgram& program);
 // finds the progress unreadable, so the program tells the player once at the start, and every save
 // reports at once that it was not kept.
 class StateStore final : public ProgressStore {
- public:
+public:
     LoadResult Load(std::string& line) override;
     void Save(const std::string& line, SaveDone done) override;
 };

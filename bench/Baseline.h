@@ -11,14 +11,14 @@ namespace gwbench {
 // the one least disturbed by the rest of the machine.
 template <class Body>
 double BestNanosecondsPerCall(int batch, Body&& body, int rounds = 5) {
-  double best = 1e30;
-  for (int round = 0; round < rounds; ++round) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int k = 0; k < batch; ++k) body();
-    const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
-    best = std::min(best, took.count() / batch);
-  }
-  return best;
+    double best = 1e30;
+    for (int round = 0; round < rounds; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int k = 0; k < batch; ++k) body();
+        const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
+        best = std::min(best, took.count() / batch);
+    }
+    return best;
 }
 
 // Best nanoseconds per call of `measured` and of `baseline`, timed in alternating batches so that
@@ -26,12 +26,12 @@ double BestNanosecondsPerCall(int batch, Body&& body, int rounds = 5) {
 template <class Measured, class Baseline>
 std::pair<double, double> BestPairedNanoseconds(int batch, Measured&& measured, Baseline&& baseline,
                                                 int rounds = 9) {
-  double bestMeasured = 1e30, bestBaseline = 1e30;
-  for (int round = 0; round < rounds; ++round) {
-    bestMeasured = std::min(bestMeasured, BestNanosecondsPerCall(batch, measured, 1));
-    bestBaseline = std::min(bestBaseline, BestNanosecondsPerCall(batch, baseline, 1));
-  }
-  return {bestMeasured, bestBaseline};
+    double bestMeasured = 1e30, bestBaseline = 1e30;
+    for (int round = 0; round < rounds; ++round) {
+        bestMeasured = std::min(bestMeasured, BestNanosecondsPerCall(batch, measured, 1));
+        bestBaseline = std::min(bestBaseline, BestNanosecondsPerCall(batch, baseline, 1));
+    }
+    return {bestMeasured, bestBaseline};
 }
 
 }  // namespace gwbench

@@ -19,78 +19,79 @@ constexpr int kAtoms = 20;
 // The collision test's arithmetic over the 20 x 19 ordered pairs of level 10, on bare arrays:
 // what a tick costs at the least.
 struct PairLoop {
-  std::array<float, kAtoms> x{}, y{}, vx{}, vy{};
+    std::array<float, kAtoms> x{}, y{}, vx{}, vy{};
 
-  PairLoop() {
-    for (int i = 0; i < kAtoms; ++i) {
-      x[i] = 40.0f + 37.0f * i;
-      y[i] = 50.0f + 19.0f * (i % 7);
-      vx[i] = i % 2 ? 3.0f : -2.0f;
-      vy[i] = i % 3 ? 2.0f : -3.0f;
+    PairLoop() {
+        for (int i = 0; i < kAtoms; ++i) {
+            x[i] = 40.0f + 37.0f * i;
+            y[i] = 50.0f + 19.0f * (i % 7);
+            vx[i] = i % 2 ? 3.0f : -2.0f;
+            vy[i] = i % 3 ? 2.0f : -3.0f;
+        }
     }
-  }
 
-  double Run() {
-    double sum = 0;
-    for (int i = 0; i < kAtoms; ++i) {
-      for (int j = 0; j < kAtoms; ++j) {
-        if (i == j) continue;
-        const double dx = double{x[j]} - x[i], dy = double{y[j]} - y[i];
-        const double d2 = dx * dx + dy * dy;
-        const double dvx = double{vx[i]} - vx[j], dvy = double{vy[i]} - vy[j];
-        const double b = dvx * dx + dvy * dy, a = dvx * dvx + dvy * dvy;
-        const double disc = b * b - (d2 - 400.0) * a;
-        if (disc >= 0 && b > 0 && a > 0) sum += (b - std::sqrt(disc)) / a;
-      }
+    double Run() {
+        double sum = 0;
+        for (int i = 0; i < kAtoms; ++i) {
+            for (int j = 0; j < kAtoms; ++j) {
+                if (i == j) continue;
+                const double dx = double{x[j]} - x[i], dy = double{y[j]} - y[i];
+                const double d2 = dx * dx + dy * dy;
+                const double dvx = double{vx[i]} - vx[j], dvy = double{vy[i]} - vy[j];
+                const double b = dvx * dx + dvy * dy, a = dvx * dvx + dvy * dvy;
+                const double disc = b * b - (d2 - 400.0) * a;
+                if (disc >= 0 && b > 0 && a > 0) sum += (b - std::sqrt(disc)) / a;
+            }
+        }
+        return sum;
     }
-    return sum;
-  }
 };
 
 // Nanoseconds per pair loop, the best of several timed batches.
 double PairLoopNanoseconds() {
-  static const double nanoseconds = [] {
-    PairLoop loop;
-    return gwbench::BestNanosecondsPerCall(20000, [&] {
-      benchmark::DoNotOptimize(loop.Run());
-      benchmark::ClobberMemory();
-    });
-  }();
-  return nanoseconds;
+    static const double nanoseconds = [] {
+        PairLoop loop;
+        return gwbench::BestNanosecondsPerCall(20000, [&] {
+            benchmark::DoNotOptimize(loop.Run());
+            benchmark::ClobberMemory();
+        });
+    }();
+    return nanoseconds;
 }
 
 void BM_PairLoopBaseline(benchmark::State& state) {
-  PairLoop loop;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(loop.Run());
-    benchmark::ClobberMemory();
-  }
-  state.counters["ratio"] = 1.0;
+    PairLoop loop;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(loop.Run());
+        benchmark::ClobberMemory();
+    }
+    state.counters["ratio"] = 1.0;
 }
 
 // One frame of the given level: the game tick with a resting cursor, then the bodies move.
 void TickLevel(benchmark::State& state, int level) {
-  gw::game::PlainPrototypes prototypes;
-  gw::game::PlainScene scene;
-  gw::game::GameLogic game(scene, prototypes.Get(), 794.0f);
-  game.random.Seed(1);
-  game.state.level = level;
-  game.StartLevel();
-  game.MouseMoved(397, 250);
-  std::uint32_t now = 1000;
+    gw::game::PlainPrototypes prototypes;
+    gw::game::PlainScene scene;
+    gw::game::GameLogic game(scene, prototypes.Get(), 794.0f);
+    game.random.Seed(1);
+    game.state.level = level;
+    game.StartLevel();
+    game.MouseMoved(397, 250);
+    std::uint32_t now = 1000;
 
-  const auto start = Clock::now();
-  for (auto _ : state) {
-    now += 25;
-    game.Tick(now, 397, 250);
-    for (gw::game::Body* atom : game.field.atoms) static_cast<gw::game::PlainBody*>(atom)->Move();
-    benchmark::ClobberMemory();
-  }
-  const double tickNs =
-      std::chrono::duration<double, std::nano>(Clock::now() - start).count() / static_cast<double>(state.iterations());
-  state.counters["ratio"] = tickNs / PairLoopNanoseconds();
-  state.counters["atoms"] = static_cast<double>(game.field.atoms.size());
-  state.counters["walls"] = static_cast<double>(game.field.verticalBars.size() + game.field.horizontalBars.size());
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        now += 25;
+        game.Tick(now, 397, 250);
+        for (gw::game::Body* atom : game.field.atoms) static_cast<gw::game::PlainBody*>(atom)->Move();
+        benchmark::ClobberMemory();
+    }
+    const double tickNs = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
+                          static_cast<double>(state.iterations());
+    state.counters["ratio"] = tickNs / PairLoopNanoseconds();
+    state.counters["atoms"] = static_cast<double>(game.field.atoms.size());
+    state.counters["walls"] =
+        static_cast<double>(game.field.verticalBars.size() + game.field.horizontalBars.size());
 }
 
 void BM_GameTickLevel10(benchmark::State& state) { TickLevel(state, 10); }

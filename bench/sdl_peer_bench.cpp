@@ -172,7 +172,8 @@ void BM_PresentConversionVsSdlConvert(benchmark::State& state) {
     const int stride = ((24 * W + 31) & ~31) / 8;
     std::vector<std::uint8_t> buffer(static_cast<std::size_t>(stride) * H);
     std::uint32_t seed = 7;
-    for (std::uint8_t& b : buffer) b = static_cast<std::uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
+    for (std::uint8_t& b : buffer)
+        b = static_cast<std::uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
     SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_RGB888), &SDL_FreeSurface);
     std::vector<std::uint8_t> copy(static_cast<std::size_t>(surface->pitch) * H);
     const gw::sdl::BackBufferView view{buffer.data(), W, H, stride};
@@ -184,7 +185,8 @@ void BM_PresentConversionVsSdlConvert(benchmark::State& state) {
     };
     // SDL converts the same rows (top-down, which costs it nothing more) into the same surface.
     const std::uint8_t* firstRow = buffer.data() + static_cast<std::size_t>(H - ry - rh) * stride + 3 * rx;
-    auto* target = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::size_t>(ry) * surface->pitch + 4 * rx;
+    auto* target =
+        static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::size_t>(ry) * surface->pitch + 4 * rx;
     auto sdl = [&] {
         SDL_ConvertPixels(rw, rh, SDL_PIXELFORMAT_BGR24, firstRow, stride, SDL_PIXELFORMAT_RGB888, target,
                           surface->pitch);
@@ -193,7 +195,8 @@ void BM_PresentConversionVsSdlConvert(benchmark::State& state) {
     auto memcpyRows = [&] {
         for (int row = 0; row < rh; ++row)
             std::memcpy(copy.data() + static_cast<std::size_t>(row) * surface->pitch,
-                        static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::size_t>(row) * surface->pitch,
+                        static_cast<const std::uint8_t*>(surface->pixels) +
+                            static_cast<std::size_t>(row) * surface->pitch,
                         4 * static_cast<std::size_t>(rw));
         benchmark::ClobberMemory();
     };

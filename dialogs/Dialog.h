@@ -48,10 +48,10 @@ class OButton;
 // What tells the two yes/no confirmations apart: their picture, and the question written instead when
 // the picture cannot be read.
 struct OConfirmationLook {
-    const char* picture;            // clip file name, e.g. "CLP\\ExitPic.clp"
-    const char* question;           // e.g. "Quit the game?"
-    int questionTop;                // pen y of the written question
-    std::uint32_t questionColour;   // 0x00BBGGRR
+    const char* picture;           // clip file name, e.g. "CLP\\ExitPic.clp"
+    const char* question;          // e.g. "Quit the game?"
+    int questionTop;               // pen y of the written question
+    std::uint32_t questionColour;  // 0x00BBGGRR
 };
 
 // Builds a yes/no confirmation in `dialog`: the focusable "Yes" and "No" buttons with the default face

@@ -9,14 +9,22 @@ namespace gw::dialogs {
 
 const char* DescribeResultError(ResultError error) {
     switch (error) {
-        case ResultError::None: return "The result was read.";
-        case ResultError::NotDigits: return "The result may hold digits only.";
-        case ResultError::DigitCount: return "The result does not have three digits for every byte.";
-        case ResultError::GroupRange: return "The result holds a group of digits above 255.";
-        case ResultError::Sums: return "The result's checksums do not match.";
-        case ResultError::FieldCount: return "The result does not have exactly five fields.";
-        case ResultError::FixedField: return "The result was not made by this game.";
-        case ResultError::Total: return "The total is not a whole number from 0 to 10000.";
+        case ResultError::None:
+            return "The result was read.";
+        case ResultError::NotDigits:
+            return "The result may hold digits only.";
+        case ResultError::DigitCount:
+            return "The result does not have three digits for every byte.";
+        case ResultError::GroupRange:
+            return "The result holds a group of digits above 255.";
+        case ResultError::Sums:
+            return "The result's checksums do not match.";
+        case ResultError::FieldCount:
+            return "The result does not have exactly five fields.";
+        case ResultError::FixedField:
+            return "The result was not made by this game.";
+        case ResultError::Total:
+            return "The total is not a whole number from 0 to 10000.";
     }
     return "The result could not be read.";
 }
@@ -90,7 +98,8 @@ DecodedResult DecodeResult(std::string_view digits, std::uint8_t mask, std::uint
     std::size_t from = 0;
     for (;;) {
         const std::size_t tab = rest.find('\t', from);
-        fields.push_back(rest.substr(from, tab == std::string_view::npos ? std::string_view::npos : tab - from));
+        fields.push_back(
+            rest.substr(from, tab == std::string_view::npos ? std::string_view::npos : tab - from));
         if (tab == std::string_view::npos || fields.size() > 5) break;
         from = tab + 1;
     }

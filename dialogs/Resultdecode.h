@@ -10,13 +10,13 @@ namespace gw::dialogs {
 // Why a published result was refused; None when it was read.
 enum class ResultError {
     None,
-    NotDigits,      // a character other than 0-9
-    DigitCount,     // not three digits per byte, or fewer than the two sums need
-    GroupRange,     // a group of three digits above 255
-    Sums,           // s1 or s2 does not match the record
-    FieldCount,     // not exactly five tab-separated fields
-    FixedField,     // field 2 is not "0", or the game code or program kind is wrong
-    Total,          // the total is not a whole number from 0 to 10000 as the encoder writes it
+    NotDigits,   // a character other than 0-9
+    DigitCount,  // not three digits per byte, or fewer than the two sums need
+    GroupRange,  // a group of three digits above 255
+    Sums,        // s1 or s2 does not match the record
+    FieldCount,  // not exactly five tab-separated fields
+    FixedField,  // field 2 is not "0", or the game code or program kind is wrong
+    Total,       // the total is not a whole number from 0 to 10000 as the encoder writes it
 };
 
 // A short English sentence naming the fault, for the refusal page.

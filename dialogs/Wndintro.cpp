@@ -105,7 +105,8 @@ void OWndIntro::MoveApart() {
     AddObject(logo3);
     logo3Added_ = true;
     ForgetReleasedLogos();
-    if (logo3) logo3->SetTransparency(static_cast<std::uint32_t>(IntroFadeCounter() > 0 ? IntroFadeCounter() : 0));
+    if (logo3)
+        logo3->SetTransparency(static_cast<std::uint32_t>(IntroFadeCounter() > 0 ? IntroFadeCounter() : 0));
     IntroFadeCounter() = 255;
     phase = 2;
 }

@@ -69,8 +69,8 @@ bool OWndOptions::Create() {
     totalTime = 0;
     for (int i = 0; i < gw::game::kLevelCount; ++i) {
         auto* box = new OCheckbox;
-        box->MakeCheckbox(static_cast<OControl*>(uncheckedFace->Clone()), static_cast<OControl*>(checkedFace->Clone()),
-                          true, OCheckbox::kDefaultClip);
+        box->MakeCheckbox(static_cast<OControl*>(uncheckedFace->Clone()),
+                          static_cast<OControl*>(checkedFace->Clone()), true, OCheckbox::kDefaultClip);
         const float y = 30.0f + 25.0f * static_cast<float>(i);
         box->SetPosition(30, y, 0);
         box->SetSounds(OControl::kDefaultSound, OControl::kDefaultSound);

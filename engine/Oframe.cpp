@@ -17,8 +17,8 @@ struct FrameThreadState {
     std::mutex mutex;                 // guards the fields below (not the roster)
     std::condition_variable changed;  // stop signalled, or the thread ended
     bool running = false;
-    bool stop = false;                // the manual-reset stop event
-    bool wake = false;                // a window joined the roster: pass now rather than at the old pace
+    bool stop = false;  // the manual-reset stop event
+    bool wake = false;  // a window joined the roster: pass now rather than at the old pace
 };
 
 FrameThreadState& State() {
@@ -69,7 +69,8 @@ void FrameThreadMain() {
         {
             std::unique_lock lock(s.mutex);
             bool woken = s.changed.wait_until(lock, deadline, signalled);
-            for (int extra = 0; !woken && extra < kCatchUpWaits && EngineClock() - lastNow < periodMs; ++extra)
+            for (int extra = 0; !woken && extra < kCatchUpWaits && EngineClock() - lastNow < periodMs;
+                 ++extra)
                 woken = s.changed.wait_for(lock, kCatchUpWait, signalled);
             if (s.stop) break;
             s.wake = false;

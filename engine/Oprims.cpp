@@ -140,8 +140,8 @@ inline void Span24(std::uint8_t* d, const std::uint8_t* s, std::size_t from, std
     std::size_t p = from;
     if (level == 0) {
         for (; p + 12 <= to; p += 12) {
-            const int hits = (Value24(s + p) == key) + (Value24(s + p + 3) == key) + (Value24(s + p + 6) == key) +
-                             (Value24(s + p + 9) == key);
+            const int hits = (Value24(s + p) == key) + (Value24(s + p + 3) == key) +
+                             (Value24(s + p + 6) == key) + (Value24(s + p + 9) == key);
             if (hits == 0) {
                 std::memcpy(d + p, s + p, 12);
             } else if (hits < 4) {
@@ -222,7 +222,8 @@ void BlitRuns(std::uint8_t* dst, std::ptrdiff_t dstStep, const std::uint8_t* src
               int level) {
     const std::uint16_t blend = static_cast<std::uint16_t>(level);
     auto draw = [&](std::uint8_t* d, const std::uint8_t* s, std::uint32_t from, std::uint32_t to) {
-        const std::size_t at = 3 * static_cast<std::size_t>(from), bytes = 3 * static_cast<std::size_t>(to - from);
+        const std::size_t at = 3 * static_cast<std::size_t>(from),
+                          bytes = 3 * static_cast<std::size_t>(to - from);
         if (level == 0) {
             std::memcpy(d + at, s + at, bytes);
             return;
@@ -345,8 +346,9 @@ bool MakeOpaqueRuns(const OBitmapHeader& header, const std::uint8_t* pixels, std
     }
     result.rowStarts.push_back(static_cast<std::uint32_t>(result.runs.size()));
     result.solid = result.runs.size() == rows &&
-                   std::all_of(result.runs.begin(), result.runs.end(),
-                               [&](const OOpaqueRuns::Run& run) { return run.begin == 0 && run.end == width; });
+                   std::all_of(result.runs.begin(), result.runs.end(), [&](const OOpaqueRuns::Run& run) {
+                       return run.begin == 0 && run.end == width;
+                   });
     out = std::move(result);
     return true;
 }
@@ -379,13 +381,23 @@ void Blit(std::uint8_t* dst, const std::uint8_t* src, int dstLeft, int dstTop, i
     if (width <= 0 || rows <= 0) return;
     int bytes = 0;
     switch (bitsPerPixel) {
-        case 15: case 16: bytes = 2; break;
-        case 24: bytes = 3; break;
-        case 32: bytes = 4; break;
-        default: return;
+        case 15:
+        case 16:
+            bytes = 2;
+            break;
+        case 24:
+            bytes = 3;
+            break;
+        case 32:
+            bytes = 4;
+            break;
+        default:
+            return;
     }
-    std::uint8_t* d = dst + static_cast<std::size_t>(dstTop) * dstStride + static_cast<std::size_t>(bytes) * dstLeft;
-    const std::uint8_t* s = src + static_cast<std::size_t>(srcTop) * srcStride + static_cast<std::size_t>(bytes) * srcLeft;
+    std::uint8_t* d =
+        dst + static_cast<std::size_t>(dstTop) * dstStride + static_cast<std::size_t>(bytes) * dstLeft;
+    const std::uint8_t* s =
+        src + static_cast<std::size_t>(srcTop) * srcStride + static_cast<std::size_t>(bytes) * srcLeft;
     if (bytes == 2)
         BlitWords(d, s, width, rows, dstStride, srcStride, lvl, key, bitsPerPixel == 16 ? k565 : k555);
     else if (bytes == 3)
@@ -394,9 +406,9 @@ void Blit(std::uint8_t* dst, const std::uint8_t* src, int dstLeft, int dstTop, i
         Blit32(d, s, width, rows, dstStride, srcStride, lvl, key);
 }
 
-void DrawBitmap(OWindow* window, const OBitmapHeader& header, const std::uint8_t* pixels,
-                std::uint32_t key, std::uint32_t transparency, int dx, int dy, int dw, int dh, int sx,
-                int sy, int sw, int sh, const OOpaqueRuns* runs) {
+void DrawBitmap(OWindow* window, const OBitmapHeader& header, const std::uint8_t* pixels, std::uint32_t key,
+                std::uint32_t transparency, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh,
+                const OOpaqueRuns* runs) {
     OEngineLock engine;
     if (!window || !window->pixels || !pixels) return;
     // The back buffer is 24-bit and the blitter treats both sides alike, so only 24-bit bitmaps can
@@ -417,8 +429,8 @@ void DrawBitmap(OWindow* window, const OBitmapHeader& header, const std::uint8_t
     if (sl < 0) dl -= sl, sl = 0;
     if (sb > BH) db -= sb - BH, sb = BH;
     if (st < 0) dt -= st, st = 0;
-    if (!(sl < sr && st < sb && sl >= 0 && st >= 0 && sr <= BW && sb <= BH && dl < dr && dt < db &&
-          dl >= 0 && dt >= 0 && dr <= W && db <= H))
+    if (!(sl < sr && st < sb && sl >= 0 && st >= 0 && sr <= BW && sb <= BH && dl < dr && dt < db && dl >= 0 &&
+          dt >= 0 && dr <= W && db <= H))
         return;
     // Source and destination must cover the same pixels; callers pass equal sizes.
     if (sr - sl != dr - dl || sb - st != db - dt) return;
@@ -436,7 +448,8 @@ void DrawBitmap(OWindow* window, const OBitmapHeader& header, const std::uint8_t
         const auto step = static_cast<std::ptrdiff_t>(dstStride);
         BlitRuns(window->pixels + firstRow * step + 3 * dl, bottomUp ? step : -step, pixels,
                  static_cast<std::size_t>(srcStride), *runs, static_cast<int>(bottomUp ? BH - sb : st),
-                 static_cast<int>(sb - st), static_cast<std::uint32_t>(sl), static_cast<std::uint32_t>(sr), level);
+                 static_cast<int>(sb - st), static_cast<std::uint32_t>(sl), static_cast<std::uint32_t>(sr),
+                 level);
         return;
     }
     if (header.height > 0) {
@@ -458,13 +471,15 @@ void DrawBitmap(OWindow* window, const OBitmapHeader& header, const std::uint8_t
 int TextWidth(OWindow* window, const char* text, const OTextStyle& style) {
     gw::platform::Size extent;
     if (!window || !window->buffer || !text) return 0;
-    return gw::platform::MeasureText(*window->buffer, std::string_view(text), style, extent) ? extent.width : 0;
+    return gw::platform::MeasureText(*window->buffer, std::string_view(text), style, extent) ? extent.width
+                                                                                             : 0;
 }
 
 int TextHeight(OWindow* window, const char* text, const OTextStyle& style) {
     gw::platform::Size extent;
     if (!window || !window->buffer || !text) return 0;
-    return gw::platform::MeasureText(*window->buffer, std::string_view(text), style, extent) ? extent.height : 0;
+    return gw::platform::MeasureText(*window->buffer, std::string_view(text), style, extent) ? extent.height
+                                                                                             : 0;
 }
 
 void DrawText(OWindow* window, const char* text, const OTextStyle& style, int x, int y, const ORECT& clip) {

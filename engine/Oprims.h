@@ -37,17 +37,17 @@ bool MakeOpaqueRuns(const OBitmapHeader& header, const std::uint8_t* pixels, std
 // Pixels equal to `key` are skipped; the low byte of `transparency` is the blend level (0 opaque).
 // `runs`, when given and made for `key`, are these pixels' opaque runs and draw the same pixels faster.
 // Takes the engine lock.
-void DrawBitmap(OWindow* window, const OBitmapHeader& header, const std::uint8_t* pixels,
-                std::uint32_t key, std::uint32_t transparency, int dx, int dy, int dw, int dh, int sx,
-                int sy, int sw, int sh, const OOpaqueRuns* runs = nullptr);
+void DrawBitmap(OWindow* window, const OBitmapHeader& header, const std::uint8_t* pixels, std::uint32_t key,
+                std::uint32_t transparency, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh,
+                const OOpaqueRuns* runs = nullptr);
 
 // The pixel loop of DrawBitmap for destination and source of the same format (15, 16, 24 or 32 bits
 // per pixel; any other value draws nothing). Rectangles are in memory row order and already clipped;
 // the destination contributes only its top-left corner. Each drawn channel becomes
 // s + floor(level * (d - s) / 256) with level = min(level, 256); pixels whose value equals key are
 // left alone. Bytes past a row's pixels are never touched.
-void Blit(std::uint8_t* dst, const std::uint8_t* src, int dstLeft, int dstTop, int dstRight,
-          int dstBottom, int srcLeft, int srcTop, int srcRight, int srcBottom, std::uint32_t dstStride,
+void Blit(std::uint8_t* dst, const std::uint8_t* src, int dstLeft, int dstTop, int dstRight, int dstBottom,
+          int srcLeft, int srcTop, int srcRight, int srcBottom, std::uint32_t dstStride,
           std::uint32_t srcStride, std::uint16_t level, std::uint32_t key, std::uint16_t bitsPerPixel);
 
 // Extent of the whole text (up to its NUL) in the style; 0 when it cannot be measured.
@@ -56,6 +56,4 @@ int TextHeight(OWindow* window, const char* text, const OTextStyle& style);
 
 // Draws the whole text with its top-left corner at (x, y), limited to the clip rectangle (its
 // coordinates pixel-rounded). An empty text draws nothing.
-void DrawText(OWindow* window, const char* text, const OTextStyle& style, int x, int y,
-              const ORECT& clip);
-
+void DrawText(OWindow* window, const char* text, const OTextStyle& style, int x, int y, const ORECT& clip);

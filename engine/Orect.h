@@ -4,8 +4,8 @@
 struct ORECT {
     float left = 0;
     float top = 0;
-    float right = 0;  // exclusive
-    float bottom = 0; // exclusive
+    float right = 0;   // exclusive
+    float bottom = 0;  // exclusive
 
     // Also true when a coordinate is not a number.
     bool IsEmpty() const { return !(left < right && top < bottom); }

@@ -188,7 +188,8 @@ void OWindow::AddDirtyRect(const ORECT& r) {
         return;
     }
     // Most new rectangles touch no dirty one and go in whole, with no work list at all.
-    const auto firstHit = std::find_if(dirty.begin(), dirty.end(), [&](const ORECT& d) { return Touches(r, d); });
+    const auto firstHit =
+        std::find_if(dirty.begin(), dirty.end(), [&](const ORECT& d) { return Touches(r, d); });
     if (firstHit == dirty.end()) {
         dirty.push_back(r);
         return;
@@ -232,7 +233,7 @@ void OWindow::Redraw() {
             merged.push_back(final);
         } else if (display.contains(first)) {
             merged.push_back(final);  // on screen, asked to redraw in place, then hidden: it goes
-        }  // otherwise shown and hidden again: nothing changed on screen
+        }                             // otherwise shown and hidden again: nothing changed on screen
     }
     pending.clear();
     if (merged.empty() && dirty.empty()) return;

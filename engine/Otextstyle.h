@@ -4,13 +4,13 @@
 #include <cstdint>
 
 struct OTextStyle {
-    char faceName[20] = "Arial";   // NUL-terminated
-    std::uint32_t colour = 0;      // 0x00BBGGRR, red in the low byte
-    std::int32_t height = 32;      // font cell height in pixels (negative: character height)
-    std::int32_t width = 0;        // average character width; 0 = the face's own proportions
+    char faceName[20] = "Arial";  // NUL-terminated
+    std::uint32_t colour = 0;     // 0x00BBGGRR, red in the low byte
+    std::int32_t height = 32;     // font cell height in pixels (negative: character height)
+    std::int32_t width = 0;       // average character width; 0 = the face's own proportions
     std::int32_t escapement = 0;
     std::int32_t orientation = 0;
-    std::int32_t weight = 0;       // 0 = default (normal), 400 normal, 700 bold
+    std::int32_t weight = 0;  // 0 = default (normal), 400 normal, 700 bold
     std::uint8_t italic = 0;
     std::uint8_t underline = 0;
     std::uint8_t reserved[2] = {0, 0};  // pads the record to its stored size

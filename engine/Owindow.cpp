@@ -250,7 +250,8 @@ void OWindow::Command(OWindowControl* source, std::uint16_t event) {
 void OWindow::SetCaption(const char* text) {
     caption = text ? text : "";
     if (systemWindow)
-        platform::SetCaptionText(systemWindow, caption.c_str(), 1000u / static_cast<unsigned>(std::max(frameRate, 0) + 1));
+        platform::SetCaptionText(systemWindow, caption.c_str(),
+                                 1000u / static_cast<unsigned>(std::max(frameRate, 0) + 1));
 }
 
 void OWindow::ShowRestored(bool restore) {
@@ -413,7 +414,8 @@ platform::Reply OWindow::OnEvent(const platform::Event& event) {
             case EventKind::Paint:
                 if (buffer) {
                     const platform::IntRect& r = event.rect;
-                    platform::Present(systemWindow, *buffer, r.left, r.top, r.right - r.left, r.bottom - r.top);
+                    platform::Present(systemWindow, *buffer, r.left, r.top, r.right - r.left,
+                                      r.bottom - r.top);
                 }
                 return Reply::Consumed;
             case EventKind::Close: {

@@ -20,7 +20,7 @@ struct OCreationSettings {
     std::uint32_t styleFlags = 4;        // 1 borderless, 2 fixed size, 4 thin frame
     int requestedWidth = 800;            // outer size; 0 = the screen's
     int requestedHeight = 600;
-    std::uint32_t placementFlags = 15;   // 1|2 centre horizontally, 4|8 centre vertically
+    std::uint32_t placementFlags = 15;  // 1|2 centre horizontally, 4|8 centre vertically
 };
 OCreationSettings& CreationSettings();
 
@@ -136,7 +136,7 @@ public:
 
     int requestedWidth = 0;
     int requestedHeight = 0;
-    float width = 0;   // client size as the system reports it
+    float width = 0;  // client size as the system reports it
     float height = 0;
     int frameRate = 50;
     // Set by the window's own code on the frame or user-interface thread (under the engine lock) and read

@@ -7,19 +7,19 @@
 #include "graph/Ogroup.h"
 
 class OWindowControl : public OGroup {
- public:
-  // Points are relative to the control's absolute position.
-  // True when the point lies on the control (input for the control under the pointer).
-  virtual bool HitTest(int x, int y) = 0;
-  virtual void MouseMove(int x, int y) = 0;
-  // The window's capture or focus moved to `holder` (null: to nobody), which may be this control.
-  virtual void CaptureChanged(OWindowControl* holder) = 0;
-  virtual void FocusChanged(OWindowControl* holder) = 0;
-  // A mouse button (codes 1, 2, 4) or a key (virtual-key code) went down or up.
-  virtual void InputDown(int code, int x, int y) = 0;
-  virtual void InputUp(int code, int x, int y) = 0;
-  virtual void CharInput(std::uint8_t ch) = 0;
+public:
+    // Points are relative to the control's absolute position.
+    // True when the point lies on the control (input for the control under the pointer).
+    virtual bool HitTest(int x, int y) = 0;
+    virtual void MouseMove(int x, int y) = 0;
+    // The window's capture or focus moved to `holder` (null: to nobody), which may be this control.
+    virtual void CaptureChanged(OWindowControl* holder) = 0;
+    virtual void FocusChanged(OWindowControl* holder) = 0;
+    // A mouse button (codes 1, 2, 4) or a key (virtual-key code) went down or up.
+    virtual void InputDown(int code, int x, int y) = 0;
+    virtual void InputUp(int code, int x, int y) = 0;
+    virtual void CharInput(std::uint8_t ch) = 0;
 
-  // The window may give this control the keyboard focus.
-  bool focusable = false;
+    // The window may give this control the keyboard focus.
+    bool focusable = false;
 };

@@ -1,4 +1,5 @@
-// The game window: playfield sprites, frame bars, clock and level labels, the seven buttons, input and dialogs.
+// The game window: playfield sprites, frame bars, clock and level labels, the seven buttons, input and
+// dialogs.
 #pragma once
 
 #include <array>
@@ -114,7 +115,8 @@ private:
     void ShowClock();
 
     std::unique_ptr<gw::game::WindowScene> scene_;
-    // Prototype sprites (kept clips) the bodies are cloned from: 4 atoms, then 3 x (h bar, v bar, h hole, v hole).
+    // Prototype sprites (kept clips) the bodies are cloned from: 4 atoms, then 3 x (h bar, v bar, h hole, v
+    // hole).
     std::array<gw::game::ClipBody*, 16> prototypes_{};
     std::unique_ptr<gw::game::GameLogic> game_;
     gw::ProgressStore* store_ = nullptr;

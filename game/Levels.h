@@ -11,10 +11,10 @@ namespace gw::game {
 enum class AtomGrid { kRows, kColumns };
 
 struct LevelParameters {
-  int colours;
-  int atomsPerColour;
-  float speed;
-  AtomGrid grid;
+    int colours;
+    int atomsPerColour;
+    float speed;
+    AtomGrid grid;
 };
 
 // The row of the level table for level 1 to kLevelCount; out-of-range levels read as level 1.
@@ -22,10 +22,10 @@ const LevelParameters& LevelTable(int level);
 
 // The whole-number lines that every wall and room is built on.
 struct ReferenceLines {
-  int xL, xR, xC, xThird, xTwoThirds, xQuarter, xThreeQuarters;
-  int yT, yB, yC, yThird, yTwoThirds, yQuarter;
+    int xL, xR, xC, xThird, xTwoThirds, xQuarter, xThreeQuarters;
+    int yT, yB, yC, yThird, yTwoThirds, yQuarter;
 
-  static ReferenceLines For(const PlayfieldRect& rect);
+    static ReferenceLines For(const PlayfieldRect& rect);
 };
 
 // Sets the level's colours, atoms per colour and speed, makes its walls and adds its rooms.

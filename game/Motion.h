@@ -14,9 +14,9 @@ inline constexpr int kPassingSpeedLimit = 20;
 
 // The size every atom shares, taken from atom prototype 1.
 struct AtomShape {
-  float width;
-  float height;
-  float radius;
+    float width;
+    float height;
+    float radius;
 };
 
 // Smooths the cursor's speed on both axes and remembers the cursor.
@@ -33,6 +33,7 @@ void BounceOffBorder(Body& atom, const AtomShape& shape, const PlayfieldRect& re
 void HitVerticalWall(Body& atom, const AtomShape& shape, const Body& hole, const Body& bar, int mouseSpeedY);
 
 // The mirror image for a horizontal wall, whose holes slide with the cursor's horizontal position.
-void HitHorizontalWall(Body& atom, const AtomShape& shape, const Body& hole, const Body& bar, int mouseSpeedX);
+void HitHorizontalWall(Body& atom, const AtomShape& shape, const Body& hole, const Body& bar,
+                       int mouseSpeedX);
 
 }  // namespace gw::game

@@ -6,22 +6,26 @@
 namespace gw::game {
 
 PlainPrototypes::PlainPrototypes() {
-  for (int colour = 1; colour <= 4; ++colour) {
-    prototypes_.atoms[colour - 1] = Make(skin::kAtom.width, skin::kAtom.height);
-    prototypes_.atoms[colour - 1]->SetTag(colour);
-  }
-  for (int variant = 1; variant <= 3; ++variant) {
-    const int i = variant - 1;
-    prototypes_.horizontalBars[i] = Make(skin::HorizontalBar(variant).width, skin::HorizontalBar(variant).height);
-    prototypes_.verticalBars[i] = Make(skin::VerticalBar(variant).width, skin::VerticalBar(variant).height);
-    prototypes_.horizontalHoles[i] = Make(skin::HorizontalHole(variant).width, skin::HorizontalHole(variant).height);
-    prototypes_.verticalHoles[i] = Make(skin::VerticalHole(variant).width, skin::VerticalHole(variant).height);
-  }
+    for (int colour = 1; colour <= 4; ++colour) {
+        prototypes_.atoms[colour - 1] = Make(skin::kAtom.width, skin::kAtom.height);
+        prototypes_.atoms[colour - 1]->SetTag(colour);
+    }
+    for (int variant = 1; variant <= 3; ++variant) {
+        const int i = variant - 1;
+        prototypes_.horizontalBars[i] =
+            Make(skin::HorizontalBar(variant).width, skin::HorizontalBar(variant).height);
+        prototypes_.verticalBars[i] =
+            Make(skin::VerticalBar(variant).width, skin::VerticalBar(variant).height);
+        prototypes_.horizontalHoles[i] =
+            Make(skin::HorizontalHole(variant).width, skin::HorizontalHole(variant).height);
+        prototypes_.verticalHoles[i] =
+            Make(skin::VerticalHole(variant).width, skin::VerticalHole(variant).height);
+    }
 }
 
 PlainBody* PlainPrototypes::Make(int width, int height) {
-  owned_.push_back(std::make_unique<PlainBody>(static_cast<float>(width), static_cast<float>(height)));
-  return owned_.back().get();
+    owned_.push_back(std::make_unique<PlainBody>(static_cast<float>(width), static_cast<float>(height)));
+    return owned_.back().get();
 }
 
 }  // namespace gw::game

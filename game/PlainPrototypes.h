@@ -10,15 +10,15 @@
 namespace gw::game {
 
 class PlainPrototypes {
- public:
-  PlainPrototypes();
-  const Prototypes& Get() const { return prototypes_; }
+public:
+    PlainPrototypes();
+    const Prototypes& Get() const { return prototypes_; }
 
- private:
-  PlainBody* Make(int width, int height);
+private:
+    PlainBody* Make(int width, int height);
 
-  std::vector<std::unique_ptr<PlainBody>> owned_;
-  Prototypes prototypes_;
+    std::vector<std::unique_ptr<PlainBody>> owned_;
+    Prototypes prototypes_;
 };
 
 }  // namespace gw::game

@@ -12,17 +12,17 @@ inline constexpr int kLevelCount = 10;
 inline constexpr int kNoTime = 1000;
 
 constexpr std::array<int, kLevelCount> NoBestTimes() {
-  std::array<int, kLevelCount> times{};
-  times.fill(kNoTime);
-  return times;
+    std::array<int, kLevelCount> times{};
+    times.fill(kNoTime);
+    return times;
 }
 
 struct Progress {
-  int level = 1;        // 1 to kLevelCount
-  bool soundOn = true;  // dialogs play their hover sound
-  std::array<int, kLevelCount> bestTimes = NoBestTimes();  // whole seconds, index level - 1
+    int level = 1;                                           // 1 to kLevelCount
+    bool soundOn = true;                                     // dialogs play their hover sound
+    std::array<int, kLevelCount> bestTimes = NoBestTimes();  // whole seconds, index level - 1
 
-  friend bool operator==(const Progress&, const Progress&) = default;
+    friend bool operator==(const Progress&, const Progress&) = default;
 };
 
 // Reads a progress line into `progress`. An empty line changes nothing. Otherwise every best time is

@@ -4,8 +4,8 @@
 namespace gw::game::skin {
 
 struct Size {
-  int width;
-  int height;
+    int width;
+    int height;
 };
 
 // The playfield these sizes are made for: 780 x 480 (a client width of 794).

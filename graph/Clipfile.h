@@ -1,4 +1,5 @@
-// Reader and writer of clip files (".clp") and of the bitmap formats they and OBitmap read, without any engine dependency.
+// Reader and writer of clip files (".clp") and of the bitmap formats they and OBitmap read, without any
+// engine dependency.
 #pragma once
 
 #include <cstddef>
@@ -29,23 +30,23 @@ inline constexpr std::int32_t kCmdStopOn = 4;
 // height < 0. Pixel values are little-endian words of bits() bits: 24/32 bits hold blue, green, red bytes
 // (32 bits: one byte unused); 16 bits are 5-6-5 and 15 bits 5-5-5 with red in the high bits.
 struct Image {
-  std::int32_t width = 0;
-  std::int32_t height = 0;  // sign gives the row order, |height| the row count
-  std::uint32_t key = 0;    // pixel value that is not drawn
-  std::uint8_t channels[3] = {8, 8, 8};
-  std::vector<std::uint8_t> pixels;
+    std::int32_t width = 0;
+    std::int32_t height = 0;  // sign gives the row order, |height| the row count
+    std::uint32_t key = 0;    // pixel value that is not drawn
+    std::uint8_t channels[3] = {8, 8, 8};
+    std::vector<std::uint8_t> pixels;
 
-  int bits() const { return channels[0] + channels[1] + channels[2]; }
-  std::uint32_t rows() const;
-  std::uint32_t stride() const;  // 0 when the geometry is invalid
+    int bits() const { return channels[0] + channels[1] + channels[2]; }
+    std::uint32_t rows() const;
+    std::uint32_t stride() const;  // 0 when the geometry is invalid
 
-  // Pixel access with y counted from the top row whatever the storage order; no bounds checks beyond
-  // the pixel buffer (an access outside the image gives 0 / does nothing).
-  std::uint32_t pixel(int x, int y) const;
-  void setPixel(int x, int y, std::uint32_t value);
+    // Pixel access with y counted from the top row whatever the storage order; no bounds checks beyond
+    // the pixel buffer (an access outside the image gives 0 / does nothing).
+    std::uint32_t pixel(int x, int y) const;
+    void setPixel(int x, int y, std::uint32_t value);
 
-  // A 24-bit image of w x h pixels, all black, stored bottom row first.
-  static Image Make24(std::int32_t w, std::int32_t h, std::uint32_t key = 0);
+    // A 24-bit image of w x h pixels, all black, stored bottom row first.
+    static Image Make24(std::int32_t w, std::int32_t h, std::uint32_t key = 0);
 };
 
 // Converts a pixel value of an image of the given depth to 0x00RRGGBB (the 24-bit value as stored).
@@ -55,18 +56,18 @@ std::uint32_t ToRgb24(int bits, std::uint32_t value);
 bool IsKey(const Image& image, std::uint32_t value);
 
 struct Frame {
-  double x = 0, y = 0, z = 0;
-  int image = 0;  // index into Clip::images
-  std::vector<std::int32_t> commands;
+    double x = 0, y = 0, z = 0;
+    int image = 0;  // index into Clip::images
+    std::vector<std::int32_t> commands;
 };
 
 struct Clip {
-  float rate = 0;  // as stored; see FrameRate()
-  std::vector<Image> images;  // the type-1 entries, numbered in table order
-  std::vector<Frame> frames;
+    float rate = 0;             // as stored; see FrameRate()
+    std::vector<Image> images;  // the type-1 entries, numbered in table order
+    std::vector<Frame> frames;
 
-  // The rate in whole frames per second: truncated toward zero, negative and not-a-number count as 0.
-  int FrameRate() const;
+    // The rate in whole frames per second: truncated toward zero, negative and not-a-number count as 0.
+    int FrameRate() const;
 };
 
 // Parses a whole clip file. On failure returns false, leaves `out` empty and puts a one-line reason in
@@ -75,7 +76,8 @@ bool ReadClip(std::span<const std::uint8_t> data, Clip& out, std::string& reason
 
 // Parses one image record starting at `data[0]`; `recordSize` is the size its table entry gives
 // (refused when 16 or less). The pixel rows may run past recordSize but not past the data.
-bool ReadImageRecord(std::span<const std::uint8_t> data, std::uint32_t recordSize, Image& out, std::string& reason);
+bool ReadImageRecord(std::span<const std::uint8_t> data, std::uint32_t recordSize, Image& out,
+                     std::string& reason);
 
 // Serialises a clip. Every image is written as a 24-bit record (other depths are converted, the key
 // colour with them); frames keep their positions, image numbers and commands.
@@ -86,18 +88,18 @@ std::vector<std::uint8_t> WriteImageRecord(const Image& image);
 
 // A Windows device-independent bitmap file (".bmp").
 struct BitmapFile {
-  std::uint32_t headerSize = 0;             // info header size as stored (40 or more)
-  std::vector<std::uint8_t> header;         // the info header bytes as stored (headerSize bytes)
-  std::int32_t width = 0;
-  std::int32_t height = 0;                  // sign gives the row order as for images
-  std::uint16_t bits = 0;                   // 1, 4, 8, 16, 24 or 32
-  std::uint32_t compression = 0;            // 0 plain, 3 bit fields
-  std::uint32_t masks[3] = {0, 0, 0};       // red, green, blue masks of a bit-field bitmap
-  std::vector<std::uint32_t> palette;       // colour table entries, at most 256
-  std::uint32_t stride = 0;
-  std::vector<std::uint8_t> pixels;         // |height| x stride bytes
-  bool hasKey = false;                      // false for depths whose first pixel gives no key
-  std::uint32_t key = 0;                    // the first pixel's value
+    std::uint32_t headerSize = 0;      // info header size as stored (40 or more)
+    std::vector<std::uint8_t> header;  // the info header bytes as stored (headerSize bytes)
+    std::int32_t width = 0;
+    std::int32_t height = 0;             // sign gives the row order as for images
+    std::uint16_t bits = 0;              // 1, 4, 8, 16, 24 or 32
+    std::uint32_t compression = 0;       // 0 plain, 3 bit fields
+    std::uint32_t masks[3] = {0, 0, 0};  // red, green, blue masks of a bit-field bitmap
+    std::vector<std::uint32_t> palette;  // colour table entries, at most 256
+    std::uint32_t stride = 0;
+    std::vector<std::uint8_t> pixels;  // |height| x stride bytes
+    bool hasKey = false;               // false for depths whose first pixel gives no key
+    std::uint32_t key = 0;             // the first pixel's value
 };
 
 // Parses a whole bitmap file; refuses anything whose sizes do not fit the data, compressed pixel data

@@ -205,16 +205,30 @@ void OGraph::Align() {
     float x = relX, y = relY;
     if (const OGraph* up = LiveParent()) {
         switch (alignFlags & (kAlignLeft | kAlignRight)) {
-            case kAlignLeft: x = 0; break;
-            case kAlignRight: x = up->w - w; break;
-            case kAlignLeft | kAlignRight: x = (up->w - w) * 0.5f; break;
-            default: break;
+            case kAlignLeft:
+                x = 0;
+                break;
+            case kAlignRight:
+                x = up->w - w;
+                break;
+            case kAlignLeft | kAlignRight:
+                x = (up->w - w) * 0.5f;
+                break;
+            default:
+                break;
         }
         switch (alignFlags & (kAlignTop | kAlignBottom)) {
-            case kAlignTop: y = 0; break;
-            case kAlignBottom: y = up->h - h; break;
-            case kAlignTop | kAlignBottom: y = (up->h - h) * 0.5f; break;
-            default: break;
+            case kAlignTop:
+                y = 0;
+                break;
+            case kAlignBottom:
+                y = up->h - h;
+                break;
+            case kAlignTop | kAlignBottom:
+                y = (up->h - h) * 0.5f;
+                break;
+            default:
+                break;
         }
     }
     if (x != relX || y != relY) SetPosition(x, y, relZ);

@@ -4,14 +4,14 @@
 #include "graph/Oclip.h"
 
 class OGroup : public OClip {
- public:
-  OGroup() = default;
-  ~OGroup() override = default;
+public:
+    OGroup() = default;
+    ~OGroup() override = default;
 
-  void SetWindow(OWindow* window) override;
-  OGraph* Clone() override;
-  void Tick(std::uint32_t time) override;
-  void Draw(ORECT* clip) override;
-  void SetVisible(bool visible) override;
-  void AddChild(OGraph* child) override;
+    void SetWindow(OWindow* window) override;
+    OGraph* Clone() override;
+    void Tick(std::uint32_t time) override;
+    void Draw(ORECT* clip) override;
+    void SetVisible(bool visible) override;
+    void AddChild(OGraph* child) override;
 };

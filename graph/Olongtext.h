@@ -10,13 +10,13 @@ class OText;
 
 // The pen and limits of a layout; callers change the fields directly between paragraphs.
 struct OTextFlow {
-  std::int32_t penX = 0;
-  std::int32_t penY = 0;       // top of the current line
-  std::int32_t left = 0;       // pen x at the start of every line
-  std::int32_t right = 0;      // a word fits when its right edge is at or before this x
-  OTextStyle style;            // given to every word
-  std::int32_t alignment = 1;  // kFlowLeft, kFlowCentre, any other value right
-  OWindow* window = nullptr;   // receives the words
+    std::int32_t penX = 0;
+    std::int32_t penY = 0;       // top of the current line
+    std::int32_t left = 0;       // pen x at the start of every line
+    std::int32_t right = 0;      // a word fits when its right edge is at or before this x
+    OTextStyle style;            // given to every word
+    std::int32_t alignment = 1;  // kFlowLeft, kFlowCentre, any other value right
+    OWindow* window = nullptr;   // receives the words
 };
 
 inline constexpr std::int32_t kFlowLeft = 1;

@@ -6,8 +6,9 @@
 #include "engine/platform/Platform.h"
 
 std::string ResolveDataPath(const char* name) {
-  if (name == nullptr || std::strlen(name) < 2) return {};
-  const std::string_view view(name);
-  if (view.find("\\\\") != std::string_view::npos || view.find(':') != std::string_view::npos) return std::string(view);
-  return gw::platform::DataFile(view.front() == '\\' ? view.substr(1) : view);
+    if (name == nullptr || std::strlen(name) < 2) return {};
+    const std::string_view view(name);
+    if (view.find("\\\\") != std::string_view::npos || view.find(':') != std::string_view::npos)
+        return std::string(view);
+    return gw::platform::DataFile(view.front() == '\\' ? view.substr(1) : view);
 }

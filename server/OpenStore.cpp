@@ -4,7 +4,8 @@
 namespace gw::results {
 
 std::unique_ptr<Store> OpenStore(const std::string& where, const StoreOptions& options) {
-    if (where.starts_with("postgresql://") || where.starts_with("postgres://")) return OpenPostgresStore(where, options);
+    if (where.starts_with("postgresql://") || where.starts_with("postgres://"))
+        return OpenPostgresStore(where, options);
     return OpenSqliteStore(where, options);
 }
 

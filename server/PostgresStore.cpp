@@ -29,7 +29,8 @@ CREATE INDEX IF NOT EXISTS best_order ON best (total, reached, name COLLATE "C")
 // One server connection, opened again on the next request after it broke.
 class Connection {
 public:
-    Connection(std::string address, int lockTimeoutMs) : address_(std::move(address)), lockTimeoutMs_(lockTimeoutMs) {
+    Connection(std::string address, int lockTimeoutMs)
+        : address_(std::move(address)), lockTimeoutMs_(lockTimeoutMs) {
         Open();
     }
 
@@ -83,10 +84,12 @@ public:
             w.exec_params("SELECT pg_advisory_xact_lock(hashtext($1))", name);
             SubmitOutcome outcome;
             const pqxx::result repeat = w.exec_params(
-                "SELECT 1 FROM results WHERE name = $1 AND total = $2 AND received > $3 AND received <= $4 LIMIT 1",
+                "SELECT 1 FROM results WHERE name = $1 AND total = $2 AND received > $3 AND received <= $4 "
+                "LIMIT 1",
                 name, total, now - kRepeatWindow, now);
             if (repeat.empty()) {
-                w.exec_params0("INSERT INTO results (name, total, received) VALUES ($1, $2, $3)", name, total, now);
+                w.exec_params0("INSERT INTO results (name, total, received) VALUES ($1, $2, $3)", name, total,
+                               now);
                 w.exec_params0(
                     "INSERT INTO best (name, total, reached) VALUES ($1, $2, $3) "
                     "ON CONFLICT (name) DO UPDATE SET total = EXCLUDED.total, reached = EXCLUDED.reached "
@@ -94,9 +97,9 @@ public:
                     name, total, now);
                 outcome.stored = true;
             }
-            outcome.rank =
-                1 + w.exec_params1("SELECT COUNT(*) FROM best WHERE total < $2 AND name <> $1", name, total)[0]
-                        .as<std::int64_t>();
+            outcome.rank = 1 + w.exec_params1("SELECT COUNT(*) FROM best WHERE total < $2 AND name <> $1",
+                                              name, total)[0]
+                                   .as<std::int64_t>();
             outcome.names = w.exec1("SELECT COUNT(*) FROM best")[0].as<std::int64_t>();
             w.commit();
             return outcome;

@@ -17,10 +17,10 @@
 namespace gw::results {
 namespace {
 
-constexpr std::int64_t kBoardPage = 100;       // names on one leaderboard page
-constexpr std::int64_t kThanksBoard = 20;      // names under the thank-you line
-constexpr std::int64_t kJsonLimit = 1000;      // most names one JSON answer holds
-constexpr std::size_t kMaxBody = 16 * 1024;    // a body is refused anyway; this bounds what is read
+constexpr std::int64_t kBoardPage = 100;     // names on one leaderboard page
+constexpr std::int64_t kThanksBoard = 20;    // names under the thank-you line
+constexpr std::int64_t kJsonLimit = 1000;    // most names one JSON answer holds
+constexpr std::size_t kMaxBody = 16 * 1024;  // a body is refused anyway; this bounds what is read
 
 // The listening socket of httplib's server, so the backlog can be raised: its own is 5, which drops
 // connections when a few dozen clients connect at once.
@@ -30,18 +30,21 @@ public:
 };
 
 Millis Now() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
 const char kStyle[] =
-    "body{font-family:sans-serif;background:#c0c0ff;color:#000064;margin:2em auto;max-width:44em;padding:0 1em}"
+    "body{font-family:sans-serif;background:#c0c0ff;color:#000064;margin:2em auto;max-width:44em;padding:0 "
+    "1em}"
     "table{border-collapse:collapse;background:#fff}td,th{padding:.25em .8em;border:1px solid #99c}"
     "td.n{text-align:right}a{color:#000064}";
 
 std::string Page(std::string_view title, std::string_view body) {
-    std::string page = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
-                       "<meta name=\"viewport\" content=\"width=device-width\"><title>";
+    std::string page =
+        "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+        "<meta name=\"viewport\" content=\"width=device-width\"><title>";
     page += EscapeHtml(title);
     page += "</title><style>";
     page += kStyle;
@@ -72,7 +75,8 @@ std::string BoardTable(const std::vector<BoardEntry>& entries) {
     std::string html = "<table><tr><th>Rank</th><th>Name</th><th>Total (seconds)</th><th>Date</th></tr>\n";
     for (const BoardEntry& e : entries) {
         html += "<tr><td class=\"n\">" + std::to_string(e.rank) + "</td><td>" + EscapeHtml(e.name) +
-                "</td><td class=\"n\">" + std::to_string(e.total) + "</td><td>" + DateOf(e.when) + "</td></tr>\n";
+                "</td><td class=\"n\">" + std::to_string(e.total) + "</td><td>" + DateOf(e.when) +
+                "</td></tr>\n";
     }
     html += "</table>";
     return html;
@@ -131,10 +135,18 @@ void ResultsServer::Impl::Install() {
     http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (!res.body.empty()) return;
         switch (res.status) {
-            case 404: SendProblem(res, 404, "Not found", "There is no page at this address."); break;
-            case 414: SendProblem(res, 414, "Address too long", "The address is longer than this server takes."); break;
-            case 413: SendProblem(res, 413, "Request too large", "This server takes no request body."); break;
-            default: SendProblem(res, res.status, "Bad request", "The request could not be read."); break;
+            case 404:
+                SendProblem(res, 404, "Not found", "There is no page at this address.");
+                break;
+            case 414:
+                SendProblem(res, 414, "Address too long", "The address is longer than this server takes.");
+                break;
+            case 413:
+                SendProblem(res, 413, "Request too large", "This server takes no request body.");
+                break;
+            default:
+                SendProblem(res, res.status, "Bad request", "The request could not be read.");
+                break;
         }
     });
     http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
@@ -148,10 +160,13 @@ void ResultsServer::Impl::Install() {
         }
     });
 
-    http.Get("/cgi-bin/gameres.pl", [this](const httplib::Request& q, httplib::Response& r) { Result(q, r); });
+    http.Get("/cgi-bin/gameres.pl",
+             [this](const httplib::Request& q, httplib::Response& r) { Result(q, r); });
     http.Get("/", [this](const httplib::Request& q, httplib::Response& r) { Board(q, r); });
-    http.Get("/api/leaderboard.json", [this](const httplib::Request& q, httplib::Response& r) { BoardJson(q, r); });
-    http.Get("/cgi-bin/screen.pl/games.shtml", [this](const httplib::Request& q, httplib::Response& r) { Games(q, r); });
+    http.Get("/api/leaderboard.json",
+             [this](const httplib::Request& q, httplib::Response& r) { BoardJson(q, r); });
+    http.Get("/cgi-bin/screen.pl/games.shtml",
+             [this](const httplib::Request& q, httplib::Response& r) { Games(q, r); });
     http.Get("/play", [](const httplib::Request&, httplib::Response& r) { r.set_redirect("/play/"); });
     http.Get("/play/.*", [this](const httplib::Request& q, httplib::Response& r) { Play(q, r); });
 }
@@ -181,7 +196,9 @@ void ResultsServer::Impl::Result(const httplib::Request& req, httplib::Response&
                        ": your total is " + std::to_string(result.totalTime) + " seconds, rank " +
                        std::to_string(outcome.rank) + " of " + std::to_string(outcome.names) + ".</p>\n";
     body += "<h2>The best twenty</h2>\n" + BoardTable(best);
-    body += "\n<p><a href=\"/\">The whole leaderboard</a> &middot; <a href=\"/cgi-bin/screen.pl/games.shtml\">The game</a></p>";
+    body +=
+        "\n<p><a href=\"/\">The whole leaderboard</a> &middot; <a "
+        "href=\"/cgi-bin/screen.pl/games.shtml\">The game</a></p>";
     res.set_header("Cache-Control", "no-store");
     SendPage(res, 200, "Gatewarden: your result", body);
 }
@@ -196,12 +213,15 @@ void ResultsServer::Impl::Board(const httplib::Request& req, httplib::Response& 
     const std::vector<BoardEntry> entries = store.Leaderboard(offset, kBoardPage);
     const std::int64_t names = store.NameCount();
 
-    std::string body = "<h1>Gatewarden leaderboard</h1>\n<p>Each player's best total of the ten best times, "
-                       "lowest first. " + std::to_string(names) + (names == 1 ? " name." : " names.") + "</p>\n";
+    std::string body =
+        "<h1>Gatewarden leaderboard</h1>\n<p>Each player's best total of the ten best times, "
+        "lowest first. " +
+        std::to_string(names) + (names == 1 ? " name." : " names.") + "</p>\n";
     body += BoardTable(entries);
     body += "\n<p>";
     if (page > 1) body += "<a href=\"/?page=" + std::to_string(page - 1) + "\">Better totals</a> ";
-    if (offset + kBoardPage < names) body += "<a href=\"/?page=" + std::to_string(page + 1) + "\">Further totals</a> ";
+    if (offset + kBoardPage < names)
+        body += "<a href=\"/?page=" + std::to_string(page + 1) + "\">Further totals</a> ";
     body += "<a href=\"/cgi-bin/screen.pl/games.shtml\">The game</a></p>";
     res.set_header("Cache-Control", "no-cache");
     SendPage(res, 200, "Gatewarden leaderboard", body);
@@ -219,7 +239,8 @@ void ResultsServer::Impl::BoardJson(const httplib::Request& req, httplib::Respon
     }
     const std::vector<BoardEntry> entries = store.Leaderboard(offset, limit);
     const std::int64_t names = store.NameCount();
-    std::string json = "{\"names\":" + std::to_string(names) + ",\"offset\":" + std::to_string(offset) + ",\"entries\":[";
+    std::string json =
+        "{\"names\":" + std::to_string(names) + ",\"offset\":" + std::to_string(offset) + ",\"entries\":[";
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const BoardEntry& e = entries[i];
         if (i) json += ',';
@@ -297,7 +318,8 @@ void ResultsServer::Stop() {
         if (!impl_->started) return;
     }
     // httplib forgets a stop that comes before its loop has begun, so wait for the loop first.
-    while (!impl_->http.is_running() && !impl_->finished) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!impl_->http.is_running() && !impl_->finished)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     impl_->http.stop();
 }
 

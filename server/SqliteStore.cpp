@@ -43,8 +43,8 @@ CREATE TABLE IF NOT EXISTS counts (
 class Connection {
 public:
     Connection(const std::string& path, int lockTimeoutMs) {
-        const int rc = sqlite3_open_v2(path.c_str(), &db_,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        const int rc = sqlite3_open_v2(
+            path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) {
             const std::string why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
             sqlite3_close(db_);
@@ -95,7 +95,8 @@ public:
     std::int64_t Count(const char* sql, std::string_view name = {}, int total = 0) {
         sqlite3_stmt* statement = Statement(sql);
         const int params = sqlite3_bind_parameter_count(statement);
-        if (params >= 1) sqlite3_bind_text(statement, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+        if (params >= 1)
+            sqlite3_bind_text(statement, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
         if (params >= 2) sqlite3_bind_int(statement, 2, total);
         if (!Step(statement)) Fail();
         const std::int64_t value = sqlite3_column_int64(statement, 0);
@@ -135,7 +136,10 @@ private:
 class TotalCounts {
 public:
     static constexpr int kTotals = 10001;
-    void Clear() { tree_.assign(kTotals + 1, 0); names_ = 0; }
+    void Clear() {
+        tree_.assign(kTotals + 1, 0);
+        names_ = 0;
+    }
     void Add(int total, std::int64_t delta) {
         names_ += delta;
         for (int i = total + 1; i <= kTotals; i += i & -i) tree_[static_cast<std::size_t>(i)] += delta;
@@ -207,7 +211,8 @@ public:
     // The result joins the queue of the one writer thread, which stores everything queued in one
     // transaction with one sync to disk: results that arrive together share the sync's cost.
     SubmitOutcome Submit(std::string_view name, int total, Millis now) override {
-        if (total < 0 || total >= TotalCounts::kTotals) throw std::invalid_argument("total outside 0 to 10000");
+        if (total < 0 || total >= TotalCounts::kTotals)
+            throw std::invalid_argument("total outside 0 to 10000");
         Pending pending;
         pending.name = name;
         pending.total = total;
@@ -230,7 +235,8 @@ private:
             checkpointWake_.wait_for(lock, std::chrono::milliseconds(250));
             lock.unlock();
             // PASSIVE never waits for the writer or readers; what it cannot copy now waits for next time.
-            sqlite3_wal_checkpoint_v2(checkpointer_->db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            sqlite3_wal_checkpoint_v2(checkpointer_->db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                      nullptr);
             lock.lock();
         }
     }
@@ -291,7 +297,8 @@ private:
         const std::string_view name = p.name;
         SubmitOutcome outcome;
         sqlite3_stmt* repeat = c.Statement(
-            "SELECT 1 FROM results WHERE name = ?1 AND total = ?2 AND received > ?3 AND received <= ?4 LIMIT 1");
+            "SELECT 1 FROM results WHERE name = ?1 AND total = ?2 AND received > ?3 AND received <= ?4 LIMIT "
+            "1");
         sqlite3_bind_text(repeat, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
         sqlite3_bind_int(repeat, 2, p.total);
         sqlite3_bind_int64(repeat, 3, p.now - kRepeatWindow);
@@ -306,7 +313,8 @@ private:
         sqlite3_reset(lookup);
 
         if (!repeated) {
-            sqlite3_stmt* insert = c.Statement("INSERT INTO results (name, total, received) VALUES (?1, ?2, ?3)");
+            sqlite3_stmt* insert =
+                c.Statement("INSERT INTO results (name, total, received) VALUES (?1, ?2, ?3)");
             sqlite3_bind_text(insert, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
             sqlite3_bind_int(insert, 2, p.total);
             sqlite3_bind_int64(insert, 3, p.now);
@@ -337,8 +345,8 @@ public:
         auto c = pool_.Borrow();
         Transaction transaction(*c, "BEGIN");
         std::vector<BoardEntry> entries;
-        sqlite3_stmt* page =
-            c->Statement("SELECT name, total, reached FROM best ORDER BY total, reached, name LIMIT ?1 OFFSET ?2");
+        sqlite3_stmt* page = c->Statement(
+            "SELECT name, total, reached FROM best ORDER BY total, reached, name LIMIT ?1 OFFSET ?2");
         sqlite3_bind_int64(page, 1, limit);
         sqlite3_bind_int64(page, 2, offset);
         while (c->Step(page)) {
@@ -357,7 +365,8 @@ public:
             std::int64_t rank = 1 + sqlite3_column_int64(below, 0);
             sqlite3_reset(below);
             for (std::size_t i = 0; i < entries.size(); ++i) {
-                if (i > 0 && entries[i].total != entries[i - 1].total) rank = offset + static_cast<std::int64_t>(i) + 1;
+                if (i > 0 && entries[i].total != entries[i - 1].total)
+                    rank = offset + static_cast<std::int64_t>(i) + 1;
                 entries[i].rank = rank;
             }
         }

@@ -14,11 +14,18 @@ constexpr off_t kMaxFile = 256 * 1024 * 1024;
 
 std::string TypeOf(const std::filesystem::path& path) {
     static const std::map<std::string, std::string> types = {
-        {".html", "text/html; charset=utf-8"}, {".js", "text/javascript; charset=utf-8"},
-        {".mjs", "text/javascript; charset=utf-8"}, {".css", "text/css; charset=utf-8"},
-        {".wasm", "application/wasm"}, {".json", "application/json"}, {".png", "image/png"},
-        {".svg", "image/svg+xml"}, {".ico", "image/x-icon"}, {".txt", "text/plain; charset=utf-8"},
-        {".wav", "audio/wav"}, {".webmanifest", "application/manifest+json"},
+        {".html", "text/html; charset=utf-8"},
+        {".js", "text/javascript; charset=utf-8"},
+        {".mjs", "text/javascript; charset=utf-8"},
+        {".css", "text/css; charset=utf-8"},
+        {".wasm", "application/wasm"},
+        {".json", "application/json"},
+        {".png", "image/png"},
+        {".svg", "image/svg+xml"},
+        {".ico", "image/x-icon"},
+        {".txt", "text/plain; charset=utf-8"},
+        {".wav", "audio/wav"},
+        {".webmanifest", "application/manifest+json"},
     };
     const auto it = types.find(path.extension().string());
     return it == types.end() ? "application/octet-stream" : it->second;
@@ -28,7 +35,8 @@ std::string TypeOf(const std::filesystem::path& path) {
 
 StaticFiles::StaticFiles(const std::string& root) {
     std::error_code ec;
-    if (!root.empty() && std::filesystem::is_directory(root, ec)) root_ = std::filesystem::canonical(root, ec);
+    if (!root.empty() && std::filesystem::is_directory(root, ec))
+        root_ = std::filesystem::canonical(root, ec);
     if (ec) root_.clear();
 }
 

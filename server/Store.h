@@ -27,9 +27,9 @@ struct BoardEntry {
 
 // What storing one result gave.
 struct SubmitOutcome {
-    bool stored = false;        // false when it repeated a result of the last minute
-    std::int64_t rank = 0;      // 1 + the number of other names whose best total is below this total
-    std::int64_t names = 0;     // names on the leaderboard after this result
+    bool stored = false;     // false when it repeated a result of the last minute
+    std::int64_t rank = 0;   // 1 + the number of other names whose best total is below this total
+    std::int64_t names = 0;  // names on the leaderboard after this result
 };
 
 // The store cannot take or answer the request just now (locked, full, unreachable); nothing of the

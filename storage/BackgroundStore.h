@@ -14,29 +14,29 @@
 namespace gw {
 
 class BackgroundStore final : public ProgressStore {
- public:
-  // Loads and saves through `inner`, which must outlive this store.
-  explicit BackgroundStore(ProgressStore& inner);
-  // Finishes every save handed over, then ends the thread.
-  ~BackgroundStore() override;
-  BackgroundStore(const BackgroundStore&) = delete;
-  BackgroundStore& operator=(const BackgroundStore&) = delete;
+public:
+    // Loads and saves through `inner`, which must outlive this store.
+    explicit BackgroundStore(ProgressStore& inner);
+    // Finishes every save handed over, then ends the thread.
+    ~BackgroundStore() override;
+    BackgroundStore(const BackgroundStore&) = delete;
+    BackgroundStore& operator=(const BackgroundStore&) = delete;
 
-  // Loads through the inner store in the calling thread.
-  LoadResult Load(std::string& line) override;
-  // Queues the line and returns at once; the saving thread passes it to the inner store, in the order
-  // the saves were made, and `done` runs on that thread.
-  void Save(const std::string& line, SaveDone done) override;
+    // Loads through the inner store in the calling thread.
+    LoadResult Load(std::string& line) override;
+    // Queues the line and returns at once; the saving thread passes it to the inner store, in the order
+    // the saves were made, and `done` runs on that thread.
+    void Save(const std::string& line, SaveDone done) override;
 
- private:
-  void Run();
+private:
+    void Run();
 
-  ProgressStore& inner_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<std::pair<std::string, SaveDone>> queue_;
-  bool stopping_ = false;
-  std::thread thread_;  // last: starts once the fields above exist
+    ProgressStore& inner_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::pair<std::string, SaveDone>> queue_;
+    bool stopping_ = false;
+    std::thread thread_;  // last: starts once the fields above exist
 };
 
 }  // namespace gw

@@ -40,8 +40,8 @@ void DesStandardBlock(const std::uint8_t key[8], const std::uint8_t in[8], std::
 // The byte permutation Q: the four 2-bit groups of `b` change places end for end, each keeping its
 // own bit order. Q is its own inverse.
 constexpr std::uint8_t DesQ(std::uint8_t b) {
-  return static_cast<std::uint8_t>(((b & 0x03) << 6) | ((b & 0x0C) << 2) | ((b & 0x30) >> 2) |
-                                   ((b & 0xC0) >> 6));
+    return static_cast<std::uint8_t>(((b & 0x03) << 6) | ((b & 0x0C) << 2) | ((b & 0x30) >> 2) |
+                                     ((b & 0xC0) >> 6));
 }
 
 }  // namespace gw

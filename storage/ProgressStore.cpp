@@ -4,37 +4,37 @@
 namespace gw {
 
 ProgressStore::SaveDone SaveTracker::Track() {
-  std::uint64_t sequence = 0;
-  {
-    std::lock_guard lock(record_->mutex);
-    ++record_->underWay;
-    sequence = ++record_->started;
-  }
-  return [record = record_, sequence](bool kept) {
-    std::lock_guard lock(record->mutex);
-    // Saves may finish out of order; what is stored is decided by the newest one to have finished.
-    if (sequence > record->newestFinished) {
-      record->newestFinished = sequence;
-      record->newestKept = kept;
+    std::uint64_t sequence = 0;
+    {
+        std::lock_guard lock(record_->mutex);
+        ++record_->underWay;
+        sequence = ++record_->started;
     }
-    if (--record->underWay == 0) record->settled.notify_all();
-  };
+    return [record = record_, sequence](bool kept) {
+        std::lock_guard lock(record->mutex);
+        // Saves may finish out of order; what is stored is decided by the newest one to have finished.
+        if (sequence > record->newestFinished) {
+            record->newestFinished = sequence;
+            record->newestKept = kept;
+        }
+        if (--record->underWay == 0) record->settled.notify_all();
+    };
 }
 
 bool SaveTracker::Settled() const {
-  std::lock_guard lock(record_->mutex);
-  return record_->underWay == 0;
+    std::lock_guard lock(record_->mutex);
+    return record_->underWay == 0;
 }
 
 void SaveTracker::WaitSettled() const {
-  std::unique_lock lock(record_->mutex);
-  record_->settled.wait(lock, [&] { return record_->underWay == 0; });
+    std::unique_lock lock(record_->mutex);
+    record_->settled.wait(lock, [&] { return record_->underWay == 0; });
 }
 
 std::optional<bool> SaveTracker::NewestKept() const {
-  std::lock_guard lock(record_->mutex);
-  if (record_->newestFinished == 0) return std::nullopt;
-  return record_->newestKept;
+    std::lock_guard lock(record_->mutex);
+    if (record_->newestFinished == 0) return std::nullopt;
+    return record_->newestKept;
 }
 
 }  // namespace gw

@@ -9,25 +9,25 @@
 namespace gw {
 
 class StateFileStore final : public ProgressStore {
- public:
-  explicit StateFileStore(std::string path) : path_(std::move(path)) {}
+public:
+    explicit StateFileStore(std::string path) : path_(std::move(path)) {}
 
-  const std::string& Path() const { return path_; }
+    const std::string& Path() const { return path_; }
 
-  // kAbsent when nothing is at the path; kUnreadable when something is there that is not a regular
-  // file or cannot be opened for reading (no permission, a folder, a device); kDamaged when the file
-  // was read but TScoresTable refused it (the checksum message is printed as for every load).
-  LoadResult Load(std::string& line) override;
+    // kAbsent when nothing is at the path; kUnreadable when something is there that is not a regular
+    // file or cannot be opened for reading (no permission, a folder, a device); kDamaged when the file
+    // was read but TScoresTable refused it (the checksum message is printed as for every load).
+    LoadResult Load(std::string& line) override;
 
-  // Writes the file crash-safely through TScoresTable and calls `done` before returning. After a load
-  // that found the file unreadable every save fails without touching it, so a file the program could
-  // not read never loses the progress it may hold. A file that is replaced keeps its permissions, with
-  // owner read and write added: progress the owner cannot read back would be lost at the next run.
-  void Save(const std::string& line, SaveDone done) override;
+    // Writes the file crash-safely through TScoresTable and calls `done` before returning. After a load
+    // that found the file unreadable every save fails without touching it, so a file the program could
+    // not read never loses the progress it may hold. A file that is replaced keeps its permissions, with
+    // owner read and write added: progress the owner cannot read back would be lost at the next run.
+    void Save(const std::string& line, SaveDone done) override;
 
- private:
-  std::string path_;
-  bool unreadable_ = false;
+private:
+    std::string path_;
+    bool unreadable_ = false;
 };
 
 }  // namespace gw

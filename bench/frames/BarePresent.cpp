@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
     constexpr int kSide = 20, kStep = 3;
     std::vector<Square> squares;
     for (int i = 0; i < count; ++i)
-        squares.push_back({30 + (i * 37) % 700, 70 + (i * 53) % 450, i % 2 ? kStep : -kStep, i % 3 ? kStep : -kStep});
+        squares.push_back(
+            {30 + (i * 37) % 700, 70 + (i * 53) % 450, i % 2 ? kStep : -kStep, i % 3 ? kStep : -kStep});
     std::vector<SDL_Rect> rects;
     const auto period = std::chrono::nanoseconds(1000000000 / rate);
     auto deadline = std::chrono::steady_clock::now();

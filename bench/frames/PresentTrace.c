@@ -30,8 +30,10 @@ int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int 
         SDL_Rect box = {0, 0, 0, 0};
         for (int i = 0; i < count; ++i) {
             area += (long long)rects[i].w * rects[i].h;
-            if (i == 0) box = rects[0];
-            else SDL_UnionRect(&box, &rects[i], &box);
+            if (i == 0)
+                box = rects[0];
+            else
+                SDL_UnionRect(&box, &rects[i], &box);
         }
         fprintf(trace, "%lld %d %lld %lld\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec, count, area,
                 (long long)box.w * box.h);

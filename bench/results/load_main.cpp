@@ -106,9 +106,10 @@ LoadRun Publish(int first, int count, int clients, std::atomic<int>& port, std::
             for (int k; (k = next.fetch_add(1)) < count;) {
                 const int i = first + k;
                 const std::string target =
-                    path.empty() ? std::string(gw::dialogs::kResultScript) +
-                                       gw::dialogs::EncodeResult(gw::dialogs::ResultRecord(i % 10001, NameOf(i)))
-                                 : path;
+                    path.empty()
+                        ? std::string(gw::dialogs::kResultScript) +
+                              gw::dialogs::EncodeResult(gw::dialogs::ResultRecord(i % 10001, NameOf(i)))
+                        : path;
                 for (;;) {
                     if (!client || clientPort != port.load()) {
                         clientPort = port.load();
@@ -171,15 +172,23 @@ int main(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
         const std::string v = argv[i + 1];
-        if (a == "--server") o.server = v;
-        else if (a == "--work") o.work = v;
-        else if (a == "--results") o.results = std::stoi(v);
-        else if (a == "--clients") o.clients = std::stoi(v);
-        else if (a == "--names") o.names = std::stoi(v);
-        else if (a == "--board-requests") o.boardRequests = std::stoi(v);
+        if (a == "--server")
+            o.server = v;
+        else if (a == "--work")
+            o.work = v;
+        else if (a == "--results")
+            o.results = std::stoi(v);
+        else if (a == "--clients")
+            o.clients = std::stoi(v);
+        else if (a == "--names")
+            o.names = std::stoi(v);
+        else if (a == "--board-requests")
+            o.boardRequests = std::stoi(v);
     }
     if (o.server.empty() || o.work.empty()) {
-        std::fprintf(stderr, "usage: gwresults_load --server GWRESULTS --work DIR [--results N] [--clients N] [--names N]\n");
+        std::fprintf(
+            stderr,
+            "usage: gwresults_load --server GWRESULTS --work DIR [--results N] [--clients N] [--names N]\n");
         return 2;
     }
     std::signal(SIGPIPE, SIG_IGN);
@@ -194,7 +203,8 @@ int main(int argc, char** argv) {
     bare.new_task_queue = [] { return new httplib::ThreadPool(64); };
     bare.set_keep_alive_max_count(1000);
     bare.set_tcp_nodelay(true);
-    bare.Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+    bare.Get("/",
+             [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
     std::atomic<int> barePort{bare.bind_to_any_port("127.0.0.1")};
     std::thread bareThread([&] { bare.listen_after_bind(); });
     while (!bare.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -222,7 +232,8 @@ int main(int argc, char** argv) {
     killer.join();
     const double busySeconds = load.seconds - downMs / 1000;
     Report("results, SIGKILL and restart half way", load, busySeconds);
-    std::printf("  server down for %.0f ms (kill, restart, first line); rate counts the time it was up\n", downMs);
+    std::printf("  server down for %.0f ms (kill, restart, first line); rate counts the time it was up\n",
+                downMs);
     std::printf("  ratio to the baseline: %.2f of its requests a second, p99 %.1f times its p99\n",
                 (static_cast<double>(load.latencies.size()) / busySeconds) /
                     (static_cast<double>(baseline.latencies.size()) / baseline.seconds),
@@ -235,7 +246,8 @@ int main(int argc, char** argv) {
     long lost = 0;
     for (int k = 0; k < o.results; ++k)
         if (load.answered[static_cast<std::size_t>(k)] && !stored.count(NameOf(k))) ++lost;
-    std::printf("  durability: %ld rows stored, %ld answered results lost, %ld doubled\n", rows, lost, doubled);
+    std::printf("  durability: %ld rows stored, %ld answered results lost, %ld doubled\n", rows, lost,
+                doubled);
     bool ok = lost == 0 && doubled == 0 && rows == o.results;
 
     // ---- the leaderboard with many names ----
@@ -256,7 +268,8 @@ int main(int argc, char** argv) {
         httplib::Server b;
         b.set_tcp_nodelay(true);
         b.set_keep_alive_max_count(1000);
-        b.Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+        b.Get("/",
+              [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
         std::atomic<int> p{b.bind_to_any_port("127.0.0.1")};
         std::thread t([&] { b.listen_after_bind(); });
         while (!b.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -11,7 +11,8 @@ namespace gw::platform {
 // is a path already and stands as it is. Any other name lies inside `folder` (which ends in a
 // separator), with every backslash and slash turned into the system's `separator`.
 inline std::string DataFilePath(std::string_view folder, std::string_view name, char separator) {
-    const bool standsAsItIs = name.find("\\\\") != std::string_view::npos || name.find(':') != std::string_view::npos ||
+    const bool standsAsItIs = name.find("\\\\") != std::string_view::npos ||
+                              name.find(':') != std::string_view::npos ||
                               (!name.empty() && (name.front() == '/' || name.front() == separator));
     if (standsAsItIs) return std::string(name);
     std::string path(name);

@@ -57,16 +57,16 @@ struct IntRect {
 // ---- Events -----------------------------------------------------------------------------------------
 
 enum class EventKind : std::uint8_t {
-    Destroy,         // the system window is being destroyed (after the windows it owns)
-    Size,            // the client size changed; `normal` is false while minimised or zoomed
-    Paint,           // part of the client area needs repainting: `rect`
-    Close,           // a close request (user, PostCloseRequest or CloseSystemWindow)
-    HitTest,         // which part of the window is at client point (x, y)? answer Reply::Caption to drag
-    KeyDown,         // `code` = virtual-key code (9 Tab, 13 Enter, 0x70 F1 ...), backends map their keys
-    KeyUp,           //   to these numbers
-    Char,            // `code` = the typed character as one Windows-1252 byte
-    MouseMove,       // client position (x, y); negative or beyond the client area while captured
-    ButtonDown,      // `code` = 1 left, 2 right, 4 middle; client position (x, y)
+    Destroy,     // the system window is being destroyed (after the windows it owns)
+    Size,        // the client size changed; `normal` is false while minimised or zoomed
+    Paint,       // part of the client area needs repainting: `rect`
+    Close,       // a close request (user, PostCloseRequest or CloseSystemWindow)
+    HitTest,     // which part of the window is at client point (x, y)? answer Reply::Caption to drag
+    KeyDown,     // `code` = virtual-key code (9 Tab, 13 Enter, 0x70 F1 ...), backends map their keys
+    KeyUp,       //   to these numbers
+    Char,        // `code` = the typed character as one Windows-1252 byte
+    MouseMove,   // client position (x, y); negative or beyond the client area while captured
+    ButtonDown,  // `code` = 1 left, 2 right, 4 middle; client position (x, y)
     ButtonUp,
     CaptureChanged,  // this window lost the system mouse capture (released or taken by another)
 };
@@ -147,7 +147,6 @@ bool MoveSystemWindow(WindowHandle window, int x, int y);
 // Activation brings a window to the front and gives it the keyboard.
 void SetEnabled(WindowHandle window, bool enabled);  // UI thread
 void Activate(WindowHandle window);                  // UI thread
-
 
 // ---- Screen, cursor and capture --------------------------------------------------------------------
 

@@ -19,7 +19,8 @@ namespace {
 namespace skin = gw::game::skin;
 using gw::clipfile::Clip;
 
-constexpr std::uint32_t kBackground = 0xC0C0FF;  // the window colour 0xFFC0C0 (0x00BBGGRR) as a 24-bit pixel value
+constexpr std::uint32_t kBackground =
+    0xC0C0FF;  // the window colour 0xFFC0C0 (0x00BBGGRR) as a 24-bit pixel value
 
 // The game's names, spelt as the program spells them ("\" becomes "/" on POSIX systems).
 std::string dataPath(std::string name) {
@@ -39,7 +40,9 @@ const gw::clipfile::Image& frameImage(const Clip& clip, std::size_t frame) {
     return clip.images.at(static_cast<std::size_t>(clip.frames.at(frame).image));
 }
 
-bool opaque(const gw::clipfile::Image& image, int x, int y) { return !gw::clipfile::IsKey(image, image.pixel(x, y)); }
+bool opaque(const gw::clipfile::Image& image, int x, int y) {
+    return !gw::clipfile::IsKey(image, image.pixel(x, y));
+}
 
 std::vector<unsigned char> readBytes(const std::string& path) {
     std::vector<std::uint8_t> bytes;
@@ -55,14 +58,15 @@ std::uint32_t u16(const std::vector<unsigned char>& b, std::size_t at) { return 
 
 TEST(ArtFiles, EveryClipTheGameNamesLoadsWithWellFormedFrames) {
     const std::vector<std::string> names = {
-        "SKINS\\1.clp", "SKINS\\2.clp", "SKINS\\3.clp", "SKINS\\4.clp",
-        "SKINS\\h1.clp", "SKINS\\h2.clp", "SKINS\\h3.clp", "SKINS\\v1.clp", "SKINS\\v2.clp", "SKINS\\v3.clp",
-        "SKINS\\hHole1.clp", "SKINS\\hHole2.clp", "SKINS\\hHole3.clp",
-        "SKINS\\vHole1.clp", "SKINS\\vHole2.clp", "SKINS\\vHole3.clp", "SKINS\\hBar.clp", "SKINS\\vBar.clp",
-        "CLP\\btclose.clp", "CLP\\btdown.clp", "CLP\\bthelp.clp", "CLP\\btNew.clp", "CLP\\btLevels.clp",
-        "CLP\\btMore.clp", "CLP\\btExit.clp", "CLP\\def_btn.clp", "CLP\\edit.clp", "CLP\\def_edit.clp",
-        "CLP\\cmb1.clp", "CLP\\cmb2.clp", "CLP\\def_cbox.clp", "CLP\\ExitPic.clp", "CLP\\NewLevel.clp",
-        "CLP\\Logo1.clp", "CLP\\Logo2.clp", "CLP\\Logo3.clp"};
+        "SKINS\\1.clp",      "SKINS\\2.clp",      "SKINS\\3.clp",      "SKINS\\4.clp",
+        "SKINS\\h1.clp",     "SKINS\\h2.clp",     "SKINS\\h3.clp",     "SKINS\\v1.clp",
+        "SKINS\\v2.clp",     "SKINS\\v3.clp",     "SKINS\\hHole1.clp", "SKINS\\hHole2.clp",
+        "SKINS\\hHole3.clp", "SKINS\\vHole1.clp", "SKINS\\vHole2.clp", "SKINS\\vHole3.clp",
+        "SKINS\\hBar.clp",   "SKINS\\vBar.clp",   "CLP\\btclose.clp",  "CLP\\btdown.clp",
+        "CLP\\bthelp.clp",   "CLP\\btNew.clp",    "CLP\\btLevels.clp", "CLP\\btMore.clp",
+        "CLP\\btExit.clp",   "CLP\\def_btn.clp",  "CLP\\edit.clp",     "CLP\\def_edit.clp",
+        "CLP\\cmb1.clp",     "CLP\\cmb2.clp",     "CLP\\def_cbox.clp", "CLP\\ExitPic.clp",
+        "CLP\\NewLevel.clp", "CLP\\Logo1.clp",    "CLP\\Logo2.clp",    "CLP\\Logo3.clp"};
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         const Clip clip = load(name);
@@ -102,7 +106,8 @@ TEST(ArtSkins, BarsHaveTheLengthsTheLayoutsNeedAndAreSolid) {
             EXPECT_EQ(image.width, bar.size.width);
             EXPECT_EQ(static_cast<int>(image.rows()), bar.size.height);
             for (int y = 0; y < static_cast<int>(image.rows()); ++y)
-                for (int x = 0; x < image.width; ++x) ASSERT_TRUE(opaque(image, x, y)) << bar.name << " " << x << "," << y;
+                for (int x = 0; x < image.width; ++x)
+                    ASSERT_TRUE(opaque(image, x, y)) << bar.name << " " << x << "," << y;
         }
     }
 }
@@ -110,7 +115,8 @@ TEST(ArtSkins, BarsHaveTheLengthsTheLayoutsNeedAndAreSolid) {
 TEST(ArtSkins, HolesCoverTheirBarsWithABackgroundGap) {
     for (int k = 1; k <= 3; ++k) {
         for (bool vertical : {true, false}) {
-            const std::string name = std::string("SKINS\\") + (vertical ? "vHole" : "hHole") + std::to_string(k) + ".clp";
+            const std::string name =
+                std::string("SKINS\\") + (vertical ? "vHole" : "hHole") + std::to_string(k) + ".clp";
             SCOPED_TRACE(name);
             const Clip clip = load(name);
             ASSERT_EQ(clip.frames.size(), 1u);
@@ -251,7 +257,8 @@ TEST(ArtControls, DialogFacesFitTheDialogsThatUseThem) {
     EXPECT_GE(254 / 2 - button.width - 10, 0);
     EXPECT_LE(254 / 2 + 10 + button.width, 254);
     // Level boxes stand every 25 pixels; normal face then hover face (which is also the pressed face).
-    for (const char* name : {"CLP\\cmb1.clp", "CLP\\cmb2.clp"}) EXPECT_LE(stripFace(name, 2).height, 25) << name;
+    for (const char* name : {"CLP\\cmb1.clp", "CLP\\cmb2.clp"})
+        EXPECT_LE(stripFace(name, 2).height, 25) << name;
     // The single-clip check box: two states of three faces each.
     EXPECT_LE(stripFace("CLP\\def_cbox.clp", 6).height, 25);
     // The name field of the result window (394 × 244 client) and its fallback.
@@ -271,11 +278,13 @@ TEST(ArtPictures, IntroLogoPiecesFitTheIntroWindow) {
     // The intro (400 × 400) slides logo 1 up in steps of 10 from its bottom on the middle line while a
     // further step stays at or below the top, and logo 2 down likewise; logo 3 is centred in the gap.
     constexpr int H = 400;
-    const int h1 = static_cast<int>(frameImage(top, 0).rows()), h2 = static_cast<int>(frameImage(bottom, 0).rows());
+    const int h1 = static_cast<int>(frameImage(top, 0).rows()),
+              h2 = static_cast<int>(frameImage(bottom, 0).rows());
     int y1 = H / 2 - h1, y2 = H / 2;
     while (y1 - 10 >= 0) y1 -= 10;
     while (y2 + 10 + h2 <= H) y2 += 10;
-    EXPECT_LE(static_cast<int>(frameImage(middle, 0).rows()) + 8, y2 - (y1 + h1)) << "logo 3 overlaps the others";
+    EXPECT_LE(static_cast<int>(frameImage(middle, 0).rows()) + 8, y2 - (y1 + h1))
+        << "logo 3 overlaps the others";
 }
 
 TEST(ArtSound, ClickIsAShortSoftSixteenBitPcmMonoWave) {
@@ -285,8 +294,8 @@ TEST(ArtSound, ClickIsAShortSoftSixteenBitPcmMonoWave) {
     EXPECT_EQ(u32(b, 4), b.size() - 8);
     EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 16), "WAVEfmt ");
     EXPECT_EQ(u32(b, 16), 16u);
-    EXPECT_EQ(u16(b, 20), 1u);   // PCM
-    EXPECT_EQ(u16(b, 22), 1u);   // mono
+    EXPECT_EQ(u16(b, 20), 1u);  // PCM
+    EXPECT_EQ(u16(b, 22), 1u);  // mono
     const std::uint32_t rate = u32(b, 24);
     EXPECT_EQ(u32(b, 28), rate * 2);
     EXPECT_EQ(u16(b, 32), 2u);
@@ -345,8 +354,8 @@ TEST(ArtIcons, IconFilesHaveTheirFormatsAndSizes) {
         ASSERT_GE(png.size(), 24u);
         EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
         const auto bigEndian = [&png](std::size_t at) {
-            return std::uint32_t{png[at]} << 24 | std::uint32_t{png[at + 1]} << 16 | std::uint32_t{png[at + 2]} << 8 |
-                   png[at + 3];
+            return std::uint32_t{png[at]} << 24 | std::uint32_t{png[at + 1]} << 16 |
+                   std::uint32_t{png[at + 2]} << 8 | png[at + 3];
         };
         EXPECT_EQ(bigEndian(16), static_cast<std::uint32_t>(size));  // IHDR width and height
         EXPECT_EQ(bigEndian(20), static_cast<std::uint32_t>(size));

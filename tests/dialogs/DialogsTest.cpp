@@ -171,7 +171,8 @@ TEST_F(DialogsTest, HoveringPlayPlaysTheSoundOnlyWithSoundOn) {
         ASSERT_TRUE(OpenHelpWindow(game));
         auto* help = Top<OWndHelp>();
         headless::ClearRecords();
-        MoveTo(help, static_cast<int>(help->playButton->absX + 5), static_cast<int>(help->playButton->absY + 5));
+        MoveTo(help, static_cast<int>(help->playButton->absX + 5),
+               static_cast<int>(help->playButton->absY + 5));
         EXPECT_EQ(CountOf(headless::WavesPlayed(), "WAV\\over.wav"), soundOn ? 1 : 0);
         help->PostClose();
         Dispatch();
@@ -234,7 +235,8 @@ TEST_F(DialogsTest, LevelsListsBestTimesAndTheirTotal) {
         ASSERT_NE(levels->totalLabel, nullptr);
         EXPECT_EQ(levels->totalLabel->text, c.total);
         EXPECT_EQ(levels->totalLabel->absX + levels->totalLabel->w, levels->width - 30);
-        EXPECT_EQ(levels->totalLabel->absY, levels->timeLabels.back()->absY + levels->timeLabels.back()->h + 5);
+        EXPECT_EQ(levels->totalLabel->absY,
+                  levels->timeLabels.back()->absY + levels->timeLabels.back()->h + 5);
         levels->PostClose();
         Dispatch();
         ASSERT_FALSE(IsLiveWindow(levels));
@@ -302,7 +304,8 @@ TEST_F(DialogsTest, PublishShowsTheSameTotalAndOkOpensTheResultAddress) {
     EXPECT_EQ(result->totalTime, 8075);
     std::vector<std::string> words;
     for (const OText* t : Texts(result)) words.push_back(t->text);
-    EXPECT_EQ(words, (std::vector<std::string>{"Your ", "total ", "time ", "is ", "8075 ", "Enter ", "your ", "name: "}));
+    EXPECT_EQ(words, (std::vector<std::string>{"Your ", "total ", "time ", "is ", "8075 ", "Enter ", "your ",
+                                               "name: "}));
 
     EXPECT_EQ(result->focus, result->nameField) << "the name can be typed at once";
     Type(result, "Ann & Bob?");
@@ -317,7 +320,8 @@ TEST_F(DialogsTest, PublishShowsTheSameTotalAndOkOpensTheResultAddress) {
     const std::string digits = gw::dialogs::EncodeResult("8075\t0\tAnn & Bob?\tgtw\texe");
     EXPECT_EQ(opens[0].target, gw::dialogs::ResultAddress(digits));
     EXPECT_TRUE(opens[0].maximised);
-    EXPECT_EQ(opens[0].target.find_first_not_of("0123456789", opens[0].target.find("?e=") + 3), std::string::npos);
+    EXPECT_EQ(opens[0].target.find_first_not_of("0123456789", opens[0].target.find("?e=") + 3),
+              std::string::npos);
 }
 
 TEST_F(DialogsTest, EmptyNamePublishesTheBareRecordAndCancelPublishesNothing) {
@@ -335,7 +339,8 @@ TEST_F(DialogsTest, EmptyNamePublishesTheBareRecordAndCancelPublishesNothing) {
     ASSERT_NE(result, nullptr);
     // Enter on the focused Ok (after the pointer has given it the focus), then a stray click before the
     // close is handled: one publication only.
-    MoveTo(result, static_cast<int>(result->okButton->absX + 5), static_cast<int>(result->okButton->absY + 5));
+    MoveTo(result, static_cast<int>(result->okButton->absX + 5),
+           static_cast<int>(result->okButton->absY + 5));
     headless::KeyDown(result->systemWindow, OControl::kKeyEnter);
     headless::KeyUp(result->systemWindow, OControl::kKeyEnter);
     headless::ButtonDown(result->systemWindow, 1, static_cast<int>(result->okButton->absX + 5),
@@ -370,14 +375,14 @@ TEST_F(DialogsTest, EscapeBacksOutOfEveryDialogAndOtherKeysKeepTheirMeaning) {
         OWindow* (*beneath)(OGameWindow*);
     };
     const Case cases[] = {
-        {"quit",
-         [](OGameWindow* g) -> OWindow* { return OpenDialog<OWndExit>(g, g, 300, 200); },
+        {"quit", [](OGameWindow* g) -> OWindow* { return OpenDialog<OWndExit>(g, g, 300, 200); },
          [](OGameWindow* g) -> OWindow* { return g; }},
-        {"new level",
-         [](OGameWindow* g) -> OWindow* { return OpenDialog<OWndNewLevel>(g, g, 300, 200); },
+        {"new level", [](OGameWindow* g) -> OWindow* { return OpenDialog<OWndNewLevel>(g, g, 300, 200); },
          [](OGameWindow* g) -> OWindow* { return g; }},
         {"help",
-         [](OGameWindow* g) -> OWindow* { return OpenDialog<OWndHelp>(g, g, OWndHelp::kWidth, OWndHelp::kHeight); },
+         [](OGameWindow* g) -> OWindow* {
+             return OpenDialog<OWndHelp>(g, g, OWndHelp::kWidth, OWndHelp::kHeight);
+         },
          [](OGameWindow* g) -> OWindow* { return g; }},
         {"levels",
          [](OGameWindow* g) -> OWindow* {

@@ -56,7 +56,8 @@ TEST(ResultEncoding, UndoingTheChainGivesSumsAndRecord) {
         ResultRecord(1234, high),
         ResultRecord(42, std::string(600, 'x')),
     };
-    const std::uint8_t keys[][2] = {{0x5A, 0xA7}, {0x00, 0x00}, {0xFF, 0xFF}, {gw::settings::kResultMask, gw::settings::kResultStart}};
+    const std::uint8_t keys[][2] = {
+        {0x5A, 0xA7}, {0x00, 0x00}, {0xFF, 0xFF}, {gw::settings::kResultMask, gw::settings::kResultStart}};
     for (const std::string& record : records) {
         for (const auto& key : keys) {
             SCOPED_TRACE(record.substr(0, 20));

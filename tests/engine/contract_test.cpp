@@ -93,7 +93,8 @@ TEST_F(EngineTest, DisablingAWindowReleasesThePointerCaptureItHolds) {
     gw::platform::SetEnabled(owner->systemWindow, true);
     EXPECT_EQ(gw::platform::MouseCaptureOwner(), dialog->systemWindow);
     gw::platform::SetEnabled(owner->systemWindow, false);
-    EXPECT_EQ(gw::platform::MouseCaptureOwner(), dialog->systemWindow) << "only the holder's own disabling releases";
+    EXPECT_EQ(gw::platform::MouseCaptureOwner(), dialog->systemWindow)
+        << "only the holder's own disabling releases";
     gw::platform::ReleaseMouse();
 }
 
@@ -103,7 +104,8 @@ TEST_F(EngineTest, ACapturedPointerFarOutsideTheWindowArrivesWithSignedPositions
     struct Case {
         int x, y;
     };
-    for (const Case c : {Case{-1, 5}, Case{-40, -3}, Case{5, -70000}, Case{70000, 250}, Case{-32769, 32768}}) {
+    for (const Case c :
+         {Case{-1, 5}, Case{-40, -3}, Case{5, -70000}, Case{70000, 250}, Case{-32769, 32768}}) {
         hl::MouseMove(window->systemWindow, c.x, c.y);
         hl::DispatchPending();
         EXPECT_EQ(window->lastX, c.x);
@@ -122,15 +124,13 @@ TEST(DataFilePath, OneRuleForEverySystem) {
         char separator;
         const char* path;
     };
-    for (const Case c : {Case{"CLP\\def_btn.clp", '/', "/data/CLP/def_btn.clp"},
-                         Case{"CLP\\def_btn.clp", '\\', "C:\\g\\CLP\\def_btn.clp"},
-                         Case{"SKINS/atom1.clp", '\\', "C:\\g\\SKINS\\atom1.clp"},
-                         Case{"/opt/x.clp", '/', "/opt/x.clp"},
-                         Case{"/opt/x.clp", '\\', "/opt/x.clp"},
-                         Case{"\\x.clp", '\\', "\\x.clp"},
-                         Case{"\\\\server\\x.clp", '/', "\\\\server\\x.clp"},
-                         Case{"D:x.clp", '/', "D:x.clp"},
-                         Case{"", '/', "/data/"}}) {
+    for (const Case c :
+         {Case{"CLP\\def_btn.clp", '/', "/data/CLP/def_btn.clp"},
+          Case{"CLP\\def_btn.clp", '\\', "C:\\g\\CLP\\def_btn.clp"},
+          Case{"SKINS/atom1.clp", '\\', "C:\\g\\SKINS\\atom1.clp"}, Case{"/opt/x.clp", '/', "/opt/x.clp"},
+          Case{"/opt/x.clp", '\\', "/opt/x.clp"}, Case{"\\x.clp", '\\', "\\x.clp"},
+          Case{"\\\\server\\x.clp", '/', "\\\\server\\x.clp"}, Case{"D:x.clp", '/', "D:x.clp"},
+          Case{"", '/', "/data/"}}) {
         const char* folder = c.separator == '/' ? "/data/" : "C:\\g\\";
         EXPECT_EQ(gw::platform::DataFilePath(folder, c.name, c.separator), c.path) << c.name;
     }

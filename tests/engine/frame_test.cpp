@@ -38,8 +38,9 @@ TEST_P(Pacing, WaitIsTheFastestPeriodLessThePass) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Pacing,
-                         ::testing::Values(PaceCase{50, 0, 3, 17}, PaceCase{40, 25, 4, 21}, PaceCase{30, 0, 0, 33},
-                                           PaceCase{50, 0, 40, 0}, PaceCase{50, 40, 0, 20}));
+                         ::testing::Values(PaceCase{50, 0, 3, 17}, PaceCase{40, 25, 4, 21},
+                                           PaceCase{30, 0, 0, 33}, PaceCase{50, 0, 40, 0},
+                                           PaceCase{50, 40, 0, 20}));
 
 TEST_F(EngineTest, EmptyRosterPacesAtOnePassASecond) { EXPECT_EQ(FramePass(), 1000u); }
 

@@ -1,4 +1,5 @@
-// Drawable object base: notices, alignment, velocity ticks, pixel rounding, release with keep flag and clones.
+// Drawable object base: notices, alignment, velocity ticks, pixel rounding, release with keep flag and
+// clones.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -11,9 +12,19 @@ using enginetest::EngineTest;
 namespace {
 
 TEST(PixelRound, NearestWithHalvesTowardZero) {
-    const std::pair<float, int> cases[] = {{2.5f, 2}, {2.6f, 3}, {-2.5f, -2}, {-2.6f, -3}, {2.4f, 2},
-                                           {0.5f, 0}, {-0.5f, 0}, {10.5f, 10}, {10.6f, 11}, {7.0f, 7},
-                                           {std::nanf(""), 0}, {1e20f, 1 << 30}, {-INFINITY, -(1 << 30)}};
+    const std::pair<float, int> cases[] = {{2.5f, 2},
+                                           {2.6f, 3},
+                                           {-2.5f, -2},
+                                           {-2.6f, -3},
+                                           {2.4f, 2},
+                                           {0.5f, 0},
+                                           {-0.5f, 0},
+                                           {10.5f, 10},
+                                           {10.6f, 11},
+                                           {7.0f, 7},
+                                           {std::nanf(""), 0},
+                                           {1e20f, 1 << 30},
+                                           {-INFINITY, -(1 << 30)}};
     for (auto [value, expected] : cases) EXPECT_EQ(PixelRound(value), expected) << value;
 }
 
@@ -111,7 +122,8 @@ TEST(OGraphTick, VelocityMovesPerTickButNotSidewaysOnTheFirst) {
         float vx, vy;
         float afterFirstX, afterFirstY, afterSecondX;
     };
-    const Case cases[] = {{0.5f, 0, 0, 0, 0.5f}, {0, 0.5f, 0, 0.5f, 0}, {1e-7f, 0, 0, 0, 0}, {0.5f, 0.5f, 0.5f, 0.5f, 1.0f}};
+    const Case cases[] = {
+        {0.5f, 0, 0, 0, 0.5f}, {0, 0.5f, 0, 0.5f, 0}, {1e-7f, 0, 0, 0, 0}, {0.5f, 0.5f, 0.5f, 0.5f, 1.0f}};
     for (const Case& c : cases) {
         OGraph g;
         g.SetVelocity(c.vx, c.vy, 0);

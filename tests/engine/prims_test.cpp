@@ -79,8 +79,8 @@ TEST(Blit16, HandlesOddWidthsAndBlendsEachChannel) {
     const std::uint16_t key = Pack16(1, 2, 3);
     std::array<std::uint16_t, 4> src{Pack16(31, 63, 31), key, Pack16(10, 20, 30), 0};
     std::array<std::uint16_t, 4> dst{0, 0x1234, 0, 0xBEEF};
-    Blit(reinterpret_cast<std::uint8_t*>(dst.data()), reinterpret_cast<const std::uint8_t*>(src.data()), 0, 0, 3,
-         1, 0, 0, 3, 1, 8, 8, 0, key, 16);
+    Blit(reinterpret_cast<std::uint8_t*>(dst.data()), reinterpret_cast<const std::uint8_t*>(src.data()), 0, 0,
+         3, 1, 0, 0, 3, 1, 8, 8, 0, key, 16);
     EXPECT_EQ(dst[0], Pack16(31, 63, 31));
     EXPECT_EQ(dst[1], 0x1234);  // key: unchanged
     EXPECT_EQ(dst[2], Pack16(10, 20, 30));
@@ -88,26 +88,26 @@ TEST(Blit16, HandlesOddWidthsAndBlendsEachChannel) {
 
     // Level 128 over black: each channel halves, rounded down (31 -> 15, 63 -> 31).
     std::uint16_t s = Pack16(31, 63, 31), d = 0;
-    Blit(reinterpret_cast<std::uint8_t*>(&d), reinterpret_cast<const std::uint8_t*>(&s), 0, 0, 1, 1, 0, 0, 1, 1,
-         4, 4, 128, 0, 16);
+    Blit(reinterpret_cast<std::uint8_t*>(&d), reinterpret_cast<const std::uint8_t*>(&s), 0, 0, 1, 1, 0, 0, 1,
+         1, 4, 4, 128, 0, 16);
     EXPECT_EQ(d, Pack16(15, 31, 15));
 }
 
 TEST(Blit15, BlendedPixelsLoseTheSpareBitCopiedOnesKeepIt) {
     const std::uint16_t src = static_cast<std::uint16_t>(0x8000 | Pack15(31, 31, 31));
     std::uint16_t copied = 0, blended = 0;
-    Blit(reinterpret_cast<std::uint8_t*>(&copied), reinterpret_cast<const std::uint8_t*>(&src), 0, 0, 1, 1, 0, 0,
-         1, 1, 4, 4, 0, 0, 15);
-    Blit(reinterpret_cast<std::uint8_t*>(&blended), reinterpret_cast<const std::uint8_t*>(&src), 0, 0, 1, 1, 0, 0,
-         1, 1, 4, 4, 128, 0, 15);
+    Blit(reinterpret_cast<std::uint8_t*>(&copied), reinterpret_cast<const std::uint8_t*>(&src), 0, 0, 1, 1, 0,
+         0, 1, 1, 4, 4, 0, 0, 15);
+    Blit(reinterpret_cast<std::uint8_t*>(&blended), reinterpret_cast<const std::uint8_t*>(&src), 0, 0, 1, 1,
+         0, 0, 1, 1, 4, 4, 128, 0, 15);
     EXPECT_EQ(copied, src);
     EXPECT_EQ(blended, Pack15(15, 15, 15));
 
     // Two pixels, the second the key: only the first is drawn.
     const std::uint16_t key = Pack15(0, 31, 0);
     std::uint16_t pair[2] = {Pack15(3, 4, 5), key}, under[2] = {7, 7};
-    Blit(reinterpret_cast<std::uint8_t*>(under), reinterpret_cast<const std::uint8_t*>(pair), 0, 0, 2, 1, 0, 0,
-         2, 1, 4, 4, 0, key, 15);
+    Blit(reinterpret_cast<std::uint8_t*>(under), reinterpret_cast<const std::uint8_t*>(pair), 0, 0, 2, 1, 0,
+         0, 2, 1, 4, 4, 0, key, 15);
     EXPECT_EQ(under[0], Pack15(3, 4, 5));
     EXPECT_EQ(under[1], 7);
 }
@@ -122,7 +122,8 @@ std::uint16_t ReferenceWord(std::uint16_t s, std::uint16_t d, int level, std::ui
         const int diff = level * (dc - sc);
         return sc + (diff >= 0 ? diff / 256 : -((-diff + 255) / 256));
     };
-    return static_cast<std::uint16_t>(blend(s & 31, d & 31) | blend((s >> 5) & greenMask, (d >> 5) & greenMask) << 5 |
+    return static_cast<std::uint16_t>(blend(s & 31, d & 31) |
+                                      blend((s >> 5) & greenMask, (d >> 5) & greenMask) << 5 |
                                       blend((s >> redShift) & 31, (d >> redShift) & 31) << redShift);
 }
 
@@ -141,10 +142,11 @@ TEST(Blit16And15, PairwiseBlitMatchesThePixelRule) {
             std::vector<std::uint16_t> expected = dst;
             for (int y = 0; y < rows; ++y)
                 for (int x = 0; x < width; ++x)
-                    expected[8 * y + x] = ReferenceWord(src[8 * y + x], dst[8 * y + x], std::min<int>(level, 256), key,
-                                                        bits == 16 ? 6 : 5);
-            Blit(reinterpret_cast<std::uint8_t*>(dst.data()), reinterpret_cast<const std::uint8_t*>(src.data()), 0, 0,
-                 width, rows, 0, 0, width, rows, stride, stride, level, key, static_cast<std::uint16_t>(bits));
+                    expected[8 * y + x] = ReferenceWord(src[8 * y + x], dst[8 * y + x],
+                                                        std::min<int>(level, 256), key, bits == 16 ? 6 : 5);
+            Blit(reinterpret_cast<std::uint8_t*>(dst.data()),
+                 reinterpret_cast<const std::uint8_t*>(src.data()), 0, 0, width, rows, 0, 0, width, rows,
+                 stride, stride, level, key, static_cast<std::uint16_t>(bits));
             ASSERT_EQ(dst, expected) << bits << " bits, width " << width << ", level " << level;
         }
     }
@@ -259,7 +261,8 @@ TEST_F(EngineTest, TextIsMeasuredAndDrawnWithinItsClip) {
     };
     DrawText(window, "Gatewarden", style, 10, 10, ORECT{0, 0, 400, 200});
     EXPECT_GT(darkPixels(10, 10, 10 + w, 10 + h), 50);
-    EXPECT_EQ(darkPixels(0, 0, 400, 10) + darkPixels(0, 10 + h, 400, 200) + darkPixels(12 + w, 0, 400, 200), 0);
+    EXPECT_EQ(darkPixels(0, 0, 400, 10) + darkPixels(0, 10 + h, 400, 200) + darkPixels(12 + w, 0, 400, 200),
+              0);
 
     // Clipped to the left half of the text, with a half-pixel clip edge rounded toward zero.
     ORECT all{0, 0, 400, 200};
@@ -284,7 +287,8 @@ TEST_F(EngineTest, TextIsMeasuredAndDrawnWithinItsClip) {
 TEST_F(EngineTest, OpaqueRunsDrawTheSamePixelsAsThePerPixelBlit) {
     OWindow* window = MakeWindow(61, 47);
     const int W = window->BufferWidth(), H = window->BufferHeight();
-    const std::size_t size = window->bufferHeader.sizeImage, stride = static_cast<std::size_t>(window->stride);
+    const std::size_t size = window->bufferHeader.sizeImage,
+                      stride = static_cast<std::size_t>(window->stride);
     std::uint32_t seed = 2024;
     auto next = [&](std::uint32_t n) {
         seed = seed * 1664525u + 1013904223u;
@@ -294,7 +298,9 @@ TEST_F(EngineTest, OpaqueRunsDrawTheSamePixelsAsThePerPixelBlit) {
     for (std::uint8_t& b : before) b = static_cast<std::uint8_t>(next(256));
     std::memcpy(window->pixels, before.data(), size);
     // Near the left or right (top or bottom) edge of the buffer, hanging over it now and then.
-    auto place = [&](int extent, int side) { return next(2) ? next(side + 8) - side - 4 : extent - next(side + 8) + 4; };
+    auto place = [&](int extent, int side) {
+        return next(2) ? next(side + 8) - side - 4 : extent - next(side + 8) + 4;
+    };
     const std::uint32_t levels[] = {0, 1, 77 + 256, 128, 255};
     int kept = 0, solidKept = 0;
     for (int round = 0; round < 3000; ++round) {
@@ -319,8 +325,8 @@ TEST_F(EngineTest, OpaqueRunsDrawTheSamePixelsAsThePerPixelBlit) {
             }
         const bool otherKey = next(10) == 0;
         OOpaqueRuns runs;
-        if (!MakeOpaqueRuns(header, pixels.data(), static_cast<std::uint32_t>(bitmapStride), otherKey ? key ^ 4 : key,
-                            runs))
+        if (!MakeOpaqueRuns(header, pixels.data(), static_cast<std::uint32_t>(bitmapStride),
+                            otherKey ? key ^ 4 : key, runs))
             continue;
         ++kept;
         solidKept += runs.solid;
@@ -337,8 +343,8 @@ TEST_F(EngineTest, OpaqueRunsDrawTheSamePixelsAsThePerPixelBlit) {
         std::memcpy(band, before.data() + at, bytes);
         DrawBitmap(window, header, pixels.data(), key, transparency, dx, dy, sw, sh, sx, sy, sw, sh);
         ASSERT_EQ(std::memcmp(fast.data(), band, bytes), 0)
-            << "round " << round << ": " << w << "x" << h << (bottomUp ? " bottom-up" : " top-down") << " at " << dx
-            << "," << dy << " from " << sx << "," << sy << " size " << sw << "x" << sh << " level "
+            << "round " << round << ": " << w << "x" << h << (bottomUp ? " bottom-up" : " top-down") << " at "
+            << dx << "," << dy << " from " << sx << "," << sy << " size " << sw << "x" << sh << " level "
             << (transparency & 0xFF) << (otherKey ? " (runs of another key)" : "");
         std::memcpy(band, before.data() + at, bytes);
     }

@@ -95,7 +95,8 @@ Pixels FullRepaint(OWindow* window) {
 
 class Oracle {
 public:
-    Oracle(OWindow* window, unsigned seed, Variety variety) : window_(window), rng_(seed), variety_(variety) {}
+    Oracle(OWindow* window, unsigned seed, Variety variety)
+        : window_(window), rng_(seed), variety_(variety) {}
 
     // Runs `frames` frames of random operations; returns an empty string or the first failure.
     std::string Run(int frames) {
@@ -144,14 +145,17 @@ private:
     float BitmapCoord(int lo, int hi) { return Coord(lo, hi) + (variety_.negativeHalves ? 0.0f : 0.125f); }
     float BitmapX() { return BitmapCoord(-30, kClientW + 20); }
     float BitmapY() { return BitmapCoord(-30, kClientH + 20); }
-    float TextCoord(int lo, int hi) { return variety_.fractionalText ? Coord(lo, hi) : static_cast<float>(Pick(lo, hi)); }
+    float TextCoord(int lo, int hi) {
+        return variety_.fractionalText ? Coord(lo, hi) : static_cast<float>(Pick(lo, hi));
+    }
 
     void Note(const std::string& text) { log_.push_back(text); }
 
     // Objects are named by the number of their creation, so the log reads the same in every run.
     std::string Describe(const OGraph* g) const {
         const auto it = std::find(objects_.begin(), objects_.end(), g);
-        const std::size_t id = it == objects_.end() ? 0 : ids_[static_cast<std::size_t>(it - objects_.begin())];
+        const std::size_t id =
+            it == objects_.end() ? 0 : ids_[static_cast<std::size_t>(it - objects_.begin())];
         return std::string(dynamic_cast<const OText*>(g) ? "text#" : "bitmap#") + std::to_string(id);
     }
 
@@ -183,7 +187,8 @@ private:
     }
 
     std::string Word() {
-        static const char* const kWords[] = {"Play", "Levels", "gw", "Wall", "atom", "I", "Exit", "Mxy", "99"};
+        static const char* const kWords[] = {"Play", "Levels", "gw",  "Wall", "atom",
+                                             "I",    "Exit",   "Mxy", "99"};
         return kWords[Pick(0, 8)];
     }
 
@@ -315,7 +320,8 @@ private:
                     // Objects of the program hide before they leave a window; see the removal test below.
                     if (!variety_.removeVisible) g->SetVisible(false);
                     window_->RemoveObject(g);
-                    Note(std::string("RemoveObject ") + (variety_.removeVisible ? "" : "after hiding ") + who);
+                    Note(std::string("RemoveObject ") + (variety_.removeVisible ? "" : "after hiding ") +
+                         who);
                 } else {
                     Note("AddObject again " + who);
                     window_->AddObject(g);
@@ -351,14 +357,16 @@ private:
             if (!OGraph::IsAlive(e.source)) return "the display list holds a released object";
             if (std::find(expected.begin(), expected.end(), e.source) == expected.end())
                 return "the display list holds " + Describe(e.source) + ", which is not on screen";
-            if (e.depth != e.source->absZ) return "the display entry of " + Describe(e.source) + " has a stale depth";
+            if (e.depth != e.source->absZ)
+                return "the display entry of " + Describe(e.source) + " has a stale depth";
             if (OGraph::IsAlive(e.top) && e.order != e.top->order)
                 return "the display entry of " + Describe(e.source) + " has a stale order number";
         }
         for (const OGraph* g : expected) {
             OGraphNotify key;
             key.source = const_cast<OGraph*>(g);
-            if (!window_->display.contains(key)) return Describe(g) + " is on screen but not in the display list";
+            if (!window_->display.contains(key))
+                return Describe(g) + " is on screen but not in the display list";
         }
         return {};
     }
@@ -371,17 +379,20 @@ private:
         for (int y = 0; y < kClientH; ++y)
             if (const int x = FirstDifference(now, repaint, y); x >= 0) {
                 std::ostringstream s;
-                s << "pixel (" << x << ',' << y << ") is " << std::hex << At(now, x, y) << " after the redraw but "
-                  << At(repaint, x, y) << " in a full repaint";
+                s << "pixel (" << x << ',' << y << ") is " << std::hex << At(now, x, y)
+                  << " after the redraw but " << At(repaint, x, y) << " in a full repaint";
                 return s.str();
             }
 
         const std::vector<hl::PresentRecord> presents = hl::PresentLog();
         for (int y = 0; y < kClientH; ++y)
-            for (int x = FirstDifference(now, previous_, y); x >= 0; x = x + 1 < kClientW ? FirstDifference(now, previous_, y, x + 1) : -1) {
-                const bool presented = std::any_of(presents.begin(), presents.end(), [&](const hl::PresentRecord& p) {
-                    return p.window == window_->systemWindow && x >= p.x && x < p.x + p.w && y >= p.y && y < p.y + p.h;
-                });
+            for (int x = FirstDifference(now, previous_, y); x >= 0;
+                 x = x + 1 < kClientW ? FirstDifference(now, previous_, y, x + 1) : -1) {
+                const bool presented =
+                    std::any_of(presents.begin(), presents.end(), [&](const hl::PresentRecord& p) {
+                        return p.window == window_->systemWindow && x >= p.x && x < p.x + p.w && y >= p.y &&
+                               y < p.y + p.h;
+                    });
                 if (!presented) {
                     std::ostringstream s;
                     s << "pixel (" << x << ',' << y << ") changed but lies in no presented rectangle";
@@ -407,7 +418,8 @@ private:
             s << '\n';
         }
         s << "presented this frame:";
-        for (const hl::PresentRecord& p : hl::PresentLog()) s << " (" << p.x << ',' << p.y << ' ' << p.w << 'x' << p.h << ')';
+        for (const hl::PresentRecord& p : hl::PresentLog())
+            s << " (" << p.x << ',' << p.y << ' ' << p.w << 'x' << p.h << ')';
         s << '\n';
         return s.str();
     }
@@ -587,8 +599,10 @@ TEST_F(RedrawFault, AClipOrGroupAtANegativeHalfDrawsAndClearsEveryRow) {
         OBitmap* child = Solid(0, 0, 20, 10);
         window->RemoveObject(child);
         OGraph* holder = group ? static_cast<OGraph*>(new OGroup) : new OClip;
-        if (group) static_cast<OGroup*>(holder)->AddChild(child);
-        else static_cast<OClip*>(holder)->AddChild(child);
+        if (group)
+            static_cast<OGroup*>(holder)->AddChild(child);
+        else
+            static_cast<OClip*>(holder)->AddChild(child);
         holder->SetPosition(10, -2.5f, 0);
         window->AddObject(holder);
         window->Redraw();

@@ -33,7 +33,9 @@ public:
     }
     void InputUp(int code, int x, int y) override { Log("up" + std::to_string(code), x, y); }
     void CharInput(std::uint8_t ch) override { *log_ += name_ + " char " + std::to_string(ch) + ";"; }
-    void CaptureChanged(OWindowControl* holder) override { *log_ += name_ + " capture " + Name(holder) + ";"; }
+    void CaptureChanged(OWindowControl* holder) override {
+        *log_ += name_ + " capture " + Name(holder) + ";";
+    }
     void FocusChanged(OWindowControl* holder) override { *log_ += name_ + " focus " + Name(holder) + ";"; }
     void Tick(std::uint32_t) override {}
     void Draw(ORECT*) override {}
@@ -144,7 +146,10 @@ TEST_F(Routing, TabWalksTheFocusableControlsWithoutWrappingAround) {
     const char* expected[] = {"A", "C", "none", "A"};
     for (const char* name : expected) {
         window->KeyDown(9, 0, 0);
-        const std::string holder = window->focus ? (window->focus == a ? "A" : window->focus == c ? "C" : "?") : "none";
+        const std::string holder = window->focus ? (window->focus == a   ? "A"
+                                                    : window->focus == c ? "C"
+                                                                         : "?")
+                                                 : "none";
         EXPECT_EQ(holder, name);
     }
 }

@@ -29,7 +29,9 @@ TEST_P(DirtyRects, StayFreeOfOverlaps) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DirtyRects,
     ::testing::Values(
-        DirtyCase{"overlapCorner", {{0, 0, 10, 10}, {5, 5, 15, 15}}, {{0, 0, 10, 10}, {10, 5, 15, 15}, {5, 10, 10, 15}}},
+        DirtyCase{"overlapCorner",
+                  {{0, 0, 10, 10}, {5, 5, 15, 15}},
+                  {{0, 0, 10, 10}, {10, 5, 15, 15}, {5, 10, 10, 15}}},
         DirtyCase{"same", {{0, 0, 10, 10}, {0, 0, 10, 10}}, {{0, 0, 10, 10}}},
         DirtyCase{"covered", {{0, 0, 10, 10}, {2, 2, 8, 8}}, {{0, 0, 10, 10}}},
         DirtyCase{"disjoint", {{0, 0, 10, 10}, {10, 0, 20, 10}}, {{0, 0, 10, 10}, {10, 0, 20, 10}}},
@@ -139,9 +141,9 @@ TEST_F(Scene, NoticesOfObjectsNeverOnScreenMergeAway) {
 }
 
 TEST_F(Scene, DrawingOrderIsDepthThenOrderNumber) {
-    auto* back = new Box(0, 0, 50, 50, 0x111111, 5);      // further back, added last
+    auto* back = new Box(0, 0, 50, 50, 0x111111, 5);  // further back, added last
     auto* first = new Box(10, 0, 50, 50, 0x222222, 0);
-    auto* second = new Box(20, 0, 50, 50, 0x333333, 0);   // same depth, added later: on top
+    auto* second = new Box(20, 0, 50, 50, 0x333333, 0);  // same depth, added later: on top
     window->AddObject(first);
     window->AddObject(second);
     window->AddObject(back);
@@ -151,7 +153,6 @@ TEST_F(Scene, DrawingOrderIsDepthThenOrderNumber) {
     EXPECT_EQ(BufferPixel(window, 25, 5), 0x333333u);
     EXPECT_EQ(BufferPixel(window, 65, 5), 0x333333u);
     EXPECT_EQ(back->order, 3);
-
 }
 
 // A control that paints itself in one colour.

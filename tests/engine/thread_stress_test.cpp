@@ -73,7 +73,8 @@ protected:
         } else {
             auto* b = new OBitmap;
             b->MakeBlank(static_cast<float>(Pick(2, 30)), static_cast<float>(Pick(2, 30)));
-            std::fill(b->pixels, b->pixels + b->stride * static_cast<std::size_t>(b->h), std::uint8_t(Pick(1, 255)));
+            std::fill(b->pixels, b->pixels + b->stride * static_cast<std::size_t>(b->h),
+                      std::uint8_t(Pick(1, 255)));
             g = b;
         }
         if (!g) return nullptr;
@@ -110,7 +111,9 @@ TEST_F(ThreadStress, FrameThreadAndUserInterfaceThreadShareWindowsAndObjects) {
             } else if (!objects.empty()) {
                 OGraph* g = objects[static_cast<std::size_t>(Pick(0, static_cast<int>(objects.size()) - 1))];
                 switch (op) {
-                    case 2: OGraph::Destroy(g); break;
+                    case 2:
+                        OGraph::Destroy(g);
+                        break;
                     default:
                         g->SetVisible(!g->visible);
                         g->SetTransparency(static_cast<std::uint32_t>(Pick(0, 255)));

@@ -17,7 +17,10 @@ public:
     void Tick(std::uint32_t now) override {
         ticks.fetch_add(1);
         // The pass holds the engine lock for the whole tick: another thread cannot take it now.
-        std::thread other([this] { lockedOut = !EngineLock().try_lock(); if (!lockedOut) EngineLock().unlock(); });
+        std::thread other([this] {
+            lockedOut = !EngineLock().try_lock();
+            if (!lockedOut) EngineLock().unlock();
+        });
         other.join();
         OWindow::Tick(now);
     }
@@ -40,7 +43,8 @@ TEST_F(FrameThread, TheHostStartsItAndItTicksUnderTheLock) {
     ASSERT_TRUE(window->Create());
     // The idle thread waits a second between passes, but a window entering the roster wakes it.
     const auto start = std::chrono::steady_clock::now();
-    while (window->ticks < 5 && std::chrono::steady_clock::now() < start + 2s) std::this_thread::sleep_for(2ms);
+    while (window->ticks < 5 && std::chrono::steady_clock::now() < start + 2s)
+        std::this_thread::sleep_for(2ms);
     EXPECT_GE(window->ticks.load(), 5);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 700ms);
     EXPECT_TRUE(window->lockedOut);
@@ -78,7 +82,10 @@ TEST(EngineLockTest, IsRecursiveAndExcludesOtherThreads) {
     {
         OEngineLock inner;  // the same thread takes it again
         bool other = true;
-        std::thread([&] { other = EngineLock().try_lock(); if (other) EngineLock().unlock(); }).join();
+        std::thread([&] {
+            other = EngineLock().try_lock();
+            if (other) EngineLock().unlock();
+        }).join();
         EXPECT_FALSE(other);
     }
 }

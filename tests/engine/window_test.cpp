@@ -1,4 +1,5 @@
-// Engine window: creation sizes and back buffer, placement, frame pacing, modality, closing and the event table.
+// Engine window: creation sizes and back buffer, placement, frame pacing, modality, closing and the event
+// table.
 #include <string>
 
 #include "EngineTest.h"
@@ -33,10 +34,10 @@ TEST_P(WindowSizes, ClientAreaFollowsTheFrameOfTheStyle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, WindowSizes,
-                         ::testing::Values(SizeCase{7, 800, 600, 794, 594},   // dialog frame
-                                           SizeCase{3, 400, 400, 400, 400},   // borderless
-                                           SizeCase{1, 0, 0, 1024, 768},      // 0 = the screen's size
-                                           SizeCase{6, 300, 200, 296, 176})); // title bar, thin border
+                         ::testing::Values(SizeCase{7, 800, 600, 794, 594},    // dialog frame
+                                           SizeCase{3, 400, 400, 400, 400},    // borderless
+                                           SizeCase{1, 0, 0, 1024, 768},       // 0 = the screen's size
+                                           SizeCase{6, 300, 200, 296, 176}));  // title bar, thin border
 
 TEST_F(EngineTest, NewWindowHasItsCaptionBackBufferAndState) {
     CreationSettings().backgroundColour = 0xFFC0C0;  // red C0, green C0, blue FF
@@ -236,7 +237,9 @@ TEST_F(EngineTest, DestroyedWindowDisposesOfItselfOrQuits) {
 class Recorder : public OWindow {
 public:
     using OWindow::OWindow;
-    void MouseMoved(int x, int y) override { log += "move " + std::to_string(x) + "," + std::to_string(y) + ";"; }
+    void MouseMoved(int x, int y) override {
+        log += "move " + std::to_string(x) + "," + std::to_string(y) + ";";
+    }
     void KeyDown(int c, int x, int y) override { Add("down", c, x, y); }
     void KeyUp(int c, int x, int y) override { Add("up", c, x, y); }
     void Char(std::uint8_t ch) override { log += "char " + std::to_string(ch) + ";"; }
@@ -245,7 +248,8 @@ public:
 
 private:
     void Add(const char* what, int c, int x, int y) {
-        log += std::string(what) + " " + std::to_string(c) + " " + std::to_string(x) + "," + std::to_string(y) + ";";
+        log += std::string(what) + " " + std::to_string(c) + " " + std::to_string(x) + "," +
+               std::to_string(y) + ";";
     }
 };
 

@@ -12,70 +12,72 @@
 namespace {
 
 struct GwsimRun {
-  int exitCode;
-  std::vector<std::string> lines;
+    int exitCode;
+    std::vector<std::string> lines;
 };
 
 GwsimRun RunGwsim(const std::string& arguments) {
-  const std::string command = std::string(GWSIM_PATH) + " " + arguments + " 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  GwsimRun run{-1, {}};
-  if (pipe == nullptr) return run;
-  std::string text;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-  const int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-    run.lines.push_back(text.substr(start, end - start));
-  }
-  return run;
+    const std::string command = std::string(GWSIM_PATH) + " " + arguments + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    GwsimRun run{-1, {}};
+    if (pipe == nullptr) return run;
+    std::string text;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        run.lines.push_back(text.substr(start, end - start));
+    }
+    return run;
 }
 
 bool Has(const std::string& line, const std::string& part) { return line.find(part) != std::string::npos; }
 
 TEST(Gwsim, FirstLineHoldsTheLevelAsStartedAndThePlayfield) {
-  const GwsimRun run = RunGwsim("--level 1 --seed 5 --ticks 3");
-  ASSERT_EQ(run.exitCode, 0);
-  ASSERT_EQ(run.lines.size(), 4u);
-  const std::string& first = run.lines[0];
-  EXPECT_EQ(first.rfind("{\"tick\":0,\"now\":1000,\"cursor\":[397,250],\"level\":1,\"colours\":2,", 0), 0u) << first;
-  EXPECT_TRUE(Has(first, "\"atoms_per_colour\":3,\"elapsed\":0,\"finished\":false,\"closed\":0,"));
-  EXPECT_TRUE(Has(first, "\"playfield\":[7,10,787,490],\"atom_size\":[20,20]"));
-  EXPECT_TRUE(Has(first, "\"vwalls\":[[392,10,10,480,390,218,14,64,true,0]],\"hwalls\":[]"));
-  EXPECT_TRUE(Has(first, "\"rooms\":[[7,10,397,490,[[\"v\",0]],0,0,false]]"));
-  EXPECT_TRUE(Has(first, "\"atoms\":[[137,130,"));
-  EXPECT_FALSE(Has(run.lines[1], "\"playfield\""));
-  EXPECT_TRUE(Has(run.lines[1], "{\"tick\":1,\"now\":1025,"));
-  EXPECT_TRUE(Has(run.lines[3], "\"elapsed\":50,"));  // the first tick adds nothing
-  EXPECT_TRUE(Has(run.lines[1], "\"last_cursor\":[397,250]"));
+    const GwsimRun run = RunGwsim("--level 1 --seed 5 --ticks 3");
+    ASSERT_EQ(run.exitCode, 0);
+    ASSERT_EQ(run.lines.size(), 4u);
+    const std::string& first = run.lines[0];
+    EXPECT_EQ(first.rfind("{\"tick\":0,\"now\":1000,\"cursor\":[397,250],\"level\":1,\"colours\":2,", 0), 0u)
+        << first;
+    EXPECT_TRUE(Has(first, "\"atoms_per_colour\":3,\"elapsed\":0,\"finished\":false,\"closed\":0,"));
+    EXPECT_TRUE(Has(first, "\"playfield\":[7,10,787,490],\"atom_size\":[20,20]"));
+    EXPECT_TRUE(Has(first, "\"vwalls\":[[392,10,10,480,390,218,14,64,true,0]],\"hwalls\":[]"));
+    EXPECT_TRUE(Has(first, "\"rooms\":[[7,10,397,490,[[\"v\",0]],0,0,false]]"));
+    EXPECT_TRUE(Has(first, "\"atoms\":[[137,130,"));
+    EXPECT_FALSE(Has(run.lines[1], "\"playfield\""));
+    EXPECT_TRUE(Has(run.lines[1], "{\"tick\":1,\"now\":1025,"));
+    EXPECT_TRUE(Has(run.lines[3], "\"elapsed\":50,"));  // the first tick adds nothing
+    EXPECT_TRUE(Has(run.lines[1], "\"last_cursor\":[397,250]"));
 }
 
 TEST(Gwsim, SameSeedSameRunAndTheCursorFileMovesTheHoles) {
-  const auto folder = std::filesystem::temp_directory_path() / "gw_gwsim_test";
-  std::filesystem::create_directories(folder);
-  const auto cursorFile = (folder / "cursor.txt").string();
-  std::ofstream(cursorFile) << "2 397 100\n\n5 397 900\n";
+    const auto folder = std::filesystem::temp_directory_path() / "gw_gwsim_test";
+    std::filesystem::create_directories(folder);
+    const auto cursorFile = (folder / "cursor.txt").string();
+    std::ofstream(cursorFile) << "2 397 100\n\n5 397 900\n";
 
-  const GwsimRun a = RunGwsim("--level 10 --seed 9 --ticks 6 --cursor " + cursorFile);
-  const GwsimRun b = RunGwsim("--level 10 --seed 9 --ticks 6 --cursor " + cursorFile);
-  ASSERT_EQ(a.exitCode, 0);
-  EXPECT_EQ(a.lines, b.lines);
-  ASSERT_EQ(a.lines.size(), 7u);
-  EXPECT_TRUE(Has(a.lines[1], "\"cursor\":[397,250]"));
-  EXPECT_TRUE(Has(a.lines[2], "\"cursor\":[397,100],"));
-  EXPECT_TRUE(Has(a.lines[2], "\"vwalls\":[[392,10,10,480,390,68,14,64,true,0]]"));
-  EXPECT_TRUE(Has(a.lines[5], "\"vwalls\":[[392,10,10,480,390,426,14,64,true,0]]"));
-  std::filesystem::remove_all(folder);
+    const GwsimRun a = RunGwsim("--level 10 --seed 9 --ticks 6 --cursor " + cursorFile);
+    const GwsimRun b = RunGwsim("--level 10 --seed 9 --ticks 6 --cursor " + cursorFile);
+    ASSERT_EQ(a.exitCode, 0);
+    EXPECT_EQ(a.lines, b.lines);
+    ASSERT_EQ(a.lines.size(), 7u);
+    EXPECT_TRUE(Has(a.lines[1], "\"cursor\":[397,250]"));
+    EXPECT_TRUE(Has(a.lines[2], "\"cursor\":[397,100],"));
+    EXPECT_TRUE(Has(a.lines[2], "\"vwalls\":[[392,10,10,480,390,68,14,64,true,0]]"));
+    EXPECT_TRUE(Has(a.lines[5], "\"vwalls\":[[392,10,10,480,390,426,14,64,true,0]]"));
+    std::filesystem::remove_all(folder);
 }
 
 TEST(Gwsim, BadArgumentsExitWithTwo) {
-  for (const char* arguments : {"", "--level 1 --seed 1", "--level 0 --seed 1 --ticks 1", "--level 11 --seed 1 --ticks 1",
-                                "--level 1 --seed x --ticks 1", "--level 1 --seed 1 --ticks -1",
-                                "--level 1 --seed 1 --ticks 1 --bogus 3", "--level 1 --seed 1 --ticks",
-                                "--level 1 --seed 1 --ticks 1 --cursor /nonexistent/cursor.txt"}) {
-    EXPECT_EQ(RunGwsim(arguments).exitCode, 2) << arguments;
-  }
+    for (const char* arguments :
+         {"", "--level 1 --seed 1", "--level 0 --seed 1 --ticks 1", "--level 11 --seed 1 --ticks 1",
+          "--level 1 --seed x --ticks 1", "--level 1 --seed 1 --ticks -1",
+          "--level 1 --seed 1 --ticks 1 --bogus 3", "--level 1 --seed 1 --ticks",
+          "--level 1 --seed 1 --ticks 1 --cursor /nonexistent/cursor.txt"}) {
+        EXPECT_EQ(RunGwsim(arguments).exitCode, 2) << arguments;
+    }
 }
 
 }  // namespace

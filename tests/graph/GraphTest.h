@@ -25,38 +25,38 @@ using gwtest::Notice;
 using LogWindow = gwtest::NoticeWindow;
 
 class GraphTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    gwtest::ResetHeadless();
-    CreationSettings() = OCreationSettings{};
-    CreationSettings().styleFlags = 1;  // borderless: the client area is the requested size
-    CreationSettings().requestedWidth = 400;
-    CreationSettings().requestedHeight = 300;
-    CreationSettings().backgroundColour = 0x000000;
-    window = new LogWindow(nullptr);
-    ASSERT_EQ(window->errorCode, 0);
-    ASSERT_TRUE(window->Create());
-  }
-  void TearDown() override { gwtest::DisposeAllWindows(); }
+protected:
+    void SetUp() override {
+        gwtest::ResetHeadless();
+        CreationSettings() = OCreationSettings{};
+        CreationSettings().styleFlags = 1;  // borderless: the client area is the requested size
+        CreationSettings().requestedWidth = 400;
+        CreationSettings().requestedHeight = 300;
+        CreationSettings().backgroundColour = 0x000000;
+        window = new LogWindow(nullptr);
+        ASSERT_EQ(window->errorCode, 0);
+        ASSERT_TRUE(window->Create());
+    }
+    void TearDown() override { gwtest::DisposeAllWindows(); }
 
-  // 0x00RRGGBB of a back-buffer pixel.
-  std::uint32_t Pixel(int x, int y) const { return gwtest::BufferPixel(window, x, y); }
+    // 0x00RRGGBB of a back-buffer pixel.
+    std::uint32_t Pixel(int x, int y) const { return gwtest::BufferPixel(window, x, y); }
 
-  LogWindow* window = nullptr;
+    LogWindow* window = nullptr;
 };
 
 // A solid 24-bit image of one colour.
 inline gw::clipfile::Image Solid(int w, int h, std::uint32_t rgb, std::uint32_t key = 0xFF00FF) {
-  gw::clipfile::Image image = gw::clipfile::Image::Make24(w, h, key);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) image.setPixel(x, y, rgb);
-  return image;
+    gw::clipfile::Image image = gw::clipfile::Image::Make24(w, h, key);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) image.setPixel(x, y, rgb);
+    return image;
 }
 
 // The bytes of a clip file as a stream, for LoadStream.
 inline std::istringstream ClipStream(const gw::clipfile::Clip& clip) {
-  const std::vector<std::uint8_t> bytes = gw::clipfile::WriteClip(clip);
-  return std::istringstream(std::string(bytes.begin(), bytes.end()));
+    const std::vector<std::uint8_t> bytes = gw::clipfile::WriteClip(clip);
+    return std::istringstream(std::string(bytes.begin(), bytes.end()));
 }
 
 }  // namespace graphtest

@@ -92,7 +92,8 @@ protected:
         headless::DispatchPending();
     }
     static void ClickOn(OWindow* w, const OGraph* control) {
-        Click(w, static_cast<int>(control->absX + control->w / 2), static_cast<int>(control->absY + control->h / 2));
+        Click(w, static_cast<int>(control->absX + control->w / 2),
+              static_cast<int>(control->absY + control->h / 2));
     }
     static void Key(OWindow* w, int virtualKey) { gwtest::KeyStroke(w, virtualKey); }
 

@@ -15,8 +15,10 @@ class ConfirmTest : public PlayTest {
 protected:
     template <class Dialog>
     Dialog* Open(OGameWindow* game) {
-        if constexpr (std::is_same_v<Dialog, OWndExit>) game->OpenQuitDialog();
-        else game->OpenNewLevelDialog();
+        if constexpr (std::is_same_v<Dialog, OWndExit>)
+            game->OpenQuitDialog();
+        else
+            game->OpenNewLevelDialog();
         auto* dialog = Newest<Dialog>();
         EXPECT_NE(dialog, nullptr);
         return dialog;

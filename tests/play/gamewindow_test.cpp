@@ -62,7 +62,8 @@ TEST_F(GameWindowTest, LayoutFollowsTheClientAreaOfTheDialogFrame) {
     EXPECT_EQ(c->absX, 794 - c->w - 2);
     EXPECT_EQ(game->minimiseButton->absX, c->absX - game->minimiseButton->w - 2);
     EXPECT_EQ(game->helpButton->absX, game->minimiseButton->absX - game->helpButton->w - 2);
-    for (const OButton* b : {game->closeButton, game->minimiseButton, game->helpButton}) EXPECT_EQ(b->absY, 0);
+    for (const OButton* b : {game->closeButton, game->minimiseButton, game->helpButton})
+        EXPECT_EQ(b->absY, 0);
     const OButton* row[] = {game->newButton, game->levelsButton, game->moreButton, game->exitButton};
     EXPECT_EQ(row[0]->absX, 5);
     EXPECT_EQ(row[0]->absY, 594 - row[0]->h - 10);
@@ -95,7 +96,8 @@ TEST_F(GameWindowTest, LayoutFollowsTheClientAreaOfTheDialogFrame) {
     // The top 16 pixels drag the window except where a button is.
     EXPECT_EQ(headless::HitTest(game->systemWindow, 400, 5), gw::platform::Reply::Caption);
     EXPECT_EQ(headless::HitTest(game->systemWindow, 400, 16), gw::platform::Reply::Default);
-    EXPECT_EQ(headless::HitTest(game->systemWindow, static_cast<int>(c->absX + 2), 5), gw::platform::Reply::Default);
+    EXPECT_EQ(headless::HitTest(game->systemWindow, static_cast<int>(c->absX + 2), 5),
+              gw::platform::Reply::Default);
 
     // Level 1: one vertical wall (bar and hole) and six atoms; four frame bars.
     EXPECT_EQ(game->Game()->field.atoms.size(), 6u);
@@ -138,7 +140,8 @@ TEST_F(GameWindowTest, ProgressIsLoadedFromTheStateFolder) {
     saved.bestTimes[6] = 30;
     ASSERT_TRUE(gw::game::SaveProgress(StateFile().string(), saved));
     OGameWindow* game = MakeGame();
-    EXPECT_EQ(std::filesystem::path(game->StatePath()), StateFile());  // as paths: separators differ by system
+    EXPECT_EQ(std::filesystem::path(game->StatePath()),
+              StateFile());  // as paths: separators differ by system
     EXPECT_EQ(game->State()->level, 7);
     EXPECT_FALSE(game->State()->soundOn);
     EXPECT_EQ(game->State()->bestTimes[6], 30);
@@ -191,7 +194,8 @@ TEST_F(GameWindowTest, MoreOpensTheCataloguePageFillingTheScreen) {
     ClickOn(game, game->moreButton);
     const auto opens = headless::ShellOpens();
     ASSERT_EQ(opens.size(), 1u);
-    EXPECT_EQ(opens[0].target, std::string(gw::settings::kSiteUrl) + "/cgi-bin/screen.pl/games.shtml?r=gw&c=b");
+    EXPECT_EQ(opens[0].target,
+              std::string(gw::settings::kSiteUrl) + "/cgi-bin/screen.pl/games.shtml?r=gw&c=b");
     EXPECT_TRUE(opens[0].maximised);
     EXPECT_FALSE(game->disabled);
 }
@@ -204,7 +208,9 @@ TEST_F(GameWindowTest, ExitAndCloseOpenTheQuitDialog) {
         ASSERT_NE(quit, nullptr);
         EXPECT_EQ(quit->owner, game);
         EXPECT_TRUE(game->disabled);
-        EXPECT_EQ(headless::Info(quit->systemWindow).outer.right - headless::Info(quit->systemWindow).outer.left, 300);
+        EXPECT_EQ(
+            headless::Info(quit->systemWindow).outer.right - headless::Info(quit->systemWindow).outer.left,
+            300);
         ClickOn(quit, quit->noButton);
         EXPECT_EQ(Newest<OGameWindow>(), game);
         EXPECT_FALSE(game->disabled);
@@ -263,7 +269,8 @@ TEST_F(GameWindowTest, PendingDialogOpensOnAKeyOrAButtonPressAndTakesThatInput) 
         {"key", [](OGameWindow* g) { Key(g, 'A'); }},
         {"F1", [](OGameWindow* g) { Key(g, 0x70); }},
         {"button on New", [](OGameWindow* g) { ClickOn(g, g->newButton); }},
-        {"right button", [](OGameWindow* g) {
+        {"right button",
+         [](OGameWindow* g) {
              headless::ButtonDown(g->systemWindow, 2, 100, 100);
              headless::DispatchPending();
          }},
@@ -364,7 +371,8 @@ TEST_F(GameWindowTest, AFreshLevelStartsAtZeroWhileAPauseInsideALevelCounts) {
         void (*start)(OGameWindow*);
     };
     const Case cases[] = {
-        {"new-level Yes 15 s after a win", [](OGameWindow* g) {
+        {"new-level Yes 15 s after a win",
+         [](OGameWindow* g) {
              for (int i = 0; i < 125; ++i) Frame();
              Move(g, 310, 250);  // opens the pending dialog
              auto* dialog = Newest<OWndNewLevel>();
@@ -372,7 +380,8 @@ TEST_F(GameWindowTest, AFreshLevelStartsAtZeroWhileAPauseInsideALevelCounts) {
              Frame(15000);
              ClickOn(dialog, dialog->yesButton);
          }},
-        {"levels Ok after a minute", [](OGameWindow* g) {
+        {"levels Ok after a minute",
+         [](OGameWindow* g) {
              Key(g, 0x71);
              auto* levels = Newest<OWndOptions>();
              ASSERT_NE(levels, nullptr);

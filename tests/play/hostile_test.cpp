@@ -24,10 +24,18 @@ protected:
         const fs::path target = folder_ / "data" / name;
         fs::remove(target);
         switch (put) {
-            case Put::kClip: fs::copy_file(kHostile / (clip + ".clp"), target); break;
-            case Put::kFolder: fs::create_directory(target); break;
-            case Put::kFifo: ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0); break;
-            case Put::kEndlessDevice: fs::create_symlink("/dev/zero", target); break;
+            case Put::kClip:
+                fs::copy_file(kHostile / (clip + ".clp"), target);
+                break;
+            case Put::kFolder:
+                fs::create_directory(target);
+                break;
+            case Put::kFifo:
+                ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
+                break;
+            case Put::kEndlessDevice:
+                fs::create_symlink("/dev/zero", target);
+                break;
             case Put::kOversized:
                 // Sparse: one byte past the cap costs no disk.
                 { std::ofstream(target.string()).put('\x89'); }
@@ -52,8 +60,8 @@ protected:
 
 TEST_F(HostileTest, ClipsThatReleaseThemselvesLeaveNoDanglingHolder) {
     // Level 1 has one vertical wall of variant 1: its bar and hole, and atoms of colours 1 and 2.
-    const char* targets[] = {"CLP/Logo1.clp", "CLP/Logo2.clp", "CLP/Logo3.clp", "SKINS/1.clp", "SKINS/v1.clp",
-                             "SKINS/vHole1.clp"};
+    const char* targets[] = {"CLP/Logo1.clp", "CLP/Logo2.clp", "CLP/Logo3.clp",
+                             "SKINS/1.clp",   "SKINS/v1.clp",  "SKINS/vHole1.clp"};
     for (const char* clip : {"release-at-once", "release-later"}) {
         for (const char* target : targets) {
             SCOPED_TRACE(std::string(clip) + " as " + target);
@@ -99,7 +107,8 @@ TEST_F(HostileTest, UnplayableOrUnreadableDataFilesEndWithTheClipMessage) {
         {"SKINS/3.clp", Put::kOversized, "", false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + " replaced by " + (c.put == Put::kClip ? c.clip : "a hostile file"));
+        SCOPED_TRACE(std::string(c.name) + " replaced by " +
+                     (c.put == Put::kClip ? c.clip : "a hostile file"));
         Replace(c.name, c.put, c.clip);
         headless::ClearRecords();
         IntroFadeCounter() = 255;

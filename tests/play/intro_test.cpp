@@ -83,7 +83,8 @@ TEST_F(IntroTest, AnyKeyOrButtonEndsItAndAnUnplacedMiddlePieceIsReleased) {
     const Case cases[] = {
         {"key", [](OWindow* w) { Key(w, 'Q'); }},
         {"left button", [](OWindow* w) { Click(w, 200, 200); }},
-        {"right button", [](OWindow* w) {
+        {"right button",
+         [](OWindow* w) {
              headless::ButtonDown(w->systemWindow, 2, 10, 10);
              headless::DispatchPending();
          }},

@@ -30,7 +30,8 @@ W* WaitFor(const std::function<W*()>& found, int seconds = 5) {
 template <class W>
 W* LiveOf() {
     for (OWindow* w : LiveWindows())
-        if (auto* found = dynamic_cast<W*>(w); found && RosterContains(found) && !found->closeRequest) return found;
+        if (auto* found = dynamic_cast<W*>(w); found && RosterContains(found) && !found->closeRequest)
+            return found;
     return nullptr;
 }
 
@@ -122,7 +123,9 @@ TEST_P(LoopTest, ProgramRunsFromIntroToExitPageOnTheRealLoop) {
 }
 
 INSTANTIATE_TEST_SUITE_P(IntroEnd, LoopTest, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "ByKey" : "ByItself"; });
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "ByKey" : "ByItself";
+                         });
 
 }  // namespace
 }  // namespace playtest

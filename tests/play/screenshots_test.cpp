@@ -26,11 +26,13 @@ struct ScreenImage {
 
     int width = 1024;
     int height = 768;
-    std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, kDesktop);
+    std::vector<std::uint32_t> pixels =
+        std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, kDesktop);
 
     std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
     void Put(int x, int y, std::uint32_t colour) {
-        if (x >= 0 && y >= 0 && x < width && y < height) pixels[static_cast<std::size_t>(y) * width + x] = colour;
+        if (x >= 0 && y >= 0 && x < width && y < height)
+            pixels[static_cast<std::size_t>(y) * width + x] = colour;
     }
 };
 
@@ -131,7 +133,8 @@ protected:
     // does far from the hole: false while the hole's gap is shown, true once the hole is hidden.
     static bool HoleShowsBar(OGameWindow* game, const Body* hole, const Body* bar, float farX) {
         for (int y = static_cast<int>(bar->Y()); y < static_cast<int>(bar->Y() + bar->Height()); ++y)
-            for (int x = static_cast<int>(hole->X()) + 1; x < static_cast<int>(hole->X() + hole->Width()) - 1; ++x)
+            for (int x = static_cast<int>(hole->X()) + 1; x < static_cast<int>(hole->X() + hole->Width()) - 1;
+                 ++x)
                 if (headless::ScreenPixel(game->systemWindow, x, y) !=
                     headless::ScreenPixel(game->systemWindow, static_cast<int>(farX), y))
                     return false;
@@ -146,7 +149,8 @@ protected:
     }
 
     // Checks that `dialog` is presented in front of the game, centred on it, with both buttons drawn.
-    static void ExpectDrawnOverGame(OGameWindow* game, OWindow* dialog, const OButton* yes, const OButton* no) {
+    static void ExpectDrawnOverGame(OGameWindow* game, OWindow* dialog, const OButton* yes,
+                                    const OButton* no) {
         ASSERT_EQ(headless::StackingOrder().front(), dialog->systemWindow);
         const headless::WindowInfo g = headless::Info(game->systemWindow);
         const headless::WindowInfo d = headless::Info(dialog->systemWindow);
@@ -164,8 +168,10 @@ protected:
             ASSERT_GT(area, 0);
             EXPECT_GT(PixelsUnlike(screen, dialog, button, BackgroundOf(dialog)), area / 2);
             const ClientOrigin origin = ClientOriginOf(dialog);
-            const int cx = static_cast<int>(button->absX + button->w / 2), cy = static_cast<int>(button->absY + button->h / 2);
-            EXPECT_EQ(screen.At(origin.x + cx, origin.y + cy), headless::ScreenPixel(dialog->systemWindow, cx, cy));
+            const int cx = static_cast<int>(button->absX + button->w / 2),
+                      cy = static_cast<int>(button->absY + button->h / 2);
+            EXPECT_EQ(screen.At(origin.x + cx, origin.y + cy),
+                      headless::ScreenPixel(dialog->systemWindow, cx, cy));
         }
     }
 };
@@ -250,7 +256,8 @@ TEST_F(ScreenshotTest, IntroShowsItsLogo) {
     ASSERT_EQ(Newest<OWndIntro>(), intro);
     // The middle of the window, where the pieces met, is not the bare background.
     int unlike = 0;
-    for (int x = 100; x < 300; ++x) unlike += headless::ScreenPixel(intro->systemWindow, x, 200) != BackgroundOf(intro);
+    for (int x = 100; x < 300; ++x)
+        unlike += headless::ScreenPixel(intro->systemWindow, x, 200) != BackgroundOf(intro);
     EXPECT_GT(unlike, 20);
     SaveScreenshot("intro.png");
 }

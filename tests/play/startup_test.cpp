@@ -103,8 +103,10 @@ TEST_F(StartupTest, IntroEndedByAKeyOrClosedFromOutsideGoesOnToTheGame) {
         OStartup startup;
         ASSERT_TRUE(startup.Begin());
         Frame(40);
-        if (fromOutside) headless::DestroyRequest(startup.intro->systemWindow);
-        else headless::KeyDown(startup.intro->systemWindow, ' ');
+        if (fromOutside)
+            headless::DestroyRequest(startup.intro->systemWindow);
+        else
+            headless::KeyDown(startup.intro->systemWindow, ' ');
         ASSERT_TRUE(After(startup));
         EXPECT_EQ(startup.stage, OStartup::kGame);
         ASSERT_NE(startup.game, nullptr);
@@ -154,9 +156,9 @@ TEST_F(StartupTest, GameClosedFromOutsideSavesProgressAndQuitsAsYesDoes) {
 TEST_F(StartupTest, FailuresEndTheProgramWithoutTheExitPage) {
     struct Case {
         const char* name;
-        const char* missing;     // data file removed, or null
-        bool noWindows;          // the system cannot make windows
-        bool failsInBegin;       // the intro fails (else the game window)
+        const char* missing;  // data file removed, or null
+        bool noWindows;       // the system cannot make windows
+        bool failsInBegin;    // the intro fails (else the game window)
         int exitCode;
         bool messageBox;
     };
@@ -234,7 +236,6 @@ TEST_F(StartupTest, UnreadableProgressIsToldOnceAndNeverOverwritten) {
     EXPECT_EQ(told[0], "Your progress could not be read, so it will not be saved. | before the quit");
     EXPECT_TRUE(fs::is_directory(StateFile() / "inside"));
 }
-
 
 // A store handed over by a host that may not wait: its saves finish only when the test says, so the
 // program must not wait for them and must tell the outcome once they have settled.

@@ -116,10 +116,14 @@ TEST_F(WinSaveTest, FramesGoOnWhileTheWinIsSaved) {
         double worst = 0;
         for (std::size_t i = 1; i < game->ticks.size(); ++i) {
             if (game->ticks[i] < sorted) continue;
-            worst = std::max(worst, std::chrono::duration<double, std::milli>(game->ticks[i] - game->ticks[i - 1]).count());
+            worst = std::max(
+                worst,
+                std::chrono::duration<double, std::milli>(game->ticks[i] - game->ticks[i - 1]).count());
         }
         RecordProperty("worst_frame_interval_ms", std::to_string(worst));
-        RecordProperty("save_ms", std::to_string(std::chrono::duration<double, std::milli>(slow.ended - slow.begun).count()));
+        RecordProperty(
+            "save_ms",
+            std::to_string(std::chrono::duration<double, std::milli>(slow.ended - slow.begun).count()));
         std::printf("worst frame interval around the win: %.1f ms (save took %.1f ms)\n", worst,
                     std::chrono::duration<double, std::milli>(slow.ended - slow.begun).count());
     }

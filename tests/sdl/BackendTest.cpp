@@ -33,8 +33,8 @@ struct Recorder {
     static gp::Reply Handle(void* self, const gp::Event& e) {
         auto* r = static_cast<Recorder*>(self);
         if (e.kind == EventKind::HitTest) {
-            const bool inStrip = e.x >= r->dragStrip.left && e.x < r->dragStrip.right && e.y >= r->dragStrip.top &&
-                                 e.y < r->dragStrip.bottom;
+            const bool inStrip = e.x >= r->dragStrip.left && e.x < r->dragStrip.right &&
+                                 e.y >= r->dragStrip.top && e.y < r->dragStrip.bottom;
             return inStrip ? gp::Reply::Caption : gp::Reply::Default;
         }
         r->events.push_back(e);
@@ -257,7 +257,8 @@ TEST_F(SdlBackend, TheSleepingUiThreadWakesForWhatOtherThreadsLeaveIt) {
          [&] { return SurfaceRgb(w, 5, 5) == 0x020233u; }},
         {"a caption", [&] { gp::SetCaptionText(w, "Gatewarden", 19); },
          [&] { return std::strcmp(SDL_GetWindowTitle(w->sdl), "Gatewarden") == 0; }},
-        {"a close request", [&] { gp::PostCloseRequest(other); }, [&] { return !gp::SystemWindowExists(other); }},
+        {"a close request", [&] { gp::PostCloseRequest(other); },
+         [&] { return !gp::SystemWindowExists(other); }},
         {"a wake-up", [] { gp::WakeEventLoop(); }, [&] { return !b.wakePosted; }},
     };
     // The loop returns once what was left is carried out. Should it return first for anything else, the
@@ -308,7 +309,9 @@ TEST_F(SdlBackend, AHeldUpUiThreadKeepsTheQueueSmallAndLosesNoPixels) {
     PumpAll();
     for (int i = 0; i < 500; i += 37) {
         const int x = (i * 7) % 280, y = (i * 13) % 280;
-        EXPECT_EQ(SurfaceRgb(w, x + 4, y + 4), (Uint32((x + 1) & 0xFF) << 16) | (Uint32((y + 1) & 0xFF) << 8) | 0x33) << i;
+        EXPECT_EQ(SurfaceRgb(w, x + 4, y + 4),
+                  (Uint32((x + 1) & 0xFF) << 16) | (Uint32((y + 1) & 0xFF) << 8) | 0x33)
+            << i;
     }
     gp::DestroyBackBuffer(buffer);
 }
@@ -377,13 +380,13 @@ TEST_F(SdlBackend, InputArrivesInClientCoordinatesWithTheEngineCodes) {
     Push(Button(w, true, SDL_BUTTON_RIGHT, 4, 4));
     Push(Button(w, true, SDL_BUTTON_MIDDLE, 4, 4));
     Push(Button(w, true, SDL_BUTTON_X1, 4, 4));  // no engine code: dropped
-    Push(Motion(w, 1, 300));                      // over the frame: not the client's
+    Push(Motion(w, 1, 300));                     // over the frame: not the client's
     Push(Key(w, true, SDLK_F1, SDL_SCANCODE_F1));
     Push(Key(w, false, SDLK_F1, SDL_SCANCODE_F1));
     Push(Key(w, true, SDLK_F12, SDL_SCANCODE_F12));
     Push(Key(w, true, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE));
     Push(Key(w, true, SDLK_q, SDL_SCANCODE_Q, KMOD_LALT));  // a system key combination
-    Push(Text(w, "a\xC3\xA9\xE2\x82\xAC\xE4\xB8\xAD"));    // a é € and a character with no byte
+    Push(Text(w, "a\xC3\xA9\xE2\x82\xAC\xE4\xB8\xAD"));     // a é € and a character with no byte
     PumpAll();
 
     using K = EventKind;
@@ -584,7 +587,8 @@ TEST(SdlShell, TheDesktopOpenerReceivesTheAddressAsItsOnlyArgument) {
     ASSERT_NE(base, nullptr);
     const std::string here = std::filesystem::path(base).parent_path().parent_path().generic_string();
     SDL_free(base);
-    ASSERT_NE(std::filesystem::current_path().parent_path().generic_string(), here) << "run from another folder";
+    ASSERT_NE(std::filesystem::current_path().parent_path().generic_string(), here)
+        << "run from another folder";
     const Case cases[] = {
         {"https://results.example.org/cgi-bin/gameres.pl?e=4F2a&x=$(id);`id`",
          "1|https://results.example.org/cgi-bin/gameres.pl?e=4F2a&x=$(id);`id`|"},
@@ -629,8 +633,16 @@ TEST(SdlFiles, TheProgramsFilesAreFoundBesideItOrInTheInstalledShareFolder) {
     };
     const Case cases[] = {
         {"build tree", "bin/", {"bin/data"}, "bin/data/", "html/Games.html"},
-        {"installed", "games/", {"games", "share/games/gatewarden/html"}, "share/games/gatewarden/", "share/games/gatewarden/html/Games.html"},
-        {"data beside an installed copy", "games/", {"games/data", "share/games/gatewarden"}, "games/data/", "html/Games.html"},
+        {"installed",
+         "games/",
+         {"games", "share/games/gatewarden/html"},
+         "share/games/gatewarden/",
+         "share/games/gatewarden/html/Games.html"},
+        {"data beside an installed copy",
+         "games/",
+         {"games/data", "share/games/gatewarden"},
+         "games/data/",
+         "html/Games.html"},
         {"nothing found", "bin/", {"bin"}, "bin/data/", "html/Games.html"},
     };
     for (const Case& c : cases) {

@@ -15,23 +15,23 @@ struct Case {
 TEST(Cp1252, MapsWhatTheCodePageHoldsAndDropsTheRest) {
     const Case cases[] = {
         {"Ab 1!", "Ab 1!"},
-        {"\xC3\xA9\xC3\xBF", "\xE9\xFF"},              // é ÿ: Latin-1 range
-        {"\xE2\x82\xAC", "\x80"},                      // euro sign
-        {"\xC5\x93\xE2\x80\x94", "\x9C\x97"},          // œ and em dash from the 0x80..0x9F block
-        {"a\xE4\xB8\xADz", "az"},                      // a CJK character has no byte
-        {"\xF0\x9F\x98\x80", ""},                      // nor has an emoji
-        {"\xC2\x81", ""},                              // U+0081 is one of the code page's holes
+        {"\xC3\xA9\xC3\xBF", "\xE9\xFF"},      // é ÿ: Latin-1 range
+        {"\xE2\x82\xAC", "\x80"},              // euro sign
+        {"\xC5\x93\xE2\x80\x94", "\x9C\x97"},  // œ and em dash from the 0x80..0x9F block
+        {"a\xE4\xB8\xADz", "az"},              // a CJK character has no byte
+        {"\xF0\x9F\x98\x80", ""},              // nor has an emoji
+        {"\xC2\x81", ""},                      // U+0081 is one of the code page's holes
     };
     for (const Case& c : cases) EXPECT_EQ(Utf8ToCp1252(c.utf8), c.bytes) << c.utf8;
 }
 
 TEST(Cp1252, MalformedSequencesAreDroppedWithoutEatingNeighbours) {
-    EXPECT_EQ(Utf8ToCp1252("a\x80z"), "az");              // stray continuation byte
-    EXPECT_EQ(Utf8ToCp1252("a\xC3"), "a");                // truncated at the end
-    EXPECT_EQ(Utf8ToCp1252("a\xE2\x82z"), "az");          // truncated before an ASCII byte
-    EXPECT_EQ(Utf8ToCp1252("\xC0\xA9x"), "x");            // overlong form of a Latin-1 character
-    EXPECT_EQ(Utf8ToCp1252("\xED\xA0\x80y"), "y");        // a surrogate
-    EXPECT_EQ(Utf8ToCp1252("\xFF\xFEq"), "q");            // bytes that never start a sequence
+    EXPECT_EQ(Utf8ToCp1252("a\x80z"), "az");        // stray continuation byte
+    EXPECT_EQ(Utf8ToCp1252("a\xC3"), "a");          // truncated at the end
+    EXPECT_EQ(Utf8ToCp1252("a\xE2\x82z"), "az");    // truncated before an ASCII byte
+    EXPECT_EQ(Utf8ToCp1252("\xC0\xA9x"), "x");      // overlong form of a Latin-1 character
+    EXPECT_EQ(Utf8ToCp1252("\xED\xA0\x80y"), "y");  // a surrogate
+    EXPECT_EQ(Utf8ToCp1252("\xFF\xFEq"), "q");      // bytes that never start a sequence
 }
 
 }  // namespace

@@ -122,8 +122,8 @@ TEST_F(SdlEngine, InputReachesTheWindowOperations) {
     PumpAll();
 
     const Call expected[] = {
-        {"move", 0, 100, 50}, {"down", 1, 10, 20}, {"up", 2, 10, 20},
-        {"down", 13, 10, 20}, {"char", 13, 0, 0},  {"up", 13, 10, 20}, {"char", 0xFC, 0, 0},
+        {"move", 0, 100, 50}, {"down", 1, 10, 20}, {"up", 2, 10, 20},    {"down", 13, 10, 20},
+        {"char", 13, 0, 0},   {"up", 13, 10, 20},  {"char", 0xFC, 0, 0},
     };
     ASSERT_EQ(w->calls.size(), std::size(expected));
     for (std::size_t i = 0; i < w->calls.size(); ++i) {

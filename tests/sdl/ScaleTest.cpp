@@ -18,27 +18,23 @@ TEST(Scale, FactorComesFromTheSettingThenTheDesktopScaleThenTheLargestThatFits) 
         int expected;
     };
     const Case cases[] = {
-        {"2", nullptr, 1024, 768, 2},    // asked for: honoured even where it does not fit
-        {"3", "2", 3840, 2160, 3},       // the program's own setting wins
-        {" 1 ", "2", 3840, 2160, 1},
-        {"4", "2", 1024, 768, 2},        // out of range: the desktop's scale
-        {"two", nullptr, 2560, 1600, 2}, // not a number: the largest that fits
-        {"", "", 2560, 1600, 2},
-        {nullptr, "3", 1024, 768, 3},
-        {nullptr, "0", 1024, 768, 1},
-        {nullptr, nullptr, 1024, 768, 1},
-        {nullptr, nullptr, 1920, 1080, 1},   // 1200 rows are more than 90 % of 1080
-        {nullptr, nullptr, 2560, 1440, 2},   // 1200 of 1296
-        {nullptr, nullptr, 2560, 1600, 2},
-        {nullptr, nullptr, 3840, 2160, 3},
-        {nullptr, nullptr, 1777, 1333, 1},   // 1600 x 1200 in 1599.3 x 1199.7: no
-        {nullptr, nullptr, 640, 480, 1},     // smaller than the window: still 1
-        {nullptr, nullptr, 0, 0, 1},
-        {nullptr, nullptr, 100000, 100000, gw::sdl::kMaxAutoScale},
+        {"2", nullptr, 1024, 768, 2},  // asked for: honoured even where it does not fit
+        {"3", "2", 3840, 2160, 3},     // the program's own setting wins
+        {" 1 ", "2", 3840, 2160, 1},       {"4", "2", 1024, 768, 2},  // out of range: the desktop's scale
+        {"two", nullptr, 2560, 1600, 2},                              // not a number: the largest that fits
+        {"", "", 2560, 1600, 2},           {nullptr, "3", 1024, 768, 3},
+        {nullptr, "0", 1024, 768, 1},      {nullptr, nullptr, 1024, 768, 1},
+        {nullptr, nullptr, 1920, 1080, 1},  // 1200 rows are more than 90 % of 1080
+        {nullptr, nullptr, 2560, 1440, 2},  // 1200 of 1296
+        {nullptr, nullptr, 2560, 1600, 2}, {nullptr, nullptr, 3840, 2160, 3},
+        {nullptr, nullptr, 1777, 1333, 1},  // 1600 x 1200 in 1599.3 x 1199.7: no
+        {nullptr, nullptr, 640, 480, 1},    // smaller than the window: still 1
+        {nullptr, nullptr, 0, 0, 1},       {nullptr, nullptr, 100000, 100000, gw::sdl::kMaxAutoScale},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.gatewarden ? c.gatewarden : "unset") << " / "
-                                        << (c.gdk ? c.gdk : "unset") << " / " << c.usableW << "x" << c.usableH);
+        SCOPED_TRACE(testing::Message()
+                     << (c.gatewarden ? c.gatewarden : "unset") << " / " << (c.gdk ? c.gdk : "unset") << " / "
+                     << c.usableW << "x" << c.usableH);
         EXPECT_EQ(ChooseScale(c.gatewarden, c.gdk, SDL_Rect{0, 0, c.usableW, c.usableH}), c.expected);
     }
     // 1777 x 1333 is one short of 1778 x 1334, which takes 1600 x 1200 at 90 %.
@@ -59,7 +55,8 @@ Uint32 PixelAt(SDL_Surface* s, int x, int y) {
 }
 
 TEST(Scale, EveryPixelBecomesABlockAtItsScaledPlaceAndNothingElseIsTouched) {
-    for (Uint32 format : {Uint32{SDL_PIXELFORMAT_RGB888}, Uint32{SDL_PIXELFORMAT_RGB24}, Uint32{SDL_PIXELFORMAT_RGB565}}) {
+    for (Uint32 format :
+         {Uint32{SDL_PIXELFORMAT_RGB888}, Uint32{SDL_PIXELFORMAT_RGB24}, Uint32{SDL_PIXELFORMAT_RGB565}}) {
         for (int k : {1, 2, 3}) {
             SCOPED_TRACE(testing::Message() << SDL_GetPixelFormatName(format) << " x" << k);
             SurfacePtr source = MakeSurface(10, 8, format);
@@ -68,8 +65,9 @@ TEST(Scale, EveryPixelBecomesABlockAtItsScaledPlaceAndNothingElseIsTouched) {
             for (int y = 0; y < 8; ++y)
                 for (int x = 0; x < 10; ++x) {
                     const SDL_Rect one{x, y, 1, 1};
-                    SDL_FillRect(source.get(), &one, SDL_MapRGB(source->format, static_cast<Uint8>(x * 25),
-                                                                static_cast<Uint8>(y * 30), 0x5A));
+                    SDL_FillRect(source.get(), &one,
+                                 SDL_MapRGB(source->format, static_cast<Uint8>(x * 25),
+                                            static_cast<Uint8>(y * 30), 0x5A));
                 }
             const Uint32 untouched = SDL_MapRGB(target->format, 1, 2, 3);
             SDL_FillRect(target.get(), nullptr, untouched);
@@ -105,8 +103,8 @@ TEST(Scale, BlocksAreClippedToTheTargetAndMismatchedFormatsCopyNothing) {
 }
 
 TEST(Scale, ScreenPositionsBecomeTheEnginePixelUnderThemAlsoLeftOfTheWindow) {
-    const int cases[][3] = {{0, 2, 0}, {1, 2, 0}, {2, 2, 1}, {-1, 2, -1}, {-2, 2, -1}, {-3, 2, -2},
-                            {5, 3, 1}, {-4, 3, -2}, {-7, 1, -7}};
+    const int cases[][3] = {{0, 2, 0},   {1, 2, 0}, {2, 2, 1},   {-1, 2, -1}, {-2, 2, -1},
+                            {-3, 2, -2}, {5, 3, 1}, {-4, 3, -2}, {-7, 1, -7}};
     for (const auto& c : cases) EXPECT_EQ(gw::sdl::ToEngine(c[0], c[1]), c[2]) << c[0] << " at " << c[1];
 }
 

@@ -53,7 +53,8 @@ SDL_Point ScreenSizeOf(gp::WindowHandle w) {
 // The screen point at the middle of client pixel (x, y) of the window: inside its 2 x 2 block.
 SDL_Point ScreenPointOf(OWindow* window, float x, float y) {
     const SDL_Point origin = ScreenPosition(window->systemWindow);
-    return SDL_Point{origin.x + kScale * (3 + static_cast<int>(x)), origin.y + kScale * (3 + static_cast<int>(y))};
+    return SDL_Point{origin.x + kScale * (3 + static_cast<int>(x)),
+                     origin.y + kScale * (3 + static_cast<int>(y))};
 }
 
 bool PointerTo(SDL_Point p) {
@@ -101,7 +102,8 @@ protected:
 };
 
 TEST_F(ScaledScreen, TheGameWindowShowsEachPixelOfItsBackBufferAsATwoByTwoBlock) {
-    ASSERT_EQ(gw::sdl::Scale(), kScale) << "the largest factor at which 800 x 600 fits in 90 % of 2560 x 1600";
+    ASSERT_EQ(gw::sdl::Scale(), kScale)
+        << "the largest factor at which 800 x 600 fits in 90 % of 2560 x 1600";
     const SDL_Point size = ScreenSizeOf(game->systemWindow);
     EXPECT_EQ(size.x, 1600);
     EXPECT_EQ(size.y, 1200);
@@ -136,8 +138,8 @@ TEST_F(ScaledScreen, TheGameWindowShowsEachPixelOfItsBackBufferAsATwoByTwoBlock)
                         const std::uint32_t seen =
                             shot.At(at.x + kScale * (3 + x) + dx, at.y + kScale * (3 + y) + dy);
                         if (seen != drawn && ++wrong <= 5)
-                            ADD_FAILURE() << "client (" << x << ", " << y << ") + (" << dx << ", " << dy << ") shows "
-                                          << std::hex << seen << " for " << drawn;
+                            ADD_FAILURE() << "client (" << x << ", " << y << ") + (" << dx << ", " << dy
+                                          << ") shows " << std::hex << seen << " for " << drawn;
                     }
             }
     }
@@ -169,7 +171,8 @@ TEST_F(ScaledScreen, PointerDragStripAndMovesMapBackToEnginePixels) {
     const gp::Point cursor = gp::CursorPosition(w);
     EXPECT_EQ(cursor.x, 250);
     EXPECT_EQ(cursor.y, 120);
-    // Holes follow the pointer as at the window's own size: the vertical hole's middle at the cursor's height.
+    // Holes follow the pointer as at the window's own size: the vertical hole's middle at the cursor's
+    // height.
     const gw::game::Body* hole = game->Game()->field.verticalHoles[0];
     EXPECT_EQ(hole->Y() + hole->Height() / 2, 120);
 
@@ -242,7 +245,8 @@ TEST_F(ScaledScreen, TheLevelsAndHelpWindowsComeAtTwiceTheirSize) {
                 for (int x = 0; x < static_cast<int>(dialog->width); x += 3) {
                     const std::uint32_t drawn = gwtest::BufferPixel(dialog, x, y);
                     colours.insert(drawn);
-                    const std::uint32_t seen = shot.At(at.x + kScale * (3 + x) + 1, at.y + kScale * (3 + y) + 1);
+                    const std::uint32_t seen =
+                        shot.At(at.x + kScale * (3 + x) + 1, at.y + kScale * (3 + y) + 1);
                     if (seen != drawn && ++wrong <= 5)
                         ADD_FAILURE() << "client (" << x << ", " << y << ") shows " << std::hex << seen;
                 }

@@ -73,7 +73,8 @@ bool GrabRootWindow(Screenshot& out, std::string& error) {
     close(fd);
     const bool ran = RunTool({"import", "-window", "root", "-depth", "8", std::string("ppm:") + path});
     std::ifstream in(path, std::ios::binary);
-    const std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
     std::remove(path);
     if (!ran) {
         error = "import failed";

@@ -116,7 +116,8 @@ TEST(SdlScreen, TheScreenShowsTheBackBufferInsideTheDialogFrame) {
 struct Recorder {
     std::vector<gp::Event> events;
     static gp::Reply Handle(void* self, const gp::Event& e) {
-        if (e.kind != gp::EventKind::HitTest && e.kind != gp::EventKind::Paint && e.kind != gp::EventKind::Size)
+        if (e.kind != gp::EventKind::HitTest && e.kind != gp::EventKind::Paint &&
+            e.kind != gp::EventKind::Size)
             static_cast<Recorder*>(self)->events.push_back(e);
         return gp::Reply::Default;
     }
@@ -323,7 +324,8 @@ TEST(SdlScreen, EngineSceneOnTheScreenMatchesTheBackBuffer) {
                 const std::uint32_t seen = shot.At(outer.left + 3 + x, outer.top + 3 + y);
                 notBackground += drawn != 0xC0C0FFu;
                 if (seen != drawn && ++wrong <= 5)
-                    ADD_FAILURE() << "client (" << x << ", " << y << ") shows " << std::hex << seen << " for " << drawn;
+                    ADD_FAILURE() << "client (" << x << ", " << y << ") shows " << std::hex << seen << " for "
+                                  << drawn;
             }
     }
     EXPECT_EQ(wrong, 0);

@@ -32,8 +32,11 @@ Uint32 RgbAt(SDL_Surface* s, int x, int y) {
 struct Buffer {
     int width, height, stride;
     std::vector<std::uint8_t> bytes;
-    Buffer(int w, int h) : width(w), height(h), stride(((24 * w + 31) & ~31) / 8),
-                           bytes(static_cast<std::size_t>(stride * h), 0xEE) {
+    Buffer(int w, int h)
+        : width(w),
+          height(h),
+          stride(((24 * w + 31) & ~31) / 8),
+          bytes(static_cast<std::size_t>(stride * h), 0xEE) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 std::uint8_t* p = &bytes[static_cast<std::size_t>((h - 1 - y) * stride + 3 * x)];
@@ -49,10 +52,10 @@ TEST(DialogFrame, RaisedEdgesAroundAnUntouchedInside) {
     auto s = MakeSurface(20, 10, SDL_PIXELFORMAT_RGB888);
     SDL_FillRect(s.get(), nullptr, SDL_MapRGB(s->format, 1, 2, 3));
     gw::sdl::DrawDialogFrame(s.get());
-    EXPECT_EQ(RgbAt(s.get(), 5, 0), 0xC0C0C0u);   // outer light, top
-    EXPECT_EQ(RgbAt(s.get(), 5, 1), 0xFFFFFFu);   // inner highlight
-    EXPECT_EQ(RgbAt(s.get(), 5, 2), 0xC0C0C0u);   // face
-    EXPECT_EQ(RgbAt(s.get(), 5, 9), 0x000000u);   // outer shadow, bottom
+    EXPECT_EQ(RgbAt(s.get(), 5, 0), 0xC0C0C0u);  // outer light, top
+    EXPECT_EQ(RgbAt(s.get(), 5, 1), 0xFFFFFFu);  // inner highlight
+    EXPECT_EQ(RgbAt(s.get(), 5, 2), 0xC0C0C0u);  // face
+    EXPECT_EQ(RgbAt(s.get(), 5, 9), 0x000000u);  // outer shadow, bottom
     EXPECT_EQ(RgbAt(s.get(), 5, 8), 0x808080u);
     EXPECT_EQ(RgbAt(s.get(), 19, 5), 0x000000u);  // right edge
     EXPECT_EQ(RgbAt(s.get(), 1, 5), 0xFFFFFFu);   // left edge
@@ -102,8 +105,8 @@ TEST(CopyBackBuffer, ClipsToBufferAndSurface) {
     EXPECT_EQ(RgbAt(s.get(), 2, 13), 0u);
     EXPECT_EQ(RgbAt(s.get(), 5, 12), 0u);
 
-    for (SDL_Rect outside : {SDL_Rect{40, 0, 5, 5}, SDL_Rect{0, 0, 0, 5}, SDL_Rect{-10, -10, 5, 5},
-                             SDL_Rect{17, 0, 5, 5}}) {
+    for (SDL_Rect outside :
+         {SDL_Rect{40, 0, 5, 5}, SDL_Rect{0, 0, 0, 5}, SDL_Rect{-10, -10, 5, 5}, SDL_Rect{17, 0, 5, 5}}) {
         EXPECT_EQ(CopyBackBufferRect(buffer.View(), outside, s.get(), 3, 3).w, 0);
     }
     EXPECT_EQ(CopyBackBufferRect(BackBufferView{}, SDL_Rect{0, 0, 5, 5}, s.get(), 0, 0).w, 0);
@@ -113,11 +116,14 @@ TEST(CopyBackBuffer, ClipsToBufferAndSurface) {
 void ReferenceCopy(const Buffer& buffer, SDL_Rect r, SDL_Surface* s, int originX, int originY) {
     const SDL_PixelFormat* f = s->format;
     for (int y = std::max({r.y, 0, -originY}); y < std::min({r.y + r.h, buffer.height, s->h - originY}); ++y)
-        for (int x = std::max({r.x, 0, -originX}); x < std::min({r.x + r.w, buffer.width, s->w - originX}); ++x) {
-            const std::uint8_t* in = &buffer.bytes[static_cast<std::size_t>((buffer.height - 1 - y) * buffer.stride + 3 * x)];
+        for (int x = std::max({r.x, 0, -originX}); x < std::min({r.x + r.w, buffer.width, s->w - originX});
+             ++x) {
+            const std::uint8_t* in =
+                &buffer.bytes[static_cast<std::size_t>((buffer.height - 1 - y) * buffer.stride + 3 * x)];
             const Uint32 value = (Uint32{in[2]} << f->Rshift) | (Uint32{in[1]} << f->Gshift) |
                                  (Uint32{in[0]} << f->Bshift) | f->Amask;
-            SDL_memcpy(static_cast<Uint8*>(s->pixels) + (originY + y) * s->pitch + (originX + x) * 4, &value, 4);
+            SDL_memcpy(static_cast<Uint8*>(s->pixels) + (originY + y) * s->pitch + (originX + x) * 4, &value,
+                       4);
         }
 }
 

@@ -24,8 +24,8 @@ std::string WriteWave(const std::string& name, int milliseconds) {
     PutLe(out, 36 + samples * 2, 4);
     out.write("WAVEfmt ", 8);
     PutLe(out, 16, 4);
-    PutLe(out, 1, 2);          // PCM
-    PutLe(out, 1, 2);          // mono
+    PutLe(out, 1, 2);  // PCM
+    PutLe(out, 1, 2);  // mono
     PutLe(out, 22050, 4);
     PutLe(out, 22050 * 2, 4);  // bytes per second
     PutLe(out, 2, 2);

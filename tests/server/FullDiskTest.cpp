@@ -63,7 +63,8 @@ TEST(FullDisk, AnswersTurnTo503AndEveryAnsweredResultStays) {
     auto board = client.Get("/api/leaderboard.json?limit=1000");
     ASSERT_TRUE(board);
     EXPECT_EQ(board->status, 200);
-    EXPECT_EQ(board->body.rfind("{\"names\":" + std::to_string(answered) + ",", 0), 0u) << board->body.substr(0, 40);
+    EXPECT_EQ(board->body.rfind("{\"names\":" + std::to_string(answered) + ",", 0), 0u)
+        << board->body.substr(0, 40);
     kill(pid, SIGTERM);
     int status = 0;
     waitpid(pid, &status, 0);

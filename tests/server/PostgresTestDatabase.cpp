@@ -12,7 +12,8 @@ namespace {
 
 class PostgresHeld : public TestDatabase::Held {
 public:
-    PostgresHeld(const std::string& address, const std::string& table) : connection_(address), work_(connection_) {
+    PostgresHeld(const std::string& address, const std::string& table)
+        : connection_(address), work_(connection_) {
         work_.exec0("LOCK TABLE " + work_.quote_name(table) + " IN EXCLUSIVE MODE");
     }
 
@@ -23,7 +24,8 @@ private:
 
 class PostgresDatabase : public TestDatabase {
 public:
-    PostgresDatabase(std::string base, std::string schema) : base_(std::move(base)), schema_(std::move(schema)) {
+    PostgresDatabase(std::string base, std::string schema)
+        : base_(std::move(base)), schema_(std::move(schema)) {
         pqxx::connection c(base_);
         pqxx::nontransaction w(c);
         w.exec0("CREATE SCHEMA " + schema_);
@@ -62,7 +64,8 @@ std::unique_ptr<TestDatabase> MakePostgresDatabase(std::string& skip) {
         return nullptr;
     }
     std::random_device random;
-    return std::make_unique<PostgresDatabase>(base, "t" + std::to_string(random()) + std::to_string(random()));
+    return std::make_unique<PostgresDatabase>(base,
+                                              "t" + std::to_string(random()) + std::to_string(random()));
 }
 
 }  // namespace gwtest

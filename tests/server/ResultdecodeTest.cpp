@@ -18,7 +18,8 @@ using gw::dialogs::ResultRecord;
 
 TEST(ResultDecode, RoundTripOverRandomRecords) {
     std::mt19937 random(20261218);
-    const std::uint8_t keys[][2] = {{gw::settings::kResultMask, gw::settings::kResultStart}, {0, 0}, {0xFF, 0x01}};
+    const std::uint8_t keys[][2] = {
+        {gw::settings::kResultMask, gw::settings::kResultStart}, {0, 0}, {0xFF, 0x01}};
     for (int i = 0; i < 2000; ++i) {
         const int total = static_cast<int>(random() % 10001);
         // Empty names, short ones, and long ones up to 600 bytes; every byte but the field separator.
@@ -26,7 +27,8 @@ TEST(ResultDecode, RoundTripOverRandomRecords) {
         std::string name;
         for (std::size_t k = 0; k < length; ++k) {
             char ch;
-            do ch = static_cast<char>(random() % 256); while (ch == '\t');
+            do ch = static_cast<char>(random() % 256);
+            while (ch == '\t');
             name += ch;
         }
         for (const auto& key : keys) {
@@ -70,7 +72,8 @@ TEST(ResultDecode, RefusesEveryFault) {
     {
         const std::string record = ResultRecord(812, "Ann");
         std::uint8_t s1 = 0, s2 = 0;
-        for (const char ch : record) s1 += static_cast<std::uint8_t>(ch), s2 += static_cast<std::uint8_t>(ch ^ mask);
+        for (const char ch : record)
+            s1 += static_cast<std::uint8_t>(ch), s2 += static_cast<std::uint8_t>(ch ^ mask);
         std::string message{static_cast<char>(s1 + 1), static_cast<char>(s2)};
         message += record;
         std::uint8_t previous = start;
@@ -132,7 +135,8 @@ TEST(ResultDecode, AllTimesUnsetGivesTenThousand) {
     ASSERT_TRUE(gw::dialogs::DecodeRecord(digits, 0x5A, 0xA7, recordBack, error));
     EXPECT_EQ(recordBack.substr(0, 6), "10000\t");
     int s1 = 0, s2 = 0;
-    for (const char ch : record) s1 += static_cast<unsigned char>(ch), s2 += static_cast<unsigned char>(ch) ^ 0x5A;
+    for (const char ch : record)
+        s1 += static_cast<unsigned char>(ch), s2 += static_cast<unsigned char>(ch) ^ 0x5A;
     EXPECT_EQ(std::stoi(digits.substr(0, 3)), (s1 % 256) ^ 0xA7);
     EXPECT_EQ(std::stoi(digits.substr(3, 3)), (s1 % 256) ^ (s2 % 256));
 }

@@ -121,8 +121,9 @@ TEST_F(ServerTest, GoodResultIsStoredRankedAndListed) {
     auto json = Get("/api/leaderboard.json");
     ASSERT_TRUE(json);
     EXPECT_EQ(json->get_header_value("Content-Type"), "application/json");
-    EXPECT_NE(json->body.find("{\"names\":2,\"offset\":0,\"entries\":[{\"rank\":1,\"name\":\"Bo\",\"total\":700,"),
-              std::string::npos);
+    EXPECT_NE(
+        json->body.find("{\"names\":2,\"offset\":0,\"entries\":[{\"rank\":1,\"name\":\"Bo\",\"total\":700,"),
+        std::string::npos);
     auto page2 = Get("/api/leaderboard.json?offset=1&limit=1");
     ASSERT_TRUE(page2);
     EXPECT_NE(page2->body.find("\"rank\":2,\"name\":\"Ann\""), std::string::npos);
@@ -177,7 +178,9 @@ TEST_F(ServerTest, BadRequestsAreRefusedAndNothingIsStored) {
     // Bodies have no place here, whatever the method.
     const std::string path = "/cgi-bin/gameres.pl?e=" + good;
     EXPECT_EQ(Raw("GET " + path + " HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nhello"), 400);
-    EXPECT_EQ(Raw("GET " + path + " HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n"), 400);
+    EXPECT_EQ(Raw("GET " + path +
+                  " HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n"),
+              400);
     EXPECT_EQ(Raw("POST " + path + " HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nhello"), 400);
     EXPECT_EQ(Raw("POST " + path + " HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n"), 404);
     EXPECT_EQ(Raw("DELETE / HTTP/1.1\r\nHost: x\r\n\r\n"), 404);
@@ -250,12 +253,23 @@ TEST_F(ServerTest, PlayServesOnlyTheBrowserBuildsFiles) {
         int status;
     };
     const Case cases[] = {
-        {"/play/", 200}, {"/play/index.html", 200}, {"/play/assets/game.wasm", 200}, {"/play/in.html", 200},
-        {"/play", 302}, {"/play/missing.js", 404}, {"/play/assets", 404},
-        {"/play/../secret.txt", 400}, {"/play/%2e%2e/secret.txt", 400}, {"/play/assets/%2E%2E/%2E%2E/secret.txt", 400},
-        {"/play/..%2fsecret.txt", 400}, {"/play/a//b", 400}, {"/play/./index.html", 400},
-        {"/play/..%5csecret.txt", 400}, {"/play/index.html%00.js", 400},
-        {"/play/out.txt", 400}, {"/play/up/secret.txt", 400},
+        {"/play/", 200},
+        {"/play/index.html", 200},
+        {"/play/assets/game.wasm", 200},
+        {"/play/in.html", 200},
+        {"/play", 302},
+        {"/play/missing.js", 404},
+        {"/play/assets", 404},
+        {"/play/../secret.txt", 400},
+        {"/play/%2e%2e/secret.txt", 400},
+        {"/play/assets/%2E%2E/%2E%2E/secret.txt", 400},
+        {"/play/..%2fsecret.txt", 400},
+        {"/play/a//b", 400},
+        {"/play/./index.html", 400},
+        {"/play/..%5csecret.txt", 400},
+        {"/play/index.html%00.js", 400},
+        {"/play/out.txt", 400},
+        {"/play/up/secret.txt", 400},
     };
     for (const Case& c : cases) {
         auto res = Get(c.path);

@@ -28,7 +28,9 @@ class SqliteDatabase : public TestDatabase {
 public:
     explicit SqliteDatabase(std::filesystem::path file) : file_(std::move(file)) {}
     std::string Address() const override { return file_.string(); }
-    std::unique_ptr<Held> Lock(const std::string&) override { return std::make_unique<SqliteHeld>(file_.string()); }
+    std::unique_ptr<Held> Lock(const std::string&) override {
+        return std::make_unique<SqliteHeld>(file_.string());
+    }
 
 private:
     std::filesystem::path file_;

@@ -12,41 +12,41 @@
 
 namespace gwtest {
 
-// Frames driven by the test (no frame thread is started), a 1024 x 768 screen, a stopped clock at `clock`, window creation allowed
-// and no records left from before.
+// Frames driven by the test (no frame thread is started), a 1024 x 768 screen, a stopped clock at `clock`,
+// window creation allowed and no records left from before.
 inline void ResetHeadless(std::uint32_t clock = 0) {
-  gw::headless::SetScreenSize(1024, 768);
-  gw::headless::SetClock(clock);
-  gw::headless::UseRealClock(false);
-  gw::headless::FailWindowCreation(false);
-  gw::headless::ClearRecords();
+    gw::headless::SetScreenSize(1024, 768);
+    gw::headless::SetClock(clock);
+    gw::headless::UseRealClock(false);
+    gw::headless::FailWindowCreation(false);
+    gw::headless::ClearRecords();
 }
 
 // Delivers what is still queued, then disposes of every live window and empties the records.
 inline void DisposeAllWindows() {
-  gw::headless::DispatchPending();
-  // Owned windows go with their owners, so dispose from the newest.
-  while (!LiveWindows().empty()) LiveWindows().back()->Dispose();
-  gw::headless::ClearRecords();
+    gw::headless::DispatchPending();
+    // Owned windows go with their owners, so dispose from the newest.
+    while (!LiveWindows().empty()) LiveWindows().back()->Dispose();
+    gw::headless::ClearRecords();
 }
 
 // The newest live window when it is of type W, else null.
 template <class W>
 W* NewestWindow() {
-  return LiveWindows().empty() ? nullptr : dynamic_cast<W*>(LiveWindows().back());
+    return LiveWindows().empty() ? nullptr : dynamic_cast<W*>(LiveWindows().back());
 }
 
 // A key pressed and released in the window, delivered at once.
 inline void KeyStroke(OWindow* window, int virtualKey) {
-  gw::headless::KeyDown(window->systemWindow, virtualKey);
-  gw::headless::KeyUp(window->systemWindow, virtualKey);
-  gw::headless::DispatchPending();
+    gw::headless::KeyDown(window->systemWindow, virtualKey);
+    gw::headless::KeyUp(window->systemWindow, virtualKey);
+    gw::headless::DispatchPending();
 }
 
 // Characters typed into the window, delivered at once.
 inline void TypeText(OWindow* window, const std::string& text) {
-  for (const char ch : text) gw::headless::Char(window->systemWindow, static_cast<std::uint8_t>(ch));
-  gw::headless::DispatchPending();
+    for (const char ch : text) gw::headless::Char(window->systemWindow, static_cast<std::uint8_t>(ch));
+    gw::headless::DispatchPending();
 }
 
 }  // namespace gwtest

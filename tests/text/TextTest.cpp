@@ -27,7 +27,10 @@ struct Canvas {
     std::vector<std::uint8_t> bytes;
 
     Canvas(int w, int h, std::uint32_t fill = 0xFFFFFF, bool bottom_up_rows = true)
-        : width(w), height(h), stride((std::size_t(w) * 3 + 3) & ~std::size_t{3}), bottom_up(bottom_up_rows),
+        : width(w),
+          height(h),
+          stride((std::size_t(w) * 3 + 3) & ~std::size_t{3}),
+          bottom_up(bottom_up_rows),
           bytes(kGuardBytes * 2 + stride * std::size_t(h), kGuard) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) Set(x, y, fill);
@@ -108,7 +111,7 @@ TEST_F(FixedText, MeasuresCellHeightAndStableAdditiveWidths) {
 
     // Text entry places its caret by prefix widths, so widths must add up character by character.
     EXPECT_EQ(r->TextWidth(s, "Pl") + r->TextWidth(s, "ay"), play.width);
-    EXPECT_EQ(r->TextWidth(s, "AV") , r->TextWidth(s, "A") + r->TextWidth(s, "V"));
+    EXPECT_EQ(r->TextWidth(s, "AV"), r->TextWidth(s, "A") + r->TextWidth(s, "V"));
 
     // An empty text keeps the cell height; the text ends at its first NUL.
     EXPECT_EQ(r->Measure(s, ""), (Extent{0, 32}));
@@ -155,8 +158,9 @@ TEST(TextInk, DrawnInkLiesInsideTheMeasuredBox) {
         bool italic = false;  // slanted ink would overhang the last advance
     };
     const Case cases[] = {
-        {false, "Arial", 32, 0},          {false, "Arial", 13, 700},  {false, "Comic Sans MS", -20, 0},
-        {true, "Arial", 32, 0},           {true, "Arial", 18, 700},   {true, "Comic Sans MS", 32, 0},
+        {false, "Arial", 32, 0},          {false, "Arial", 13, 700},
+        {false, "Comic Sans MS", -20, 0}, {true, "Arial", 32, 0},
+        {true, "Arial", 18, 700},         {true, "Comic Sans MS", 32, 0},
         {true, "Times New Roman", 24, 0}, {true, "MS Sans Serif", 16, 400},
         {false, "Arial", 30, 700, true},  {true, "Comic Sans MS", 30, 700, true},
     };
@@ -218,7 +222,7 @@ TEST_F(FixedText, FullCoverageGivesTheStyleColourAndEdgesBlend) {
 }
 
 TEST_F(FixedText, BlendsOverTheBackgroundWithoutFillingIt) {
-    Canvas canvas(200, 60, 0x00FF00);  // green background
+    Canvas canvas(200, 60, 0x00FF00);               // green background
     FontStyle s = Style("Arial", 40, 0, 0x0000FF);  // red text
     r->Draw(s, "o", 10, 10, canvas.AsTarget(), canvas.Whole());
     // The cell's corner keeps the background: no background box is painted.
@@ -294,16 +298,14 @@ TEST_F(FixedText, NeverWritesOutsideTheBufferOrTheClip) {
         Clip clip;
     };
     const Case cases[] = {
-        {-15, -12, {0, 0, 37, 23}},     // off the top-left corner
-        {20, 10, {0, 0, 37, 23}},       // off the bottom-right corner
-        {2, 2, {5, 4, 20, 15}},         // a clip inside the buffer
-        {2, 2, {-50, -50, 500, 500}},   // a clip larger than the buffer
-        {2, 2, {20, 15, 5, 4}},         // an inverted clip: nothing
-        {2, 2, {10, 10, 10, 30}},       // an empty clip: nothing
-        {-100000, 5, {0, 0, 37, 23}},   // far off to the left
-        {2147483000, 5, {0, 0, 37, 23}},
-        {5, -2147483000, {0, 0, 37, 23}},
-        {5, 2147483000, {0, 0, 37, 23}},
+        {-15, -12, {0, 0, 37, 23}},    // off the top-left corner
+        {20, 10, {0, 0, 37, 23}},      // off the bottom-right corner
+        {2, 2, {5, 4, 20, 15}},        // a clip inside the buffer
+        {2, 2, {-50, -50, 500, 500}},  // a clip larger than the buffer
+        {2, 2, {20, 15, 5, 4}},        // an inverted clip: nothing
+        {2, 2, {10, 10, 10, 30}},      // an empty clip: nothing
+        {-100000, 5, {0, 0, 37, 23}},  // far off to the left
+        {2147483000, 5, {0, 0, 37, 23}}, {5, -2147483000, {0, 0, 37, 23}}, {5, 2147483000, {0, 0, 37, 23}},
     };
     FontStyle s = Style("Arial", 28, 700);
     s.underline = true;
@@ -402,9 +404,9 @@ TEST_F(SystemText, CharactersFrom128To255Draw) {
 
 TEST(TextCodePage, HighBytesMapByTheWindowsTable) {
     const std::pair<unsigned char, char32_t> cases[] = {
-        {'A', U'A'},       {0x80, U'\u20AC'}, {0x85, U'\u2026'}, {0x8C, U'\u0152'}, {0x92, U'\u2019'},
-        {0x99, U'\u2122'}, {0x9F, U'\u0178'}, {0x81, 0x81},       {0x9D, 0x9D},       {0xA0, 0xA0},
-        {0xE9, U'\u00E9'}, {0xFF, U'\u00FF'},
+        {'A', U'A'},       {0x80, U'\u20AC'}, {0x85, U'\u2026'}, {0x8C, U'\u0152'},
+        {0x92, U'\u2019'}, {0x99, U'\u2122'}, {0x9F, U'\u0178'}, {0x81, 0x81},
+        {0x9D, 0x9D},      {0xA0, 0xA0},      {0xE9, U'\u00E9'}, {0xFF, U'\u00FF'},
     };
     for (const auto& [byte, cp] : cases) EXPECT_EQ(Cp1252ToUnicode(byte), cp) << int(byte);
 }
@@ -516,7 +518,7 @@ TEST(TextRecord, FromTextStyleCopiesFieldsAndStopsAtTheRecordEnd) {
     EXPECT_TRUE(s.underline);
 
     std::memset(record.faceName, 'M', sizeof record.faceName);  // no NUL in the name
-    record.colour = 0x4D4D4D;  // the bytes after the name are not part of it
+    record.colour = 0x4D4D4D;                                   // the bytes after the name are not part of it
     EXPECT_EQ(FromTextStyle(record).face, std::string(20, 'M'));
     EXPECT_GT(Renderer::CreateSystem()->TextWidth(FromTextStyle(record), "x"), 0);
 }

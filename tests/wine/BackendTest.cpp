@@ -109,12 +109,14 @@ TEST_F(Win32Backend, AnotherProgramsEngineWindowDoesNotKeepThisOneFromMakingWind
     const HANDLE done = CreateEventA(nullptr, TRUE, FALSE, "gw_wine_helper_done");
     char self[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, self, MAX_PATH);
-    std::string command = std::string("\"") + self +
-                          "\" --gtest_filter=Win32Helper.DISABLED_HoldsAnEngineWindowOpen --gtest_also_run_disabled_tests";
+    std::string command =
+        std::string("\"") + self +
+        "\" --gtest_filter=Win32Helper.DISABLED_HoldsAnEngineWindowOpen --gtest_also_run_disabled_tests";
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION child{};
-    ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &child));
+    ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &startup, &child));
     ASSERT_EQ(WaitForSingleObject(ready, 20000), WAIT_OBJECT_0);
     EXPECT_NE(FindWindowA("Engine Window", nullptr), nullptr);
 

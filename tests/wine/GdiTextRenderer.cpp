@@ -78,7 +78,8 @@ struct Renderer::Impl {
 
     // Text is drawn into a DIB section as large as the area it may touch, over a copy of the target's
     // pixels there, and the area is copied back.
-    void Draw(const FontStyle& style, std::string_view text, int x, int y, const Target& target, const Clip& clip) {
+    void Draw(const FontStyle& style, std::string_view text, int x, int y, const Target& target,
+              const Clip& clip) {
         const int length = LengthOf(text);
         if (length == 0 || !target.pixels || target.width <= 0 || target.height <= 0) return;
         const Extent box = Measure(style, text);
@@ -107,9 +108,11 @@ struct Renderer::Impl {
         auto* scratch = static_cast<std::uint8_t*>(bits);
         auto row = [&](int ty) {
             const int memoryRow = target.bottom_up ? target.height - 1 - ty : ty;
-            return target.pixels + static_cast<std::size_t>(memoryRow) * target.stride + 3 * static_cast<std::size_t>(left);
+            return target.pixels + static_cast<std::size_t>(memoryRow) * target.stride +
+                   3 * static_cast<std::size_t>(left);
         };
-        for (int r = 0; r < h; ++r) std::memcpy(scratch + r * stride, row(top + r), 3 * static_cast<std::size_t>(w));
+        for (int r = 0; r < h; ++r)
+            std::memcpy(scratch + r * stride, row(top + r), 3 * static_cast<std::size_t>(w));
 
         const HGDIOBJ previousBitmap = SelectObject(dc, bitmap);
         const HGDIOBJ previousFont = SelectObject(dc, font);
@@ -122,7 +125,8 @@ struct Renderer::Impl {
         SelectObject(dc, previousBitmap);
         DeleteObject(font);
 
-        for (int r = 0; r < h; ++r) std::memcpy(row(top + r), scratch + r * stride, 3 * static_cast<std::size_t>(w));
+        for (int r = 0; r < h; ++r)
+            std::memcpy(row(top + r), scratch + r * stride, 3 * static_cast<std::size_t>(w));
         DeleteObject(bitmap);
     }
 };
@@ -187,10 +191,10 @@ std::string SubstituteFamily(std::string_view face) {
 }
 
 char32_t Cp1252ToUnicode(unsigned char byte) {
-    static constexpr char16_t kHigh[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    static constexpr char16_t kHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                           0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
     return byte >= 0x80 && byte < 0xA0 ? kHigh[byte - 0x80] : byte;
 }
 

@@ -36,7 +36,8 @@ std::vector<RECT> DirtyRectangles(const RECT& from, const RECT& to) {
     RECT c = to;
     if (c.top < from.top) dirty.push_back({c.left, c.top, c.right, from.top}), c.top = from.top;
     if (c.right > from.right) dirty.push_back({from.right, c.top, c.right, c.bottom}), c.right = from.right;
-    if (c.bottom > from.bottom) dirty.push_back({c.left, from.bottom, c.right, c.bottom}), c.bottom = from.bottom;
+    if (c.bottom > from.bottom)
+        dirty.push_back({c.left, from.bottom, c.right, c.bottom}), c.bottom = from.bottom;
     if (c.left < from.left) dirty.push_back({c.left, c.top, from.left, c.bottom});
     return dirty;
 }
@@ -65,7 +66,8 @@ int PixelsOffScreen(P::WindowHandle window, const P::BackBuffer& buffer, const R
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const auto* shown = static_cast<const std::uint8_t*>(bits) + 4 * (y * width + x);
-            const std::uint8_t* held = buffer.pixels + (buffer.height - 1 - (r.top + y)) * buffer.stride + 3 * (r.left + x);
+            const std::uint8_t* held =
+                buffer.pixels + (buffer.height - 1 - (r.top + y)) * buffer.stride + 3 * (r.left + x);
             if (shown[0] != held[0] || shown[1] != held[1] || shown[2] != held[2]) ++differing;
         }
     SelectObject(memory, previous);
@@ -98,8 +100,8 @@ TEST(Win32Presentation, WhatTheFrameThreadPresentsIsOnTheScreenAtOnce) {
     struct Motion {
         int dx, dy, frames;
     };
-    const Motion motions[] = {{0, 3, 6}, {3, 0, 6}, {0, -4, 5}, {-5, 0, 5}, {1, 1, 4}, {60, 40, 1},
-                              {0, 5, 12}, {6, 0, 12}};
+    const Motion motions[] = {{0, 3, 6}, {3, 0, 6},   {0, -4, 5}, {-5, 0, 5},
+                              {1, 1, 4}, {60, 40, 1}, {0, 5, 12}, {6, 0, 12}};
     struct Outcome {
         int frame = -1, differing = 0;
         std::string dirty;
@@ -140,8 +142,8 @@ TEST(Win32Presentation, WhatTheFrameThreadPresentsIsOnTheScreenAtOnce) {
     while (P::PumpEvent(exitCode)) {
     }
     frames.join();
-    EXPECT_EQ(wrongFrames, 0) << "of " << frameCount << " frames; the first, frame " << firstWrong.frame << ": "
-                              << firstWrong.differing << " pixels not on the screen after presenting"
+    EXPECT_EQ(wrongFrames, 0) << "of " << frameCount << " frames; the first, frame " << firstWrong.frame
+                              << ": " << firstWrong.differing << " pixels not on the screen after presenting"
                               << firstWrong.dirty;
 
     P::EndPresentation(window);
@@ -185,9 +187,11 @@ TEST(Win32Presentation, AFrameOfManyRectanglesIsOneCopyThroughItsRegion) {
     // looks at its messages, as its message loop does right after a redraw.
     MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     int off = 0;
-    for (const P::IntRect& r : frame) off += PixelsOffScreen(window, *buffer, {r.left, r.top, r.right, r.bottom});
+    for (const P::IntRect& r : frame)
+        off += PixelsOffScreen(window, *buffer, {r.left, r.top, r.right, r.bottom});
     EXPECT_EQ(off, 0) << "every rectangle of the frame is on the screen";
-    EXPECT_EQ(PixelsOffScreen(window, *buffer, {20, 0, 28, 20}), 8 * 20) << "the gap between two was not copied";
+    EXPECT_EQ(PixelsOffScreen(window, *buffer, {20, 0, 28, 20}), 8 * 20)
+        << "the gap between two was not copied";
 
     P::EndPresentation(window);
     P::DestroyBackBuffer(buffer);

@@ -38,7 +38,9 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    int FilesInFolder() const { return static_cast<int>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator())); }
+    int FilesInFolder() const {
+        return static_cast<int>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
+    }
 
     fs::path dir_;
     std::string file_;
@@ -58,7 +60,8 @@ TEST_F(WindowsStateFile, SavingAgainReplacesTheFileAndLeavesNoTemporaryBehind) {
 TEST_F(WindowsStateFile, AFileHeldOpenIsNotReplacedAndTheSaveReportsFailure) {
     ASSERT_TRUE(gw::TScoresTable().Save(file_, ProgressLine(4, 100)));
     const std::string before = ReadAll(file_);
-    const HANDLE held = CreateFileA(file_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE held =
+        CreateFileA(file_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     const bool saved = gw::TScoresTable().Save(file_, ProgressLine(9, 1));
     CloseHandle(held);

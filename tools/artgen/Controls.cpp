@@ -58,7 +58,8 @@ Body buttonBody(cairo_t* cr, double w, double h, double radius, Face face, bool 
 
     // A soft shine on the upper half, or an inner shade when pressed.
     roundedRect(cr, b.x + 2, b.y + 1.5, b.w - 4, b.h * 0.45, std::max(1.0, b.r - 2));
-    setColour(cr, face == Face::Pressed ? palette::kInk : palette::kWhite, face == Face::Pressed ? 0.12 : 0.22);
+    setColour(cr, face == Face::Pressed ? palette::kInk : palette::kWhite,
+              face == Face::Pressed ? 0.12 : 0.22);
     cairo_fill(cr);
 
     if (face == Face::Hover) {
@@ -94,12 +95,13 @@ ArtClip strip(std::string path, int w, int h, const Painter& paint, const Underl
 }
 
 ArtClip gameButton(const std::string& name, const std::string& label) {
-    return strip("CLP/" + name + ".clp", kGameButtonW, kGameButtonH,
-                 [&](cairo_t* cr, Face face) {
-                     const Body b = buttonBody(cr, kGameButtonW, kGameButtonH, 16, face, false, true);
-                     letter(cr, b, label, 30);
-                 },
-                 plain(kBackground));
+    return strip(
+        "CLP/" + name + ".clp", kGameButtonW, kGameButtonH,
+        [&](cairo_t* cr, Face face) {
+            const Body b = buttonBody(cr, kGameButtonW, kGameButtonH, 16, face, false, true);
+            letter(cr, b, label, 30);
+        },
+        plain(kBackground));
 }
 
 enum class Glyph { Close, Minimise, Help };
@@ -108,36 +110,38 @@ ArtClip titleButton(const std::string& name, Glyph glyph) {
     // The upper rows sit on the top frame bar, the rest on the background.
     const Image bar = drawBar(1, gw::game::skin::kBarThickness, palette::kFrame);
     const Underlay under = [bar](int, int y) { return y < bar.height ? bar.at(0, y) : kBackground; };
-    return strip("CLP/" + name + ".clp", kTitleButtonW, kTitleButtonH,
-                 [glyph](cairo_t* cr, Face face) {
-                     const Body b = buttonBody(cr, kTitleButtonW, kTitleButtonH, 4, face, glyph == Glyph::Close, false);
-                     const double cx = b.x + b.w / 2, cy = b.y + b.h / 2;
-                     setColour(cr, palette::kWhite);
-                     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-                     cairo_set_line_width(cr, 2.0);
-                     switch (glyph) {
-                     case Glyph::Close:
-                         cairo_move_to(cr, cx - 3.5, cy - 3.5);
-                         cairo_line_to(cr, cx + 3.5, cy + 3.5);
-                         cairo_move_to(cr, cx + 3.5, cy - 3.5);
-                         cairo_line_to(cr, cx - 3.5, cy + 3.5);
-                         cairo_stroke(cr);
-                         break;
-                     case Glyph::Minimise:
-                         cairo_move_to(cr, cx - 4.5, cy + 3.5);
-                         cairo_line_to(cr, cx + 4.5, cy + 3.5);
-                         cairo_stroke(cr);
-                         break;
-                     case Glyph::Help:
-                         // Outlined as well as filled: a bold question mark that still reads at 16 pixels.
-                         cairo_set_line_width(cr, 0.9);
-                         centredTextPath(cr, Font{kRoundFace, true, 14}, "?", cx, cy + 0.5);
-                         cairo_fill_preserve(cr);
-                         cairo_stroke(cr);
-                         break;
-                     }
-                 },
-                 under);
+    return strip(
+        "CLP/" + name + ".clp", kTitleButtonW, kTitleButtonH,
+        [glyph](cairo_t* cr, Face face) {
+            const Body b =
+                buttonBody(cr, kTitleButtonW, kTitleButtonH, 4, face, glyph == Glyph::Close, false);
+            const double cx = b.x + b.w / 2, cy = b.y + b.h / 2;
+            setColour(cr, palette::kWhite);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_set_line_width(cr, 2.0);
+            switch (glyph) {
+                case Glyph::Close:
+                    cairo_move_to(cr, cx - 3.5, cy - 3.5);
+                    cairo_line_to(cr, cx + 3.5, cy + 3.5);
+                    cairo_move_to(cr, cx + 3.5, cy - 3.5);
+                    cairo_line_to(cr, cx - 3.5, cy + 3.5);
+                    cairo_stroke(cr);
+                    break;
+                case Glyph::Minimise:
+                    cairo_move_to(cr, cx - 4.5, cy + 3.5);
+                    cairo_line_to(cr, cx + 4.5, cy + 3.5);
+                    cairo_stroke(cr);
+                    break;
+                case Glyph::Help:
+                    // Outlined as well as filled: a bold question mark that still reads at 16 pixels.
+                    cairo_set_line_width(cr, 0.9);
+                    centredTextPath(cr, Font{kRoundFace, true, 14}, "?", cx, cy + 0.5);
+                    cairo_fill_preserve(cr);
+                    cairo_stroke(cr);
+                    break;
+            }
+        },
+        under);
 }
 
 // A check-box face: a white rounded square, or an indigo one with a white tick when chosen.
@@ -146,9 +150,11 @@ void paintBox(cairo_t* cr, Face face, bool checked) {
     const double inset = face == Face::Pressed ? 2.0 : 1.5;
     roundedRect(cr, inset, inset, s - 2 * inset, s - 2 * inset, 5);
     if (checked)
-        fillVertical(cr, lighter(palette::kButtonTop, face == Face::Hover ? 0.2 : 0.0), palette::kButtonBottom, 0, s);
+        fillVertical(cr, lighter(palette::kButtonTop, face == Face::Hover ? 0.2 : 0.0),
+                     palette::kButtonBottom, 0, s);
     else
-        fillVertical(cr, rgb(0xE6, 0xE6, 0xFA), face == Face::Pressed ? rgb(0xDC, 0xDC, 0xF4) : palette::kWhite, 0, s);
+        fillVertical(cr, rgb(0xE6, 0xE6, 0xFA),
+                     face == Face::Pressed ? rgb(0xDC, 0xDC, 0xF4) : palette::kWhite, 0, s);
     setColour(cr, face == Face::Normal ? palette::kButtonEdge : darker(palette::kHoverGlow, 0.2));
     cairo_set_line_width(cr, face == Face::Normal ? 1.4 : 2.2);
     cairo_stroke(cr);
@@ -177,18 +183,20 @@ ArtClip boxFaces(const std::string& path, const std::vector<std::pair<Face, bool
 
 // A text field: white, slightly sunken, with a border that warms up under the pointer.
 ArtClip editFaces(const std::string& path, double radius, bool plainStyle) {
-    return strip(path, kEditW, kEditH,
-                 [radius, plainStyle](cairo_t* cr, Face face) {
-                     roundedRect(cr, 1, 1, kEditW - 2, kEditH - 2, radius);
-                     fillVertical(cr, rgb(0xE4, 0xE4, 0xF6), face == Face::Pressed ? rgb(0xF2, 0xF2, 0xFC) : palette::kWhite,
-                                  1, 10);
-                     Rgb edge = palette::kButtonEdge;
-                     if (face != Face::Normal) edge = plainStyle ? palette::kButtonTop : darker(palette::kHoverGlow, 0.15);
-                     setColour(cr, edge);
-                     cairo_set_line_width(cr, face == Face::Normal ? 1.4 : 2.2);
-                     cairo_stroke(cr);
-                 },
-                 plain(kBackground));
+    return strip(
+        path, kEditW, kEditH,
+        [radius, plainStyle](cairo_t* cr, Face face) {
+            roundedRect(cr, 1, 1, kEditW - 2, kEditH - 2, radius);
+            fillVertical(cr, rgb(0xE4, 0xE4, 0xF6),
+                         face == Face::Pressed ? rgb(0xF2, 0xF2, 0xFC) : palette::kWhite, 1, 10);
+            Rgb edge = palette::kButtonEdge;
+            if (face != Face::Normal)
+                edge = plainStyle ? palette::kButtonTop : darker(palette::kHoverGlow, 0.15);
+            setColour(cr, edge);
+            cairo_set_line_width(cr, face == Face::Normal ? 1.4 : 2.2);
+            cairo_stroke(cr);
+        },
+        plain(kBackground));
 }
 
 }  // namespace
@@ -203,9 +211,12 @@ std::vector<ArtClip> drawControls() {
     clips.push_back(gameButton("btMore", "More"));
     clips.push_back(gameButton("btExit", "Exit"));
     // The default face is blank: the button draws its own caption over it.
-    clips.push_back(strip("CLP/def_btn.clp", kDefaultButtonW, kDefaultButtonH,
-                          [](cairo_t* cr, Face face) { buttonBody(cr, kDefaultButtonW, kDefaultButtonH, 12, face, false, true); },
-                          plain(kBackground)));
+    clips.push_back(strip(
+        "CLP/def_btn.clp", kDefaultButtonW, kDefaultButtonH,
+        [](cairo_t* cr, Face face) {
+            buttonBody(cr, kDefaultButtonW, kDefaultButtonH, 12, face, false, true);
+        },
+        plain(kBackground)));
     clips.push_back(editFaces("CLP/edit.clp", 9, false));
     clips.push_back(editFaces("CLP/def_edit.clp", 4, true));
     // Level boxes take frame 0 as the normal face and frame 1 on as hover and pressed face.

@@ -1,4 +1,5 @@
-// The window and desktop icons at 16 to 256 pixels: a wall with an open door between two atoms, on a rounded tile.
+// The window and desktop icons at 16 to 256 pixels: a wall with an open door between two atoms, on a rounded
+// tile.
 #include "Art.h"
 #include "Bytes.h"
 
@@ -74,11 +75,11 @@ std::vector<unsigned char> makeIconBmp(int size) {
     put32(out, 2835);
     put32(out, 0);
     put32(out, 0);
-    put32(out, 0x00FF0000);  // red
-    put32(out, 0x0000FF00);  // green
-    put32(out, 0x000000FF);  // blue
-    put32(out, 0xFF000000);  // alpha
-    put32(out, 0x73524742);  // colour space "sRGB"
+    put32(out, 0x00FF0000);             // red
+    put32(out, 0x0000FF00);             // green
+    put32(out, 0x000000FF);             // blue
+    put32(out, 0xFF000000);             // alpha
+    put32(out, 0x73524742);             // colour space "sRGB"
     out.insert(out.end(), 36 + 12, 0);  // end points and gamma, unused with sRGB
     putPixelsBgra(out, *canvas);
     return out;
@@ -107,7 +108,8 @@ std::vector<unsigned char> makeIconIco() {
         for (int y = size - 1; y >= 0; --y) {
             std::vector<unsigned char> row(static_cast<std::size_t>(maskStride), 0);
             for (int x = 0; x < size; ++x)
-                if (canvas->alpha(x, y) == 0) row[static_cast<std::size_t>(x / 8)] |= static_cast<unsigned char>(0x80 >> (x % 8));
+                if (canvas->alpha(x, y) == 0)
+                    row[static_cast<std::size_t>(x / 8)] |= static_cast<unsigned char>(0x80 >> (x % 8));
             dib.insert(dib.end(), row.begin(), row.end());
         }
         images.push_back(std::move(dib));

@@ -75,7 +75,8 @@ Image Canvas::flatten(const Underlay& under, Rgb key) const {
                 const Rgb u = under(x, y);
                 const double rest = (255 - a) / 255.0;
                 out = rgb(clampByte(((p >> 16) & 0xFF) + rest * red(u)),
-                          clampByte(((p >> 8) & 0xFF) + rest * green(u)), clampByte((p & 0xFF) + rest * blue(u)));
+                          clampByte(((p >> 8) & 0xFF) + rest * green(u)),
+                          clampByte((p & 0xFF) + rest * blue(u)));
                 if (out == key) out ^= 0x000100;  // one step of green: invisible, but no longer transparent
             }
             image.pixels[static_cast<std::size_t>(y) * width_ + x] = out;
@@ -157,7 +158,8 @@ bool writePng(const Image& image, const std::string& path) {
     const int stride = cairo_image_surface_get_stride(s);
     for (int y = 0; y < image.height; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-        for (int x = 0; x < image.width; ++x) row[x] = image.opaque(x, y) ? (0xFF000000u | image.at(x, y)) : 0u;
+        for (int x = 0; x < image.width; ++x)
+            row[x] = image.opaque(x, y) ? (0xFF000000u | image.at(x, y)) : 0u;
     }
     cairo_surface_mark_dirty(s);
     const bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;

@@ -14,7 +14,8 @@ namespace artgen {
 using Rgb = std::uint32_t;
 
 constexpr Rgb rgb(int r, int g, int b) {
-    return (static_cast<Rgb>(r & 0xFF) << 16) | (static_cast<Rgb>(g & 0xFF) << 8) | static_cast<Rgb>(b & 0xFF);
+    return (static_cast<Rgb>(r & 0xFF) << 16) | (static_cast<Rgb>(g & 0xFF) << 8) |
+           static_cast<Rgb>(b & 0xFF);
 }
 constexpr int red(Rgb c) { return static_cast<int>((c >> 16) & 0xFF); }
 constexpr int green(Rgb c) { return static_cast<int>((c >> 8) & 0xFF); }

@@ -16,7 +16,8 @@ constexpr int kWordW = 340, kWordH = 96;
 constexpr int kEmblemW = 204, kEmblemH = 184;
 
 // Lettering filled with a vertical gradient, outlined, over a soft shadow.
-void bigLetters(cairo_t* cr, const std::string& text, double size, double cx, double cy, Rgb top, Rgb bottom, Rgb edge) {
+void bigLetters(cairo_t* cr, const std::string& text, double size, double cx, double cy, Rgb top, Rgb bottom,
+                Rgb edge) {
     const Font font{kRoundFace, true, size};
     cairo_select_font_face(cr, font.face, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
     cairo_set_font_size(cr, size);
@@ -99,8 +100,8 @@ Image drawExitPicture() {
     cairo_line_to(cr, cx + 52, 64);
     cairo_close_path(cr);
     cairo_fill(cr);
-    bigLetters(cr, "Quit the game?", 30, cx, 122, lighter(palette::kQuitRed, 0.2), darker(palette::kQuitRed, 0.25),
-               darker(palette::kQuitRed, 0.55));
+    bigLetters(cr, "Quit the game?", 30, cx, 122, lighter(palette::kQuitRed, 0.2),
+               darker(palette::kQuitRed, 0.25), darker(palette::kQuitRed, 0.55));
     return canvas.flatten(plain(kBackground), kKey);
 }
 

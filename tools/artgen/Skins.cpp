@@ -25,28 +25,28 @@ void paintMarking(cairo_t* cr, Rgb base, Marking marking, double mx, double my, 
     cairo_translate(cr, mx, my);
     cairo_scale(cr, scale, scale);
     switch (marking) {
-    case Marking::Dot:
-        cairo_arc(cr, 0, 0, 2.7, 0, 2 * M_PI);
-        cairo_fill(cr);
-        break;
-    case Marking::Ring:
-        cairo_set_line_width(cr, 1.7);
-        cairo_arc(cr, 0, 0, 3.6, 0, 2 * M_PI);
-        cairo_stroke(cr);
-        break;
-    case Marking::Bar:
-        roundedRect(cr, -4.8, -1.4, 9.6, 2.8, 1.2);
-        cairo_fill(cr);
-        break;
-    case Marking::Cross:
-        cairo_set_line_width(cr, 1.9);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        cairo_move_to(cr, -3.2, -3.2);
-        cairo_line_to(cr, 3.2, 3.2);
-        cairo_move_to(cr, 3.2, -3.2);
-        cairo_line_to(cr, -3.2, 3.2);
-        cairo_stroke(cr);
-        break;
+        case Marking::Dot:
+            cairo_arc(cr, 0, 0, 2.7, 0, 2 * M_PI);
+            cairo_fill(cr);
+            break;
+        case Marking::Ring:
+            cairo_set_line_width(cr, 1.7);
+            cairo_arc(cr, 0, 0, 3.6, 0, 2 * M_PI);
+            cairo_stroke(cr);
+            break;
+        case Marking::Bar:
+            roundedRect(cr, -4.8, -1.4, 9.6, 2.8, 1.2);
+            cairo_fill(cr);
+            break;
+        case Marking::Cross:
+            cairo_set_line_width(cr, 1.9);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_move_to(cr, -3.2, -3.2);
+            cairo_line_to(cr, 3.2, 3.2);
+            cairo_move_to(cr, 3.2, -3.2);
+            cairo_line_to(cr, -3.2, 3.2);
+            cairo_stroke(cr);
+            break;
     }
     cairo_restore(cr);
 }
@@ -112,11 +112,14 @@ void paintAtom(cairo_t* cr, double cx, double cy, double r, int colour, bool mar
     const double scale = r / 9.5;
 
     // Sphere body: lit from the upper left, darkening towards the rim.
-    cairo_pattern_t* body = cairo_pattern_create_radial(cx - 3 * scale, cy - 3.5 * scale, 0.5 * scale, cx, cy, r + 0.5);
+    cairo_pattern_t* body =
+        cairo_pattern_create_radial(cx - 3 * scale, cy - 3.5 * scale, 0.5 * scale, cx, cy, r + 0.5);
     const Rgb light = lighter(base, 0.55), shade = darker(base, 0.45);
-    cairo_pattern_add_color_stop_rgb(body, 0.0, red(light) / 255.0, green(light) / 255.0, blue(light) / 255.0);
+    cairo_pattern_add_color_stop_rgb(body, 0.0, red(light) / 255.0, green(light) / 255.0,
+                                     blue(light) / 255.0);
     cairo_pattern_add_color_stop_rgb(body, 0.5, red(base) / 255.0, green(base) / 255.0, blue(base) / 255.0);
-    cairo_pattern_add_color_stop_rgb(body, 1.0, red(shade) / 255.0, green(shade) / 255.0, blue(shade) / 255.0);
+    cairo_pattern_add_color_stop_rgb(body, 1.0, red(shade) / 255.0, green(shade) / 255.0,
+                                     blue(shade) / 255.0);
     cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
     cairo_set_source(cr, body);
     cairo_fill(cr);
@@ -173,18 +176,20 @@ std::vector<ArtClip> drawSkins() {
     std::vector<ArtClip> clips;
     // Atoms keep frame rate 0: a stopped clip holds still on every frame step that falls due, which
     // would make moving atoms stutter.
-    for (int k = 1; k <= 4; ++k)
-        clips.push_back(single("SKINS/" + std::to_string(k) + ".clp", drawAtom(k)));
+    for (int k = 1; k <= 4; ++k) clips.push_back(single("SKINS/" + std::to_string(k) + ".clp", drawAtom(k)));
     for (int k = 1; k <= 3; ++k) {
         const auto hb = skin::HorizontalBar(k), vb = skin::VerticalBar(k);
         const auto hh = skin::HorizontalHole(k), vh = skin::VerticalHole(k);
-        clips.push_back(single("SKINS/h" + std::to_string(k) + ".clp", drawBar(hb.width, hb.height, palette::kWall)));
-        clips.push_back(single("SKINS/v" + std::to_string(k) + ".clp", drawBar(vb.width, vb.height, palette::kWall)));
+        clips.push_back(
+            single("SKINS/h" + std::to_string(k) + ".clp", drawBar(hb.width, hb.height, palette::kWall)));
+        clips.push_back(
+            single("SKINS/v" + std::to_string(k) + ".clp", drawBar(vb.width, vb.height, palette::kWall)));
         clips.push_back(single("SKINS/hHole" + std::to_string(k) + ".clp", drawHole(hh.width, true)));
         clips.push_back(single("SKINS/vHole" + std::to_string(k) + ".clp", drawHole(vh.height, false)));
     }
     clips.push_back(single("SKINS/hBar.clp", drawBar(kFrameLength, skin::kBarThickness, palette::kFrame)));
-    clips.push_back(single("SKINS/vBar.clp", drawBar(skin::kBarThickness, skin::kFieldHeight, palette::kFrame)));
+    clips.push_back(
+        single("SKINS/vBar.clp", drawBar(skin::kBarThickness, skin::kFieldHeight, palette::kFrame)));
     return clips;
 }
 

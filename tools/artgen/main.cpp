@@ -62,9 +62,11 @@ int main(int argc, char** argv) {
             ok = false;
         }
         if (pngDir.empty()) continue;
-        const std::string stem = fs::path(art.path).parent_path().string() + "_" + fs::path(art.path).stem().string();
+        const std::string stem =
+            fs::path(art.path).parent_path().string() + "_" + fs::path(art.path).stem().string();
         for (std::size_t i = 0; i < art.frames.size(); ++i)
-            ok &= artgen::writePng(art.frames[i], (pngDir / (stem + "_" + std::to_string(i) + ".png")).string());
+            ok &= artgen::writePng(art.frames[i],
+                                   (pngDir / (stem + "_" + std::to_string(i) + ".png")).string());
     }
 
     ok &= writeBytes(out / "WAV/over.wav", artgen::makeClickWave());

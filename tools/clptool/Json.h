@@ -9,16 +9,16 @@
 namespace clptool {
 
 struct Json {
-  enum class Kind { Null, Bool, Number, String, Array, Object };
-  Kind kind = Kind::Null;
-  bool boolean = false;
-  double number = 0;
-  std::string text;
-  std::vector<Json> items;
-  std::map<std::string, Json> fields;
+    enum class Kind { Null, Bool, Number, String, Array, Object };
+    Kind kind = Kind::Null;
+    bool boolean = false;
+    double number = 0;
+    std::string text;
+    std::vector<Json> items;
+    std::map<std::string, Json> fields;
 
-  // The field of an object, or nullptr when missing or when this is no object.
-  const Json* find(const std::string& name) const;
+    // The field of an object, or nullptr when missing or when this is no object.
+    const Json* find(const std::string& name) const;
 };
 
 // Parses a whole document; on failure returns false with a reason naming the byte offset.

@@ -16,135 +16,135 @@ constexpr int kUsage = 2;
 
 // The usage text; on standard output when asked for with --help, else on standard error.
 int Usage(std::FILE* to = stderr) {
-  std::fputs(
-      "usage: gwstate show FILE | gwstate decode FILE | gwstate encode [--force] FILE\n"
-      "  show    print level, sound, the ten best times and their total\n"
-      "  decode  write the stored progress line, byte for byte, to standard output\n"
-      "  encode  store all bytes of standard input as the progress line in FILE\n"
-      "          (--force also replaces a FILE that is damaged or not a state file)\n",
-      to);
-  return to == stdout ? kOk : kUsage;
+    std::fputs(
+        "usage: gwstate show FILE | gwstate decode FILE | gwstate encode [--force] FILE\n"
+        "  show    print level, sound, the ten best times and their total\n"
+        "  decode  write the stored progress line, byte for byte, to standard output\n"
+        "  encode  store all bytes of standard input as the progress line in FILE\n"
+        "          (--force also replaces a FILE that is damaged or not a state file)\n",
+        to);
+    return to == stdout ? kOk : kUsage;
 }
 
 void Complain(const std::string& path, const std::string& what) {
-  std::fprintf(stderr, "gwstate: %s: %s\n", path.c_str(), what.c_str());
+    std::fprintf(stderr, "gwstate: %s: %s\n", path.c_str(), what.c_str());
 }
 
 // Reads and decodes the state file, saying on standard error why it cannot be used. Never writes.
 bool ReadProgressLine(const std::string& path, std::string& line, bool quiet = false) {
-  std::string bytes;
-  if (!gw::TScoresTable::ReadFileBytes(path, bytes)) {
-    std::error_code ec;
-    if (quiet) return false;
-    if (!std::filesystem::exists(path, ec)) {
-      Complain(path, "no such file");
-    } else {
-      Complain(path, "not a readable regular file of at most " +
-                         std::to_string(gw::TScoresTable::kMaxFileSize) + " bytes");
+    std::string bytes;
+    if (!gw::TScoresTable::ReadFileBytes(path, bytes)) {
+        std::error_code ec;
+        if (quiet) return false;
+        if (!std::filesystem::exists(path, ec)) {
+            Complain(path, "no such file");
+        } else {
+            Complain(path, "not a readable regular file of at most " +
+                               std::to_string(gw::TScoresTable::kMaxFileSize) + " bytes");
+        }
+        return false;
+    }
+    std::uint32_t stored = 0;
+    std::uint32_t computed = 0;
+    switch (gw::TScoresTable().Decode(bytes, line, &stored, &computed)) {
+        case gw::TScoresTable::DecodeResult::kOk:
+            return true;
+        case gw::TScoresTable::DecodeResult::kRefused:
+            if (!quiet) Complain(path, "not a state file of this game (damaged, cut short or foreign)");
+            return false;
+        case gw::TScoresTable::DecodeResult::kChecksumMismatch:
+            if (!quiet) {
+                Complain(path, "checksum mismatch (stored " + std::to_string(stored) + ", computed " +
+                                   std::to_string(computed) + "): damaged, or written with another key");
+            }
+            return false;
     }
     return false;
-  }
-  std::uint32_t stored = 0;
-  std::uint32_t computed = 0;
-  switch (gw::TScoresTable().Decode(bytes, line, &stored, &computed)) {
-    case gw::TScoresTable::DecodeResult::kOk:
-      return true;
-    case gw::TScoresTable::DecodeResult::kRefused:
-      if (!quiet) Complain(path, "not a state file of this game (damaged, cut short or foreign)");
-      return false;
-    case gw::TScoresTable::DecodeResult::kChecksumMismatch:
-      if (!quiet) {
-        Complain(path, "checksum mismatch (stored " + std::to_string(stored) + ", computed " +
-                           std::to_string(computed) + "): damaged, or written with another key");
-      }
-      return false;
-  }
-  return false;
 }
 
 int Show(const std::string& path) {
-  std::string line;
-  if (!ReadProgressLine(path, line)) return kFailed;
-  const gw::game::Progress progress = gw::game::ParseProgressLine(line);
-  std::printf("Level: %d\n", progress.level);
-  std::printf("Sound: %s\n", progress.soundOn ? "on" : "off");
-  std::printf("Best times:\n");
-  int total = 0;
-  for (int i = 0; i < gw::game::kLevelCount; ++i) {
-    const int time = progress.bestTimes[static_cast<std::size_t>(i)];
-    total += time;
-    if (time == gw::game::kNoTime) {
-      std::printf("  level %2d: none yet (counts as %d s)\n", i + 1, gw::game::kNoTime);
-    } else {
-      std::printf("  level %2d: %d s\n", i + 1, time);
+    std::string line;
+    if (!ReadProgressLine(path, line)) return kFailed;
+    const gw::game::Progress progress = gw::game::ParseProgressLine(line);
+    std::printf("Level: %d\n", progress.level);
+    std::printf("Sound: %s\n", progress.soundOn ? "on" : "off");
+    std::printf("Best times:\n");
+    int total = 0;
+    for (int i = 0; i < gw::game::kLevelCount; ++i) {
+        const int time = progress.bestTimes[static_cast<std::size_t>(i)];
+        total += time;
+        if (time == gw::game::kNoTime) {
+            std::printf("  level %2d: none yet (counts as %d s)\n", i + 1, gw::game::kNoTime);
+        } else {
+            std::printf("  level %2d: %d s\n", i + 1, time);
+        }
     }
-  }
-  std::printf("Total: %d s\n", total);
-  return kOk;
+    std::printf("Total: %d s\n", total);
+    return kOk;
 }
 
 int Decode(const std::string& path) {
-  std::string line;
-  if (!ReadProgressLine(path, line)) return kFailed;
-  if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size() || std::fflush(stdout) != 0) {
-    Complain("standard output", "write failed");
-    return kFailed;
-  }
-  return kOk;
+    std::string line;
+    if (!ReadProgressLine(path, line)) return kFailed;
+    if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size() || std::fflush(stdout) != 0) {
+        Complain("standard output", "write failed");
+        return kFailed;
+    }
+    return kOk;
 }
 
 int Encode(const std::string& path, bool force) {
-  std::string line;
-  std::vector<char> piece(4096);
-  std::size_t got = 0;
-  while ((got = std::fread(piece.data(), 1, piece.size(), stdin)) > 0) {
-    line.append(piece.data(), got);
-    if (line.size() > gw::TScoresTable::kMaxLineLength) {
-      Complain("standard input", "longer than " + std::to_string(gw::TScoresTable::kMaxLineLength) +
-                                     " bytes, too long for a state file");
-      return kFailed;
+    std::string line;
+    std::vector<char> piece(4096);
+    std::size_t got = 0;
+    while ((got = std::fread(piece.data(), 1, piece.size(), stdin)) > 0) {
+        line.append(piece.data(), got);
+        if (line.size() > gw::TScoresTable::kMaxLineLength) {
+            Complain("standard input", "longer than " + std::to_string(gw::TScoresTable::kMaxLineLength) +
+                                           " bytes, too long for a state file");
+            return kFailed;
+        }
     }
-  }
-  if (std::ferror(stdin)) {
-    Complain("standard input", "read failed");
-    return kFailed;
-  }
+    if (std::ferror(stdin)) {
+        Complain("standard input", "read failed");
+        return kFailed;
+    }
 
-  // A file that exists but does not load may be worth rescuing: replace it only when asked.
-  std::error_code ec;
-  std::string old;
-  if (!force && std::filesystem::exists(path, ec) && !ReadProgressLine(path, old, true)) {
-    Complain(path, "exists but is not a valid state file; not replacing it (use --force)");
-    return kFailed;
-  }
-  if (!gw::TScoresTable().Save(path, line)) {
-    Complain(path, "could not be written");
-    return kFailed;
-  }
-  return kOk;
+    // A file that exists but does not load may be worth rescuing: replace it only when asked.
+    std::error_code ec;
+    std::string old;
+    if (!force && std::filesystem::exists(path, ec) && !ReadProgressLine(path, old, true)) {
+        Complain(path, "exists but is not a valid state file; not replacing it (use --force)");
+        return kFailed;
+    }
+    if (!gw::TScoresTable().Save(path, line)) {
+        Complain(path, "could not be written");
+        return kFailed;
+    }
+    return kOk;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::string_view(argv[1]) == "--help") return Usage(stdout);
-  if (argc < 3) return Usage();
-  const std::string_view command = argv[1];
-  bool force = false;
-  std::vector<std::string> files;
-  for (int i = 2; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--force" && command == "encode") {
-      force = true;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return Usage();
-    } else {
-      files.emplace_back(arg);
+    if (argc == 2 && std::string_view(argv[1]) == "--help") return Usage(stdout);
+    if (argc < 3) return Usage();
+    const std::string_view command = argv[1];
+    bool force = false;
+    std::vector<std::string> files;
+    for (int i = 2; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--force" && command == "encode") {
+            force = true;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return Usage();
+        } else {
+            files.emplace_back(arg);
+        }
     }
-  }
-  if (files.size() != 1) return Usage();
-  if (command == "show") return Show(files[0]);
-  if (command == "decode") return Decode(files[0]);
-  if (command == "encode") return Encode(files[0], force);
-  return Usage();
+    if (files.size() != 1) return Usage();
+    if (command == "show") return Show(files[0]);
+    if (command == "decode") return Decode(files[0]);
+    if (command == "encode") return Encode(files[0], force);
+    return Usage();
 }

@@ -73,14 +73,18 @@ platform::Reply Deliver(platform::SystemWindow* window, const platform::Event& e
     return reply;
 }
 
-void MouseMove(WindowHandle window, int x, int y) { PushEvent(window, platform::EventKind::MouseMove, 0, x, y); }
+void MouseMove(WindowHandle window, int x, int y) {
+    PushEvent(window, platform::EventKind::MouseMove, 0, x, y);
+}
 void ButtonDown(WindowHandle window, int code, int x, int y) {
     PushEvent(window, platform::EventKind::ButtonDown, code, x, y);
 }
 void ButtonUp(WindowHandle window, int code, int x, int y) {
     PushEvent(window, platform::EventKind::ButtonUp, code, x, y);
 }
-void KeyDown(WindowHandle window, int virtualKey) { PushEvent(window, platform::EventKind::KeyDown, virtualKey); }
+void KeyDown(WindowHandle window, int virtualKey) {
+    PushEvent(window, platform::EventKind::KeyDown, virtualKey);
+}
 void KeyUp(WindowHandle window, int virtualKey) { PushEvent(window, platform::EventKind::KeyUp, virtualKey); }
 void Char(WindowHandle window, std::uint8_t ch) { PushEvent(window, platform::EventKind::Char, ch); }
 void CloseRequest(WindowHandle window) { PushEvent(window, platform::EventKind::Close); }

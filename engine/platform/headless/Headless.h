@@ -41,7 +41,7 @@ void ButtonUp(WindowHandle window, int code, int x, int y);
 void KeyDown(WindowHandle window, int virtualKey);
 void KeyUp(WindowHandle window, int virtualKey);
 void Char(WindowHandle window, std::uint8_t ch);
-void CloseRequest(WindowHandle window);  // as if the user closed the window
+void CloseRequest(WindowHandle window);    // as if the user closed the window
 void DestroyRequest(WindowHandle window);  // the system destroys the window (and those it owns)
 void Paint(WindowHandle window, platform::IntRect rect);
 // Puts the cursor at a client position of the window (without an event).
@@ -65,7 +65,7 @@ struct WindowInfo {
     std::uint32_t styleFlags = 0;
     std::uint32_t background = 0;
     WindowHandle owner = nullptr;
-    platform::IntRect outer;   // screen pixels
+    platform::IntRect outer;  // screen pixels
     platform::Size client;
 };
 WindowInfo Info(WindowHandle window);
@@ -82,7 +82,8 @@ std::size_t LiveWindowEntries();
 struct PresentRecord {
     WindowHandle window = nullptr;
     int x = 0, y = 0, w = 0, h = 0;
-    std::uint64_t call = 0;  // the PresentFrame call that carried it, counted from 1; rects of one frame share it
+    std::uint64_t call =
+        0;  // the PresentFrame call that carried it, counted from 1; rects of one frame share it
 };
 const std::vector<PresentRecord> PresentLog();
 void ClearPresentLog();

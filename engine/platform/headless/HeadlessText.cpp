@@ -26,9 +26,10 @@ bool MeasureText(BackBuffer&, std::string_view text, const OTextStyle& style, Si
 void DrawTextRun(BackBuffer& buffer, std::string_view text, const OTextStyle& style, int x, int y,
                  const IntRect& clip) {
     if (buffer.pixels == nullptr) return;
-    const text::Target target{buffer.pixels, buffer.width, buffer.height, static_cast<std::size_t>(buffer.stride),
-                              true};
-    Renderer().Draw(text::FromTextStyle(style), text, x, y, target, {clip.left, clip.top, clip.right, clip.bottom});
+    const text::Target target{buffer.pixels, buffer.width, buffer.height,
+                              static_cast<std::size_t>(buffer.stride), true};
+    Renderer().Draw(text::FromTextStyle(style), text, x, y, target,
+                    {clip.left, clip.top, clip.right, clip.bottom});
 }
 
 }  // namespace gw::platform

@@ -48,13 +48,15 @@ void PresentFrame(WindowHandle window, const BackBuffer& buffer, const IntRect* 
     if (window->screen.size() != need) window->screen.assign(need, 0);
     for (std::size_t i = 0; i < count; ++i) {
         const IntRect& r = rects[i];
-        if (s.logPresents) s.presents.push_back({window, r.left, r.top, r.right - r.left, r.bottom - r.top, s.presentCalls});
+        if (s.logPresents)
+            s.presents.push_back({window, r.left, r.top, r.right - r.left, r.bottom - r.top, s.presentCalls});
         const int left = std::max(r.left, 0), top = std::max(r.top, 0);
         const int right = std::min({r.right, buffer.width, client.width});
         const int bottom = std::min({r.bottom, buffer.height, client.height});
         for (int row = top; row < bottom; ++row) {
             if (left >= right || need == 0) break;
-            const std::uint8_t* from = buffer.pixels + static_cast<std::size_t>(buffer.height - 1 - row) * buffer.stride + 3 * left;
+            const std::uint8_t* from =
+                buffer.pixels + static_cast<std::size_t>(buffer.height - 1 - row) * buffer.stride + 3 * left;
             std::memcpy(&window->screen[(static_cast<std::size_t>(row) * client.width + left) * 3], from,
                         static_cast<std::size_t>(right - left) * 3);
         }

@@ -69,7 +69,8 @@ std::uint32_t ClockMs() {
     auto& s = State();
     if (!s.realClock) return s.clock;
     using namespace std::chrono;
-    return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return static_cast<std::uint32_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 void PlayWave(const char* name) {

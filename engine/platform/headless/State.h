@@ -45,8 +45,9 @@ struct Backend {
     // Guards everything below. Never held while an engine handler runs: handlers take the engine
     // lock, and the frame thread holds that lock when it calls in here.
     std::recursive_mutex mutex;
-    std::vector<std::unique_ptr<platform::SystemWindow>> windows;  // every record, kept until the process ends
-    std::vector<platform::SystemWindow*> stacking;                 // existing windows, front first
+    std::vector<std::unique_ptr<platform::SystemWindow>>
+        windows;                                    // every record, kept until the process ends
+    std::vector<platform::SystemWindow*> stacking;  // existing windows, front first
     platform::SystemWindow* active = nullptr;
     platform::SystemWindow* capture = nullptr;
     platform::Point cursor;  // screen pixels

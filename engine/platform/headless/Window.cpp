@@ -79,7 +79,8 @@ Size ClientSize(WindowHandle window) {
     if (!window) return {};
     const IntRect& o = window->outer;
     const IntRect& f = window->insets;
-    return {std::max(0, o.right - o.left - f.left - f.right), std::max(0, o.bottom - o.top - f.top - f.bottom)};
+    return {std::max(0, o.right - o.left - f.left - f.right),
+            std::max(0, o.bottom - o.top - f.top - f.bottom)};
 }
 
 IntRect OuterRect(WindowHandle window) {
@@ -166,7 +167,8 @@ Point CursorPosition(WindowHandle window) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     if (!window) return {};
-    return {s.cursor.x - window->outer.left - window->insets.left, s.cursor.y - window->outer.top - window->insets.top};
+    return {s.cursor.x - window->outer.left - window->insets.left,
+            s.cursor.y - window->outer.top - window->insets.top};
 }
 
 void CaptureMouse(WindowHandle window) {

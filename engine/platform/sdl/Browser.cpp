@@ -20,7 +20,8 @@ std::string SchemeOf(std::string_view target) {
     const auto colon = target.find(':');
     if (colon == std::string_view::npos || colon < 2) return {};
     if (std::isalpha(static_cast<unsigned char>(target[0])) == 0) return {};
-    if (!std::all_of(target.begin(), target.begin() + static_cast<std::ptrdiff_t>(colon), IsSchemeChar)) return {};
+    if (!std::all_of(target.begin(), target.begin() + static_cast<std::ptrdiff_t>(colon), IsSchemeChar))
+        return {};
     std::string scheme(target.substr(0, colon));
     for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return scheme;
@@ -44,7 +45,8 @@ std::string PercentEncodePath(const std::string& path) {
 
 }  // namespace
 
-std::optional<std::string> ShellTargetToUrl(std::string_view target, const std::filesystem::path& workingFolder) {
+std::optional<std::string> ShellTargetToUrl(std::string_view target,
+                                            const std::filesystem::path& workingFolder) {
     if (target.empty()) return std::nullopt;
     const std::string scheme = SchemeOf(target);
     if (!scheme.empty()) {

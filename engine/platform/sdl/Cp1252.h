@@ -1,4 +1,5 @@
-// Converts UTF-8 text, as SDL's text input delivers it, into the Windows-1252 bytes the engine's Char expects.
+// Converts UTF-8 text, as SDL's text input delivers it, into the Windows-1252 bytes the engine's Char
+// expects.
 #pragma once
 
 #include <string>

@@ -25,8 +25,8 @@ void AddPendingRects(SystemWindow& window, const std::vector<SDL_Rect>& frame) {
         return;
     }
     // A whole-window refresh already waiting covers everything that follows.
-    if (pending.size() == 1 && pending.front().w == window.shadow->w && pending.front().h == window.shadow->h &&
-        pending.front().x == 0 && pending.front().y == 0)
+    if (pending.size() == 1 && pending.front().w == window.shadow->w &&
+        pending.front().h == window.shadow->h && pending.front().x == 0 && pending.front().y == 0)
         return;
     pending.insert(pending.end(), frame.begin(), frame.end());
 }
@@ -78,8 +78,9 @@ void PresentFrame(WindowHandle window, const BackBuffer& buffer, const IntRect* 
             const int left = std::max(r.left, 0), top = std::max(r.top, 0);
             const int right = std::min(r.right, clientW), bottom = std::min(r.bottom, clientH);
             if (left >= right || top >= bottom) continue;
-            const SDL_Rect done = gw::sdl::CopyBackBufferRect(view, SDL_Rect{left, top, right - left, bottom - top},
-                                                              window->shadow, window->inset, window->inset);
+            const SDL_Rect done =
+                gw::sdl::CopyBackBufferRect(view, SDL_Rect{left, top, right - left, bottom - top},
+                                            window->shadow, window->inset, window->inset);
             if (done.w > 0 && done.h > 0) frame.push_back(done);
         }
         if (frame.empty()) return;

@@ -74,7 +74,8 @@ SDL_Rect BlitScaled(SDL_Surface* source, SDL_Rect from, SDL_Surface* target, int
     auto* out = static_cast<Uint8*>(target->pixels);
     const std::size_t rowBytes = static_cast<std::size_t>(right - left) * static_cast<std::size_t>(bytes);
     for (int y = top; y < bottom; ++y) {
-        Uint8* row = out + static_cast<std::ptrdiff_t>(y) * target->pitch + static_cast<std::ptrdiff_t>(left) * bytes;
+        Uint8* row =
+            out + static_cast<std::ptrdiff_t>(y) * target->pitch + static_cast<std::ptrdiff_t>(left) * bytes;
         // The k rows of one block are the same: the first is widened, the others copy it.
         if (y % k != 0 && y != top) {
             std::memcpy(row, row - target->pitch, rowBytes);
@@ -87,7 +88,8 @@ SDL_Rect BlitScaled(SDL_Surface* source, SDL_Rect from, SDL_Surface* target, int
             for (int x = left; x < right; ++x) *widened++ = pixels[x / k];
         } else {
             for (int x = left; x < right; ++x, row += bytes)
-                std::memcpy(row, src + static_cast<std::ptrdiff_t>(x / k) * bytes, static_cast<std::size_t>(bytes));
+                std::memcpy(row, src + static_cast<std::ptrdiff_t>(x / k) * bytes,
+                            static_cast<std::size_t>(bytes));
         }
     }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);

@@ -53,7 +53,7 @@ typedef std::uint8_t Bytes16 __attribute__((vector_size(16)));
 typedef std::uint32_t Words4 __attribute__((vector_size(16)));
 
 __attribute__((target("ssse3"))) inline void SpreadFour(const Bytes16& packed, std::uint32_t* out,
-                                                          const Words4& alphas) {
+                                                        const Words4& alphas) {
     const Bytes16 zero = {};
     const Bytes16 spread =
         __builtin_shufflevector(packed, zero, 0, 1, 2, 16, 3, 4, 5, 16, 6, 7, 8, 16, 9, 10, 11, 16);
@@ -63,8 +63,8 @@ __attribute__((target("ssse3"))) inline void SpreadFour(const Bytes16& packed, s
     std::memcpy(out, &words, 16);
 }
 
-__attribute__((target("ssse3"))) int ConvertBlocksWithShuffles(const std::uint8_t* in, std::uint32_t* out, int width,
-                                                                std::uint32_t alpha) {
+__attribute__((target("ssse3"))) int ConvertBlocksWithShuffles(const std::uint8_t* in, std::uint32_t* out,
+                                                               int width, std::uint32_t alpha) {
     if (width < 16) return 0;
     const Words4 alphas = {alpha, alpha, alpha, alpha};
     Bytes16 packed;
@@ -144,21 +144,23 @@ SDL_Rect CopyBackBufferRect(const BackBufferView& source, SDL_Rect rect, SDL_Sur
                           format->Bshift == 0;
         const int rShift = format->Rshift, gShift = format->Gshift, bShift = format->Bshift;
         for (int y = top; y < bottom; ++y) {
-            const Uint8* in = source.pixels + static_cast<std::ptrdiff_t>(source.height - 1 - y) * source.stride +
-                              3 * left;
-            auto* out = reinterpret_cast<Uint32*>(base + static_cast<std::ptrdiff_t>(originY + y) * surface->pitch) +
-                        (originX + left);
+            const Uint8* in =
+                source.pixels + static_cast<std::ptrdiff_t>(source.height - 1 - y) * source.stride + 3 * left;
+            auto* out =
+                reinterpret_cast<Uint32*>(base + static_cast<std::ptrdiff_t>(originY + y) * surface->pitch) +
+                (originX + left);
             if (xrgb) {
                 ConvertRowToXrgb32(in, out, width, alpha);
                 continue;
             }
             for (int x = 0; x < width; ++x, in += 3)
-                out[x] = (Uint32{in[2]} << rShift) | (Uint32{in[1]} << gShift) | (Uint32{in[0]} << bShift) | alpha;
+                out[x] =
+                    (Uint32{in[2]} << rShift) | (Uint32{in[1]} << gShift) | (Uint32{in[0]} << bShift) | alpha;
         }
     } else {
         for (int y = top; y < bottom; ++y) {
-            const Uint8* in = source.pixels + static_cast<std::ptrdiff_t>(source.height - 1 - y) * source.stride +
-                              3 * left;
+            const Uint8* in =
+                source.pixels + static_cast<std::ptrdiff_t>(source.height - 1 - y) * source.stride + 3 * left;
             Uint8* out = base + static_cast<std::ptrdiff_t>(originY + y) * surface->pitch +
                          (originX + left) * format->BytesPerPixel;
             SDL_ConvertPixels(width, 1, SDL_PIXELFORMAT_BGR24, in, 3 * width, format->format, out,

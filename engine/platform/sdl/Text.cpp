@@ -35,9 +35,10 @@ void DrawTextRun(BackBuffer& buffer, std::string_view text, const OTextStyle& st
                  const IntRect& clip) {
     text::Renderer* renderer = Renderer();
     if (renderer == nullptr || buffer.pixels == nullptr) return;
-    const text::Target target{buffer.pixels, buffer.width, buffer.height, static_cast<std::size_t>(buffer.stride),
-                              true};
-    renderer->Draw(text::FromTextStyle(style), text, x, y, target, text::Clip{clip.left, clip.top, clip.right, clip.bottom});
+    const text::Target target{buffer.pixels, buffer.width, buffer.height,
+                              static_cast<std::size_t>(buffer.stride), true};
+    renderer->Draw(text::FromTextStyle(style), text, x, y, target,
+                   text::Clip{clip.left, clip.top, clip.right, clip.bottom});
 }
 
 }  // namespace gw::platform

@@ -53,7 +53,8 @@ bool WavePlayer::Play(const std::string& path) {
             if (SDL_AudioStreamPut(stream, data, static_cast<int>(length)) == 0 &&
                 SDL_AudioStreamFlush(stream) == 0) {
                 std::vector<Uint8> converted(static_cast<std::size_t>(SDL_AudioStreamAvailable(stream)));
-                const int got = SDL_AudioStreamGet(stream, converted.data(), static_cast<int>(converted.size()));
+                const int got =
+                    SDL_AudioStreamGet(stream, converted.data(), static_cast<int>(converted.size()));
                 queued = got > 0 && SDL_QueueAudio(device_, converted.data(), static_cast<Uint32>(got)) == 0;
             }
             SDL_FreeAudioStream(stream);

@@ -88,7 +88,8 @@ SDL_Surface* WindowIcon() {
         b.iconTried = true;
         // Missing is fine; the careful reader refuses a FIFO or device in its place without blocking.
         std::vector<std::uint8_t> bytes;
-        if (ReadRegularFile(DataFolder() + "icons/gatewarden-32.bmp", kMaxDataFileSize, bytes) && bytes.size() <= INT32_MAX) {
+        if (ReadRegularFile(DataFolder() + "icons/gatewarden-32.bmp", kMaxDataFileSize, bytes) &&
+            bytes.size() <= INT32_MAX) {
             if (SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())))
                 b.icon = SDL_LoadBMP_RW(source, 1);
         }
@@ -120,13 +121,14 @@ void ResizeShadow(SystemWindow* window) {
     std::lock_guard lock(State().mutex);
     SDL_Surface* old = window->shadow;
     if (old != nullptr && old->w == width && old->h == height) return;
-    SDL_Surface* fresh = MakeShadow(*window, width, height, old != nullptr ? old->format->format
-                                                                           : Uint32{SDL_PIXELFORMAT_RGB888});
+    SDL_Surface* fresh = MakeShadow(*window, width, height,
+                                    old != nullptr ? old->format->format : Uint32{SDL_PIXELFORMAT_RGB888});
     if (fresh == nullptr) return;
     if (old != nullptr) {
         // The client picture stays where it was; the frame is drawn anew at the new edges.
         const int inset = window->inset;
-        SDL_Rect from{inset, inset, std::min(old->w, fresh->w) - 2 * inset, std::min(old->h, fresh->h) - 2 * inset};
+        SDL_Rect from{inset, inset, std::min(old->w, fresh->w) - 2 * inset,
+                      std::min(old->h, fresh->h) - 2 * inset};
         if (from.w > 0 && from.h > 0) {
             SDL_Rect to = from;
             SDL_BlitSurface(old, &from, fresh, &to);
@@ -160,8 +162,10 @@ void FlushPending() {
         SDL_Surface* screen = SDL_GetWindowSurface(w->sdl);
         if (screen != nullptr) {
             // The shadow is in engine pixels; the window shows each as a block of the scale factor.
-            for (SDL_Rect& r : w->pendingRects) r = gw::sdl::BlitScaled(w->shadow, r, screen, gw::sdl::Scale());
-            SDL_UpdateWindowSurfaceRects(w->sdl, w->pendingRects.data(), static_cast<int>(w->pendingRects.size()));
+            for (SDL_Rect& r : w->pendingRects)
+                r = gw::sdl::BlitScaled(w->shadow, r, screen, gw::sdl::Scale());
+            SDL_UpdateWindowSurfaceRects(w->sdl, w->pendingRects.data(),
+                                         static_cast<int>(w->pendingRects.size()));
         }
         w->pendingRects.clear();
     }
@@ -175,7 +179,8 @@ SDL_HitTestResult HitTestAt(SystemWindow* window, int x, int y) {
     event.y = gw::sdl::ToEngine(y) - window->inset;
     const Size client = ClientSize(window);
     // The frame itself is neither client area nor caption: a fixed dialog frame does nothing.
-    if (event.x < 0 || event.y < 0 || event.x >= client.width || event.y >= client.height) return SDL_HITTEST_NORMAL;
+    if (event.x < 0 || event.y < 0 || event.x >= client.width || event.y >= client.height)
+        return SDL_HITTEST_NORMAL;
     return Deliver(window, event) == Reply::Caption ? SDL_HITTEST_DRAGGABLE : SDL_HITTEST_NORMAL;
 }
 
@@ -367,7 +372,8 @@ bool MoveSystemWindow(WindowHandle window, int x, int y) {
     int cx = 0, cy = 0;
     SDL_GetWindowPosition(window->sdl, &cx, &cy);
     // SDL places the client area; the engine names the outer corner, in its own pixels.
-    SDL_SetWindowPosition(window->sdl, gw::sdl::ToScreen(x) + (cx - outer.left), gw::sdl::ToScreen(y) + (cy - outer.top));
+    SDL_SetWindowPosition(window->sdl, gw::sdl::ToScreen(x) + (cx - outer.left),
+                          gw::sdl::ToScreen(y) + (cy - outer.top));
     return true;
 }
 

@@ -6,8 +6,8 @@
 namespace gw::text {
 
 struct FontMatch {
-    std::string file;  // empty: nothing matched
-    int index = 0;     // face index inside the file
+    std::string file;     // empty: nothing matched
+    int index = 0;        // face index inside the file
     bool bold = false;    // the file itself is bold (semi-bold or heavier)
     bool italic = false;  // the file itself is italic or oblique
 };

@@ -31,9 +31,7 @@ std::string_view UpToNul(std::string_view s) {
     return nul == std::string_view::npos ? s : s.substr(0, nul);
 }
 
-int ClampPixels(std::int64_t v) {
-    return static_cast<int>(std::clamp<std::int64_t>(v, 1, kMaxPixels));
-}
+int ClampPixels(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, 1, kMaxPixels)); }
 
 int RoundToInt(double v) { return static_cast<int>(std::lround(v)); }
 
@@ -72,7 +70,7 @@ struct Font {
     int descent = 0;
     int underline_offset = 0;  // rows below the baseline to the underline's top row
     int underline_thickness = 1;
-    int bold_extra = 0;  // pixels that synthetic bold adds to each glyph
+    int bold_extra = 0;       // pixels that synthetic bold adds to each glyph
     bool synth_bold = false;  // of the primary face
     bool synth_italic = false;
     bool fallback_synth_bold = false;
@@ -113,9 +111,7 @@ CellMetrics MetricsOf(FT_Face face) {
     return m;
 }
 
-bool IsUsable(FT_Face face) {
-    return face && FT_IS_SCALABLE(face) && face->units_per_EM > 0;
-}
+bool IsUsable(FT_Face face) { return face && FT_IS_SCALABLE(face) && face->units_per_EM > 0; }
 
 // Blends coverage `a` of colour channel `c` over `d`, rounded to nearest: a = 0 keeps `d` and a = 255
 // gives exactly `c`. (t + (t >> 8)) >> 8 divides by 255 exactly for these sums, without a division.
@@ -129,10 +125,9 @@ inline std::uint8_t Blend(std::uint8_t d, std::uint8_t c, unsigned a) {
 char32_t Cp1252ToUnicode(unsigned char byte) {
     // Code points of bytes 0x80-0x9F; the five unassigned bytes keep their value.
     static constexpr std::array<char32_t, 32> kHigh = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
     };
     return byte >= 0x80 && byte <= 0x9F ? kHigh[byte - 0x80] : char32_t{byte};
 }
@@ -145,7 +140,7 @@ struct Renderer::Impl {
     FontFinder finder;
     std::unordered_map<std::string, std::unique_ptr<FaceFile>> faces;  // by path and index
     std::unordered_map<std::string, std::unique_ptr<Font>> fonts;      // by style key
-    std::string key;  // reused so that a cached lookup allocates nothing
+    std::string key;                   // reused so that a cached lookup allocates nothing
     std::array<bool, 4> sans_known{};  // by bold * 2 + italic
     std::array<FontMatch, 4> sans_match;
 
@@ -404,8 +399,8 @@ void Renderer::Draw(const FontStyle& style, std::string_view text, int x, int y,
     const std::int64_t cl = std::max<std::int64_t>({clip.left, 0, x});
     const std::int64_t ct = std::max<std::int64_t>({clip.top, 0, y});
     const std::int64_t cr = std::min<std::int64_t>({clip.right, target.width, std::int64_t{x} + width});
-    const std::int64_t cb = std::min<std::int64_t>(
-        {clip.bottom, target.height, std::int64_t{y} + font->ascent + font->descent});
+    const std::int64_t cb =
+        std::min<std::int64_t>({clip.bottom, target.height, std::int64_t{y} + font->ascent + font->descent});
     if (cl >= cr || ct >= cb) return;
 
     const std::uint8_t blue = (style.colour >> 16) & 0xFF, green = (style.colour >> 8) & 0xFF,
@@ -448,8 +443,8 @@ void Renderer::Draw(const FontStyle& style, std::string_view text, int x, int y,
     if (style.underline) {
         // Below the baseline, moved up if need be so that it stays inside the cell.
         const std::int64_t cell_bottom = std::int64_t{y} + font->ascent + font->descent;
-        const std::int64_t top = std::min(baseline + font->underline_offset,
-                                          cell_bottom - font->underline_thickness);
+        const std::int64_t top =
+            std::min(baseline + font->underline_offset, cell_bottom - font->underline_thickness);
         const std::int64_t y0 = std::max(top, ct), y1 = std::min(top + font->underline_thickness, cb);
         for (std::int64_t py = y0; py < y1; ++py) {
             std::uint8_t* row = row_of(py);

@@ -74,8 +74,8 @@ extern "C" {
 
 // A pointer action (0 move, 1 press, 2 release) of DOM button `domButton` at a page position, for the
 // window whose client area starts at page (left, top) and is shown at `scale`.
-EMSCRIPTEN_KEEPALIVE void gw_web_pointer(int id, int action, int domButton, double pageX, double pageY, double left,
-                                         double top, double scale) {
+EMSCRIPTEN_KEEPALIVE void gw_web_pointer(int id, int action, int domButton, double pageX, double pageY,
+                                         double left, double top, double scale) {
     platform::SystemWindow* w = FindWindow(id);
     if (w == nullptr) return;
     // A disabled window (an owner while its dialog is open) receives no input.
@@ -90,7 +90,9 @@ EMSCRIPTEN_KEEPALIVE void gw_web_pointer(int id, int action, int domButton, doub
     if (action == 1 && web::State().active != w) platform::Activate(w);
     const platform::Point at = web::PageToClient(pageX, pageY, left, top, scale);
     web::State().cursor = platform::Point{at.x + w->outer.left + w->inset, at.y + w->outer.top + w->inset};
-    const auto kind = action == 1 ? web::PointerAction::Down : action == 2 ? web::PointerAction::Up : web::PointerAction::Move;
+    const auto kind = action == 1   ? web::PointerAction::Down
+                      : action == 2 ? web::PointerAction::Up
+                                    : web::PointerAction::Move;
     Event events[2];
     const int n = w->pointer.Translate(kind, action == 0 ? 0 : web::MouseButtonCode(domButton), at, events);
     for (int i = 0; i < n && w->exists; ++i) web::Deliver(w, events[i]);

@@ -14,14 +14,10 @@ struct FaceAlias {
 };
 
 constexpr FaceAlias kAliases[] = {
-    {"arial", "Liberation Sans"},
-    {"helvetica", "Liberation Sans"},
-    {"comic sans ms", "Comic Neue"},
-    {"times new roman", "Liberation Serif"},
-    {"courier new", "Liberation Mono"},
-    {"ms sans serif", "DejaVu Sans"},
-    {"system", "DejaVu Sans"},
-    {"", "DejaVu Sans"},
+    {"arial", "Liberation Sans"},       {"helvetica", "Liberation Sans"},
+    {"comic sans ms", "Comic Neue"},    {"times new roman", "Liberation Serif"},
+    {"courier new", "Liberation Mono"}, {"ms sans serif", "DejaVu Sans"},
+    {"system", "DejaVu Sans"},          {"", "DejaVu Sans"},
 };
 
 constexpr int kDefaultEmPixels = 16;
@@ -62,7 +58,9 @@ CellFont CellFor(std::int32_t height, double referenceAscent, double referenceDe
     double cellPerPx = referencePx > 0 ? (ascent + descent) / referencePx : 0;
     if (!(cellPerPx > 0) || !std::isfinite(cellPerPx)) cellPerPx = 1.0;
     const double ascentShare = ascent + descent > 0 ? ascent / (ascent + descent) : 0.8;
-    const auto clampPixels = [](std::int64_t v) { return static_cast<int>(std::min<std::int64_t>(v, kMaxPixels)); };
+    const auto clampPixels = [](std::int64_t v) {
+        return static_cast<int>(std::min<std::int64_t>(v, kMaxPixels));
+    };
     if (height > 0) {
         const int cell = clampPixels(height);
         font.px = cell / cellPerPx;

@@ -14,28 +14,69 @@ struct NamedKey {
 
 // KeyboardEvent.code values (key positions) and their virtual-key codes.
 constexpr NamedKey kNamedKeys[] = {
-    {"Backspace", 0x08}, {"Tab", 0x09}, {"Enter", 0x0D}, {"NumpadEnter", 0x0D}, {"Pause", 0x13},
-    {"CapsLock", 0x14}, {"Escape", 0x1B}, {"Space", 0x20}, {"PageUp", 0x21}, {"PageDown", 0x22},
-    {"End", 0x23}, {"Home", 0x24}, {"ArrowLeft", 0x25}, {"ArrowUp", 0x26}, {"ArrowRight", 0x27},
-    {"ArrowDown", 0x28}, {"PrintScreen", 0x2C}, {"Insert", 0x2D}, {"Delete", 0x2E},
-    {"MetaLeft", 0x5B}, {"MetaRight", 0x5C}, {"ContextMenu", 0x5D},
-    {"Numpad0", 0x60}, {"Numpad1", 0x61}, {"Numpad2", 0x62}, {"Numpad3", 0x63}, {"Numpad4", 0x64},
-    {"Numpad5", 0x65}, {"Numpad6", 0x66}, {"Numpad7", 0x67}, {"Numpad8", 0x68}, {"Numpad9", 0x69},
-    {"NumpadMultiply", 0x6A}, {"NumpadAdd", 0x6B}, {"NumpadSubtract", 0x6D}, {"NumpadDecimal", 0x6E},
-    {"NumpadDivide", 0x6F}, {"NumLock", 0x90}, {"ScrollLock", 0x91},
-    {"ShiftLeft", 0x10}, {"ShiftRight", 0x10}, {"ControlLeft", 0x11}, {"ControlRight", 0x11},
-    {"AltLeft", 0x12}, {"AltRight", 0x12},
-    {"Semicolon", 0xBA}, {"Equal", 0xBB}, {"Comma", 0xBC}, {"Minus", 0xBD}, {"Period", 0xBE},
-    {"Slash", 0xBF}, {"Backquote", 0xC0}, {"BracketLeft", 0xDB}, {"Backslash", 0xDC},
-    {"BracketRight", 0xDD}, {"Quote", 0xDE},
+    {"Backspace", 0x08},
+    {"Tab", 0x09},
+    {"Enter", 0x0D},
+    {"NumpadEnter", 0x0D},
+    {"Pause", 0x13},
+    {"CapsLock", 0x14},
+    {"Escape", 0x1B},
+    {"Space", 0x20},
+    {"PageUp", 0x21},
+    {"PageDown", 0x22},
+    {"End", 0x23},
+    {"Home", 0x24},
+    {"ArrowLeft", 0x25},
+    {"ArrowUp", 0x26},
+    {"ArrowRight", 0x27},
+    {"ArrowDown", 0x28},
+    {"PrintScreen", 0x2C},
+    {"Insert", 0x2D},
+    {"Delete", 0x2E},
+    {"MetaLeft", 0x5B},
+    {"MetaRight", 0x5C},
+    {"ContextMenu", 0x5D},
+    {"Numpad0", 0x60},
+    {"Numpad1", 0x61},
+    {"Numpad2", 0x62},
+    {"Numpad3", 0x63},
+    {"Numpad4", 0x64},
+    {"Numpad5", 0x65},
+    {"Numpad6", 0x66},
+    {"Numpad7", 0x67},
+    {"Numpad8", 0x68},
+    {"Numpad9", 0x69},
+    {"NumpadMultiply", 0x6A},
+    {"NumpadAdd", 0x6B},
+    {"NumpadSubtract", 0x6D},
+    {"NumpadDecimal", 0x6E},
+    {"NumpadDivide", 0x6F},
+    {"NumLock", 0x90},
+    {"ScrollLock", 0x91},
+    {"ShiftLeft", 0x10},
+    {"ShiftRight", 0x10},
+    {"ControlLeft", 0x11},
+    {"ControlRight", 0x11},
+    {"AltLeft", 0x12},
+    {"AltRight", 0x12},
+    {"Semicolon", 0xBA},
+    {"Equal", 0xBB},
+    {"Comma", 0xBC},
+    {"Minus", 0xBD},
+    {"Period", 0xBE},
+    {"Slash", 0xBF},
+    {"Backquote", 0xC0},
+    {"BracketLeft", 0xDB},
+    {"Backslash", 0xDC},
+    {"BracketRight", 0xDD},
+    {"Quote", 0xDE},
 };
 
 // Code points of the bytes 0x80..0x9F; 0 marks the five bytes the code page leaves undefined.
 constexpr std::array<char32_t, 32> kHighControls = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
 
 int LetterOrDigit(std::string_view key) {
@@ -82,8 +123,13 @@ int VirtualKeyFromDom(std::string_view key, std::string_view code) {
 
 int ControlCharacterForKey(int virtualKey) {
     switch (virtualKey) {
-        case 0x08: case 0x09: case 0x0D: case 0x1B: return virtualKey;
-        default: return 0;
+        case 0x08:
+        case 0x09:
+        case 0x0D:
+        case 0x1B:
+            return virtualKey;
+        default:
+            return 0;
     }
 }
 

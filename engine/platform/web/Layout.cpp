@@ -37,17 +37,21 @@ int PointerTrack::Translate(PointerAction action, int button, platform::Point at
     }
     if (action != PointerAction::Move && button != 0) {
         out[n++] = MakeEvent(action == PointerAction::Down ? EventKind::ButtonDown : EventKind::ButtonUp,
-                                     button, at.x, at.y);
+                             button, at.x, at.y);
     }
     return n;
 }
 
 int MouseButtonCode(int domButton) {
     switch (domButton) {
-        case 0: return 1;
-        case 1: return 4;
-        case 2: return 2;
-        default: return 0;
+        case 0:
+            return 1;
+        case 1:
+            return 4;
+        case 2:
+            return 2;
+        default:
+            return 0;
     }
 }
 

@@ -18,7 +18,8 @@ std::uint8_t Blend(std::uint8_t under, std::uint8_t over, unsigned alpha) {
 
 void BgrBottomUpToRgba(const platform::BackBuffer& buffer, int x, int y, int w, int h, std::uint8_t* rgba) {
     for (int row = 0; row < h; ++row) {
-        const std::uint8_t* src = buffer.pixels + std::size_t(buffer.height - 1 - (y + row)) * std::size_t(buffer.stride) +
+        const std::uint8_t* src = buffer.pixels +
+                                  std::size_t(buffer.height - 1 - (y + row)) * std::size_t(buffer.stride) +
                                   std::size_t(x) * 3;
         std::uint8_t* dst = rgba + std::size_t(row) * std::size_t(w) * 4;
         // One 32-bit store a pixel (wasm is little-endian: red is the lowest byte), a quarter of the
@@ -50,7 +51,8 @@ void BlendCoverage(platform::BackBuffer& buffer, const std::uint8_t* coverage, i
     if (x0 >= x1 || y0 >= y1) return;
     const std::uint8_t blue = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, red = colour & 0xFF;
     for (std::int64_t py = y0; py < y1; ++py) {
-        const std::uint8_t* cov = coverage + std::size_t(py - y) * std::size_t(coverageW) + std::size_t(x0 - x);
+        const std::uint8_t* cov =
+            coverage + std::size_t(py - y) * std::size_t(coverageW) + std::size_t(x0 - x);
         std::uint8_t* p = buffer.pixels + std::size_t(buffer.height - 1 - py) * std::size_t(buffer.stride) +
                           std::size_t(x0) * 3;
         for (std::int64_t px = x0; px < x1; ++px, p += 3) {

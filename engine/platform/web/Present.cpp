@@ -43,8 +43,8 @@ void FlushDrawing(BackBuffer&) {}
 
 namespace gw::web {
 
-void PresentRects(platform::WindowHandle window, const platform::BackBuffer& buffer, const platform::IntRect* rects,
-                  int count) {
+void PresentRects(platform::WindowHandle window, const platform::BackBuffer& buffer,
+                  const platform::IntRect* rects, int count) {
     if (window == nullptr || !window->exists || rects == nullptr) return;
     const int clientW = window->outer.right - window->outer.left - 2 * window->inset;
     const int clientH = window->outer.bottom - window->outer.top - 2 * window->inset;

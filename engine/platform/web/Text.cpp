@@ -23,7 +23,8 @@ struct PageFont {
 
 PageFont FontOf(const OTextStyle& style) {
     PageFont font;
-    font.family = web::CssFontFamily(std::string_view(style.faceName, strnlen(style.faceName, sizeof style.faceName)));
+    font.family =
+        web::CssFontFamily(std::string_view(style.faceName, strnlen(style.faceName, sizeof style.faceName)));
     font.bold = style.weight >= 600;
     font.italic = style.italic != 0;
     // Ascent and descent per face, weight and slant; the page caches its measurement too, this saves
@@ -62,7 +63,8 @@ std::string Utf8Of(std::string_view text) {
 
 int WidthOf(const PageFont& font, const std::string& utf8) {
     if (utf8.empty()) return 0;
-    const double w = gw_js_text_width(font.family.c_str(), font.cell.px, font.bold, font.italic, utf8.c_str());
+    const double w =
+        gw_js_text_width(font.family.c_str(), font.cell.px, font.bold, font.italic, utf8.c_str());
     return w > 0 ? static_cast<int>(std::min(w + 0.5, 1e9)) : 0;
 }
 
@@ -90,13 +92,14 @@ void DrawTextRun(BackBuffer& buffer, std::string_view text, const OTextStyle& st
     const int sw = part.right - part.left, sh = part.bottom - part.top;
     std::vector<std::uint8_t>& coverage = web::State().coverage;
     coverage.assign(std::size_t(sw) * std::size_t(sh), 0);
-    gw_js_text_coverage(font.family.c_str(), font.cell.px, font.bold, font.italic, utf8.c_str(), width, height,
-                        font.cell.ascent, part.left - x, part.top - y, sw, sh, coverage.data());
+    gw_js_text_coverage(font.family.c_str(), font.cell.px, font.bold, font.italic, utf8.c_str(), width,
+                        height, font.cell.ascent, part.left - x, part.top - y, sw, sh, coverage.data());
     if (style.underline) {
         const web::Underline u = web::UnderlineFor(font.cell);
         for (int row = font.cell.ascent + u.offset; row < font.cell.ascent + u.offset + u.thickness; ++row) {
             const int r = row - (part.top - y);
-            if (r >= 0 && r < sh) std::memset(&coverage[std::size_t(r) * std::size_t(sw)], 255, std::size_t(sw));
+            if (r >= 0 && r < sh)
+                std::memset(&coverage[std::size_t(r) * std::size_t(sw)], 255, std::size_t(sw));
         }
     }
     web::BlendCoverage(buffer, coverage.data(), sw, sh, part.left, part.top, style.colour, part);

@@ -35,7 +35,7 @@ struct SystemWindow {
 namespace gw::web {
 
 struct Backend {
-    std::vector<platform::SystemWindow*> windows;  // existing ones, bottom of the stack first
+    std::vector<platform::SystemWindow*> windows;    // existing ones, bottom of the stack first
     std::vector<platform::SystemWindow*> graveyard;  // destroyed ones, kept so their handles stay unique
     platform::SystemWindow* active = nullptr;
     platform::SystemWindow* capture = nullptr;
@@ -77,8 +77,8 @@ void UpdatePage(platform::SystemWindow* window);
 // ---- Presenting ----
 
 // Presents several rectangles of a back buffer in one go (a frame's worth).
-void PresentRects(platform::WindowHandle window, const platform::BackBuffer& buffer, const platform::IntRect* rects,
-                  int count);
+void PresentRects(platform::WindowHandle window, const platform::BackBuffer& buffer,
+                  const platform::IntRect* rects, int count);
 
 // ---- Message box ----
 
@@ -99,6 +99,7 @@ void SyncStateStorage(void (*done)(void* arg, bool kept), void* arg);
 void TellNoStorageOnce();
 // What the player is told when the browser keeps no progress.
 inline constexpr const char* kNoStorageMessage =
-    "This browser does not let the game keep your progress: levels and best times will be lost when the page closes.";
+    "This browser does not let the game keep your progress: levels and best times will be lost when the page "
+    "closes.";
 
 }  // namespace gw::web

@@ -47,7 +47,8 @@ void DestroyNow(platform::SystemWindow* window) {
     window->target = nullptr;
     b.windows.erase(std::remove(b.windows.begin(), b.windows.end(), window), b.windows.end());
     b.graveyard.push_back(window);
-    if (b.active == window) b.active = window->owner != nullptr && window->owner->exists ? window->owner : nullptr;
+    if (b.active == window)
+        b.active = window->owner != nullptr && window->owner->exists ? window->owner : nullptr;
     gw_js_window_destroy(window->id);
 }
 
@@ -176,7 +177,11 @@ void Activate(WindowHandle window) {
 bool SetCaptionText(WindowHandle window, const char* text, unsigned /*timeoutMs*/) {
     if (!SystemWindowExists(window)) return false;
     if (window == State().active || State().active == nullptr) {
-        EM_ASM({ if (UTF8ToString($0)) document.title = UTF8ToString($0); }, text != nullptr ? text : "");
+        EM_ASM(
+            {
+                if (UTF8ToString($0)) document.title = UTF8ToString($0);
+            },
+            text != nullptr ? text : "");
     }
     return true;
 }

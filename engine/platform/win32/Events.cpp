@@ -112,25 +112,34 @@ LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
             return Deliver(window, event) == Reply::Caption ? HTCAPTION : standard;
         }
         case WM_KEYDOWN:
-            return Answer(Deliver(window, KeyEvent(EventKind::KeyDown, wParam)), hwnd, message, wParam, lParam);
+            return Answer(Deliver(window, KeyEvent(EventKind::KeyDown, wParam)), hwnd, message, wParam,
+                          lParam);
         case WM_KEYUP:
             return Answer(Deliver(window, KeyEvent(EventKind::KeyUp, wParam)), hwnd, message, wParam, lParam);
         case WM_CHAR:
-            return Answer(Deliver(window, KeyEvent(EventKind::Char, wParam & 0xFF)), hwnd, message, wParam, lParam);
+            return Answer(Deliver(window, KeyEvent(EventKind::Char, wParam & 0xFF)), hwnd, message, wParam,
+                          lParam);
         case WM_MOUSEMOVE:
-            return Answer(Deliver(window, PointerEvent(EventKind::MouseMove, 0, lParam)), hwnd, message, wParam, lParam);
+            return Answer(Deliver(window, PointerEvent(EventKind::MouseMove, 0, lParam)), hwnd, message,
+                          wParam, lParam);
         case WM_LBUTTONDOWN:
-            return Answer(Deliver(window, PointerEvent(EventKind::ButtonDown, 1, lParam)), hwnd, message, wParam, lParam);
+            return Answer(Deliver(window, PointerEvent(EventKind::ButtonDown, 1, lParam)), hwnd, message,
+                          wParam, lParam);
         case WM_LBUTTONUP:
-            return Answer(Deliver(window, PointerEvent(EventKind::ButtonUp, 1, lParam)), hwnd, message, wParam, lParam);
+            return Answer(Deliver(window, PointerEvent(EventKind::ButtonUp, 1, lParam)), hwnd, message,
+                          wParam, lParam);
         case WM_RBUTTONDOWN:
-            return Answer(Deliver(window, PointerEvent(EventKind::ButtonDown, 2, lParam)), hwnd, message, wParam, lParam);
+            return Answer(Deliver(window, PointerEvent(EventKind::ButtonDown, 2, lParam)), hwnd, message,
+                          wParam, lParam);
         case WM_RBUTTONUP:
-            return Answer(Deliver(window, PointerEvent(EventKind::ButtonUp, 2, lParam)), hwnd, message, wParam, lParam);
+            return Answer(Deliver(window, PointerEvent(EventKind::ButtonUp, 2, lParam)), hwnd, message,
+                          wParam, lParam);
         case WM_MBUTTONDOWN:
-            return Answer(Deliver(window, PointerEvent(EventKind::ButtonDown, 4, lParam)), hwnd, message, wParam, lParam);
+            return Answer(Deliver(window, PointerEvent(EventKind::ButtonDown, 4, lParam)), hwnd, message,
+                          wParam, lParam);
         case WM_MBUTTONUP:
-            return Answer(Deliver(window, PointerEvent(EventKind::ButtonUp, 4, lParam)), hwnd, message, wParam, lParam);
+            return Answer(Deliver(window, PointerEvent(EventKind::ButtonUp, 4, lParam)), hwnd, message,
+                          wParam, lParam);
         case WM_CAPTURECHANGED:
             event.kind = EventKind::CaptureChanged;
             return Answer(Deliver(window, event), hwnd, message, wParam, lParam);

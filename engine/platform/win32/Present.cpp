@@ -50,8 +50,8 @@ BackBuffer* CreateBackBuffer(WindowHandle window, int width, int height) {
     const bool ownDc = window && window->dc;
     const HDC reference = ownDc ? window->dc : GetDC(nullptr);
     void* bits = nullptr;
-    system->bitmap = CreateDIBSection(reference, reinterpret_cast<const BITMAPINFO*>(&system->info), DIB_RGB_COLORS,
-                                      &bits, nullptr, 0);
+    system->bitmap = CreateDIBSection(reference, reinterpret_cast<const BITMAPINFO*>(&system->info),
+                                      DIB_RGB_COLORS, &bits, nullptr, 0);
     system->memoryDc = system->bitmap ? CreateCompatibleDC(reference) : nullptr;
     if (!ownDc) ReleaseDC(nullptr, reference);
     if (!system->bitmap || !system->memoryDc || !bits) {
@@ -90,8 +90,8 @@ void BeginPresentation(WindowHandle window, BackBuffer& buffer, int clientWidth,
     if (!window->drawDib) window->drawDib = DrawDibOpen();
     if (!window->drawDib) return;
     // Source and destination the same size: the client area shows the top-left part of the buffer.
-    if (!DrawDibBegin(window->drawDib, window->dc, clientWidth, clientHeight, &system->info.header, clientWidth,
-                      clientHeight, 0)) {
+    if (!DrawDibBegin(window->drawDib, window->dc, clientWidth, clientHeight, &system->info.header,
+                      clientWidth, clientHeight, 0)) {
         DrawDibClose(window->drawDib);
         window->drawDib = nullptr;
         return;
@@ -123,7 +123,8 @@ void PresentFrame(WindowHandle window, const BackBuffer& buffer, const IntRect* 
     RECT bounds{width, height, 0, 0};
     DWORD n = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        const RECT r{std::max(rects[i].left, 0), std::max(rects[i].top, 0), std::min(static_cast<LONG>(rects[i].right), width),
+        const RECT r{std::max(rects[i].left, 0), std::max(rects[i].top, 0),
+                     std::min(static_cast<LONG>(rects[i].right), width),
                      std::min(static_cast<LONG>(rects[i].bottom), height)};
         if (r.left >= r.right || r.top >= r.bottom) continue;
         parts[n++] = r;
@@ -136,11 +137,12 @@ void PresentFrame(WindowHandle window, const BackBuffer& buffer, const IntRect* 
     // every one of them is the buffer's current picture.
     const HRGN clip = n > 1 ? ExtCreateRegion(nullptr, static_cast<DWORD>(data.size()), region) : nullptr;
     if (clip) SelectClipRgn(window->dc, clip);
-    const int left = bounds.left, top = bounds.top, w = bounds.right - bounds.left, h = bounds.bottom - bounds.top;
+    const int left = bounds.left, top = bounds.top, w = bounds.right - bounds.left,
+              h = bounds.bottom - bounds.top;
     GdiFlush();  // text drawn into the memory context must be in the pixels first
     if (window->drawDib && window->presented == &buffer) {
-        DrawDibDraw(window->drawDib, window->dc, left, top, w, h, &system->info.header, buffer.pixels, left, top, w, h,
-                    DDF_SAME_HDC);
+        DrawDibDraw(window->drawDib, window->dc, left, top, w, h, &system->info.header, buffer.pixels, left,
+                    top, w, h, DDF_SAME_HDC);
     } else {
         BitBlt(window->dc, left, top, w, h, system->memoryDc, left, top, SRCCOPY);
     }

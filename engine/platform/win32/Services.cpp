@@ -79,8 +79,8 @@ bool ShellOpen(const char* target, bool maximised) {
     std::string path(target);
     const bool relative = path.find(':') == std::string::npos && path.front() != '\\' && path.front() != '/';
     if (relative) path = win32::ProgramFolder() + path;
-    const auto result = reinterpret_cast<INT_PTR>(
-        ShellExecuteA(nullptr, "open", path.c_str(), nullptr, nullptr, maximised ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL));
+    const auto result = reinterpret_cast<INT_PTR>(ShellExecuteA(
+        nullptr, "open", path.c_str(), nullptr, nullptr, maximised ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL));
     return result > 32;
 }
 
@@ -93,7 +93,8 @@ std::string DataFolder() {
     static const std::string folder = [] {
         // Installed, the data folders sit beside the program; in a build tree they are in data\.
         const std::string program = win32::ProgramFolder();
-        if (!win32::IsFolder(program + "CLP") && win32::IsFolder(program + "data\\CLP")) return program + "data\\";
+        if (!win32::IsFolder(program + "CLP") && win32::IsFolder(program + "data\\CLP"))
+            return program + "data\\";
         return program;
     }();
     return folder;

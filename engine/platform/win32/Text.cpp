@@ -17,7 +17,8 @@ public:
         std::memcpy(face, style.faceName, strnlen(style.faceName, sizeof style.faceName));
         font_ = CreateFontA(style.height, style.width, style.escapement, style.orientation, style.weight,
                             style.italic ? TRUE : FALSE, style.underline ? TRUE : FALSE, FALSE, ANSI_CHARSET,
-                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, PROOF_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
+                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, PROOF_QUALITY,
+                            DEFAULT_PITCH | FF_DONTCARE, face);
         if (font_) previous_ = SelectObject(dc_, font_);
     }
     ~SelectedFont() {

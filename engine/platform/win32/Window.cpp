@@ -63,8 +63,9 @@ void RegisterWindowClass(std::uint32_t background) {
         wc.lpfnWndProc = WindowProcedure;
         wc.hInstance = s.instance;
         wc.hIcon = LoadIconA(s.instance, "LARGEICON");
-        wc.hIconSm = static_cast<HICON>(LoadImageA(s.instance, "SMALLICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                                   GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+        wc.hIconSm =
+            static_cast<HICON>(LoadImageA(s.instance, "SMALLICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                          GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
         if (!wc.hIconSm) wc.hIconSm = LoadIconA(s.instance, "SMALLICON");
         wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
         wc.hbrBackground = CreateSolidBrush(static_cast<COLORREF>(background & 0xFFFFFF));
@@ -95,9 +96,9 @@ WindowHandle CreateSystemWindow(const WindowSpec& spec) {
         State().windows.push_back(std::move(record));
     }
     // The record reaches the window procedure with the creation message, before any other message.
-    const HWND hwnd = CreateWindowExA(0, kWindowClass, spec.caption ? spec.caption : "", WindowStyleFor(spec.styleFlags),
-                                      0, 0, spec.outerWidth, spec.outerHeight, win32::HwndOf(spec.owner), nullptr,
-                                      State().instance, window);
+    const HWND hwnd = CreateWindowExA(
+        0, kWindowClass, spec.caption ? spec.caption : "", WindowStyleFor(spec.styleFlags), 0, 0,
+        spec.outerWidth, spec.outerHeight, win32::HwndOf(spec.owner), nullptr, State().instance, window);
     if (!hwnd) {
         window->destroyed = true;
         return nullptr;

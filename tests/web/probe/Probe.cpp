@@ -27,24 +27,36 @@ std::string loaded;
 
 const char* KindName(EventKind k) {
     switch (k) {
-        case EventKind::MouseMove: return "move";
-        case EventKind::ButtonDown: return "down";
-        case EventKind::ButtonUp: return "up";
-        case EventKind::KeyDown: return "keydown";
-        case EventKind::KeyUp: return "keyup";
-        case EventKind::Char: return "char";
-        case EventKind::CaptureChanged: return "capturelost";
-        case EventKind::Close: return "close";
-        case EventKind::Destroy: return "destroy";
-        case EventKind::Size: return "size";
-        default: return "other";
+        case EventKind::MouseMove:
+            return "move";
+        case EventKind::ButtonDown:
+            return "down";
+        case EventKind::ButtonUp:
+            return "up";
+        case EventKind::KeyDown:
+            return "keydown";
+        case EventKind::KeyUp:
+            return "keyup";
+        case EventKind::Char:
+            return "char";
+        case EventKind::CaptureChanged:
+            return "capturelost";
+        case EventKind::Close:
+            return "close";
+        case EventKind::Destroy:
+            return "destroy";
+        case EventKind::Size:
+            return "size";
+        default:
+            return "other";
     }
 }
 
 Reply Record(void* target, const Event& e) {
     char line[96];
-    std::snprintf(line, sizeof line, "%d %s %d %d %d\n", static_cast<int>(reinterpret_cast<std::intptr_t>(target)),
-                  KindName(e.kind), e.code, e.x, e.y);
+    std::snprintf(line, sizeof line, "%d %s %d %d %d\n",
+                  static_cast<int>(reinterpret_cast<std::intptr_t>(target)), KindName(e.kind), e.code, e.x,
+                  e.y);
     events += line;
     return Reply::Consumed;
 }
@@ -102,17 +114,20 @@ EMSCRIPTEN_KEEPALIVE unsigned probe_pixel(int slot, int x, int y) {
 }
 
 // Measures the text; returns width * 65536 + height, or -1 when it cannot be measured.
-EMSCRIPTEN_KEEPALIVE int probe_measure(const char* face, int height, int weight, int italic, const char* text) {
+EMSCRIPTEN_KEEPALIVE int probe_measure(const char* face, int height, int weight, int italic,
+                                       const char* text) {
     platform::Size extent;
-    if (!platform::MeasureText(*windows[0].buffer, text, Style(face, height, weight, italic, 0, 0), extent)) return -1;
+    if (!platform::MeasureText(*windows[0].buffer, text, Style(face, height, weight, italic, 0, 0), extent))
+        return -1;
     return extent.width * 65536 + extent.height;
 }
 
 // Draws text (colour 0x00BBGGRR) with its cell's top-left at (x, y), clipped to the given rectangle.
-EMSCRIPTEN_KEEPALIVE void probe_text(int slot, const char* face, int height, int weight, int italic, int underline,
-                                     unsigned colour, int x, int y, const char* text, int cl, int ct, int cr, int cb) {
-    platform::DrawTextRun(*windows[slot].buffer, text, Style(face, height, weight, italic, underline, colour), x, y,
-                          platform::IntRect{cl, ct, cr, cb});
+EMSCRIPTEN_KEEPALIVE void probe_text(int slot, const char* face, int height, int weight, int italic,
+                                     int underline, unsigned colour, int x, int y, const char* text, int cl,
+                                     int ct, int cr, int cb) {
+    platform::DrawTextRun(*windows[slot].buffer, text, Style(face, height, weight, italic, underline, colour),
+                          x, y, platform::IntRect{cl, ct, cr, cb});
 }
 
 EMSCRIPTEN_KEEPALIVE void probe_present(int slot, int x, int y, int w, int h) {
@@ -136,14 +151,17 @@ EMSCRIPTEN_KEEPALIVE int probe_capture_owner() {
 }
 EMSCRIPTEN_KEEPALIVE int probe_cursor_x(int slot) { return platform::CursorPosition(windows[slot].handle).x; }
 
-EMSCRIPTEN_KEEPALIVE void probe_enable(int slot, int enabled) { platform::SetEnabled(windows[slot].handle, enabled != 0); }
+EMSCRIPTEN_KEEPALIVE void probe_enable(int slot, int enabled) {
+    platform::SetEnabled(windows[slot].handle, enabled != 0);
+}
 EMSCRIPTEN_KEEPALIVE void probe_activate(int slot) { platform::Activate(windows[slot].handle); }
 
 EMSCRIPTEN_KEEPALIVE void probe_storage_open() {
     web::OpenStateStorage([](void*, bool ok) { EM_ASM({ Module.onProbe('storage', $0); }, ok); }, nullptr);
 }
 EMSCRIPTEN_KEEPALIVE void probe_save(const char* line) {
-    web::SaveStateLine(line, [](void*, bool kept) { EM_ASM({ Module.onProbe('saved', $0); }, kept); }, nullptr);
+    web::SaveStateLine(
+        line, [](void*, bool kept) { EM_ASM({ Module.onProbe('saved', $0); }, kept); }, nullptr);
 }
 EMSCRIPTEN_KEEPALIVE const char* probe_load() {
     if (!web::LoadStateLine(loaded)) loaded = "(none)";
@@ -151,7 +169,8 @@ EMSCRIPTEN_KEEPALIVE const char* probe_load() {
 }
 
 EMSCRIPTEN_KEEPALIVE void probe_message(const char* text) {
-    web::ShowMessageBoxThen(text, "Probe", [](void*) { EM_ASM({ Module.onProbe('dismissed', 1); }); }, nullptr);
+    web::ShowMessageBoxThen(
+        text, "Probe", [](void*) { EM_ASM({ Module.onProbe('dismissed', 1); }); }, nullptr);
 }
 
 // Runs the frame chain for `passes` passes due every `intervalMs` from the first: each pass asks for the
