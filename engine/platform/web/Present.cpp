@@ -3,30 +3,15 @@
 
 #include "Js.h"
 #include "WebBackend.h"
+#include "engine/platform/MemoryBackBuffer.h"
 
 namespace gw::platform {
 
 BackBuffer* CreateBackBuffer(WindowHandle /*window*/, int width, int height) {
-    if (width <= 0 || height <= 0 || width > 32768 || height > 32768) return nullptr;
-    const int stride = ((24 * width + 31) & ~31) / 8;
-    auto* buffer = new (std::nothrow) BackBuffer;
-    if (buffer == nullptr) return nullptr;
-    buffer->pixels = new (std::nothrow) std::uint8_t[static_cast<std::size_t>(stride) * height]();
-    if (buffer->pixels == nullptr) {
-        delete buffer;
-        return nullptr;
-    }
-    buffer->width = width;
-    buffer->height = height;
-    buffer->stride = stride;
-    return buffer;
+    return NewMemoryBackBuffer(width, height);
 }
 
-void DestroyBackBuffer(BackBuffer* buffer) {
-    if (buffer == nullptr) return;
-    delete[] buffer->pixels;
-    delete buffer;
-}
+void DestroyBackBuffer(BackBuffer* buffer) { DeleteMemoryBackBuffer(buffer); }
 
 // A canvas needs no preparation: it exists from the window's creation.
 void BeginPresentation(WindowHandle, BackBuffer&, int, int) {}
