@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -43,6 +44,10 @@ TEST_F(FileSyncTest, SaveIntoAWriteOnlyFolderReportsTheNewContent) {
     }
     fs::permissions(dir_, fs::perms::owner_write | fs::perms::owner_exec);
     const pid_t child = ::fork();
+    if (child < 0 && errno == ENOSYS) {
+        fs::permissions(dir_, fs::perms::owner_all);
+        GTEST_SKIP() << "this system has no child processes";
+    }
     ASSERT_GE(child, 0);
     if (child == 0) {
         if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(3);
@@ -61,6 +66,7 @@ TEST_F(FileSyncTest, SaveIntoAWriteOnlyFolderReportsTheNewContent) {
 TEST_F(FileSyncTest, ASaveRemovesTheTemporaryFilesOfKilledSaves) {
     // A process that has ended: its pid names the leftovers of a save killed before its rename.
     const pid_t gone = ::fork();
+    if (gone < 0 && errno == ENOSYS) GTEST_SKIP() << "this system has no child processes";
     ASSERT_GE(gone, 0);
     if (gone == 0) ::_exit(0);
     ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
