@@ -33,7 +33,9 @@ fi
 work=$(mktemp -d)
 game=
 bare=
-trap '[ -n "$game" ] && kill "$game" 2>/dev/null; [ -n "$bare" ] && kill "$bare" 2>/dev/null; rm -rf "$work"' EXIT
+# Both programs are gone before the X server is stopped, which they would otherwise report as a lost
+# connection.
+trap '[ -n "$game" ] && kill "$game" 2>/dev/null; [ -n "$bare" ] && kill "$bare" 2>/dev/null; wait; rm -rf "$work"' EXIT
 gw_bench_level10 "$work" "$bin/gwstate"
 preload="$bin/libgw_present_trace.so"
 

@@ -60,6 +60,7 @@ gp::WindowHandle MakeWindow(int w, int h, std::uint32_t style, gp::WindowHandle 
     return gp::CreateSystemWindow(spec);
 }
 
+using gw::sdl::test::PendingRects;
 using gw::sdl::test::PumpAll;
 using gw::sdl::test::Push;
 using gw::sdl::test::SurfaceRgb;
@@ -193,6 +194,9 @@ TEST_F(SdlBackend, PresentedRectanglesReachTheWindowSurfaceInsideTheFrame) {
     EXPECT_EQ(buffer->stride, 600);
     Pattern(*buffer);
     gp::BeginPresentation(w, *buffer, 94, 74);
+    // At scale 1 the back buffer is converted straight into the window surface; no copy follows.
+    ASSERT_TRUE(w->shadowIsScreen);
+    EXPECT_EQ(w->shadow, SDL_GetWindowSurface(w->sdl));
     gp::Present(w, *buffer, 10, 20, 5, 4);
     EXPECT_EQ(SurfaceRgb(w, 13, 23), 0x0A1433u);  // client (10, 20)
     EXPECT_EQ(SurfaceRgb(w, 17, 26), 0x0E1733u);  // client (14, 23)
@@ -220,7 +224,7 @@ TEST_F(SdlBackend, PresentsCaptionsAndClosesFromAnotherThreadWaitForTheUiThread)
         gp::PostCloseRequest(other);
     });
     frame.join();
-    EXPECT_EQ(SurfaceRgb(w, 5, 5), 0xC0C0FFu) << "drawn off the UI thread";
+    EXPECT_EQ(PendingRects(w), 1u) << "shown off the UI thread";
     EXPECT_STREQ(SDL_GetWindowTitle(w->sdl), "Main window");
     // Nothing went through SDL's queue: pushing from another thread makes SDL send a wake-up message
     // to a window that the UI thread may be destroying at that moment.
@@ -228,6 +232,7 @@ TEST_F(SdlBackend, PresentsCaptionsAndClosesFromAnotherThreadWaitForTheUiThread)
     EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_USEREVENT, SDL_LASTEVENT), 0);
     int code = 0;
     EXPECT_TRUE(gp::PumpEvent(code));  // one pass of the loop carries the whole mailbox out
+    EXPECT_EQ(PendingRects(w), 0u);
     EXPECT_EQ(SurfaceRgb(w, 5, 5), 0x020233u);
     EXPECT_STREQ(SDL_GetWindowTitle(w->sdl), "Gatewarden");
     EXPECT_FALSE(gp::SystemWindowExists(other));
@@ -336,9 +341,9 @@ TEST_F(SdlBackend, FramesFromAnotherThreadReachTheScreenWholeAndUnmerged) {
         EXPECT_EQ(w->pendingRects[1].w, 10);
         EXPECT_EQ(w->pendingRects[2].h, 290);
     }
-    EXPECT_EQ(SurfaceRgb(w, 4, 4), 0xC0C0FFu) << "nothing reaches the screen off the UI thread";
     int code = 0;
     EXPECT_TRUE(gp::PumpEvent(code));  // one flush carries both frames, whole
+    EXPECT_EQ(PendingRects(w), 0u);
     EXPECT_EQ(SurfaceRgb(w, 4, 4), 0x010133u);
     EXPECT_EQ(SurfaceRgb(w, 212, 207), 0xD1CC33u);
     EXPECT_EQ(SurfaceRgb(w, 103, 150), 0x649333u);
@@ -367,6 +372,9 @@ TEST_F(SdlBackend, AResizedWindowKeepsItsPictureAndGetsItsFrameAtTheNewEdges) {
     EXPECT_EQ(SurfaceRgb(w, 50, 50), 0x2F2F33u);    // client (47, 47) kept
     EXPECT_EQ(SurfaceRgb(w, 150, 100), 0xC0C0FFu);  // new area: background until the engine repaints
     EXPECT_EQ(SurfaceRgb(w, 199, 100), 0x000000u);  // the frame at the new right edge
+    // At scale 1 the picture is the remade window surface itself, so presents still need no copy.
+    EXPECT_TRUE(w->shadowIsScreen);
+    EXPECT_EQ(w->shadow, SDL_GetWindowSurface(w->sdl));
     gp::DestroyBackBuffer(buffer);
 }
 

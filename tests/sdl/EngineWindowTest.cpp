@@ -31,6 +31,7 @@ public:
     std::vector<Call> calls;
 };
 
+using gw::sdl::test::PendingRects;
 using gw::sdl::test::PumpAll;
 using gw::sdl::test::Push;
 using gw::sdl::test::SurfaceRgb;
@@ -146,8 +147,9 @@ TEST_F(SdlEngine, RedrawsReachTheSurfaceFromTheUiAndTheFrameThread) {
     SDL_Delay(30);  // a frame is due only once a frame period has passed on the engine clock
     std::thread frame([] { FramePass(); });
     frame.join();
-    EXPECT_EQ(SurfaceRgb(w->systemWindow, 103, 103), 0xC0C0FFu);
+    EXPECT_GE(PendingRects(w->systemWindow), 1u) << "shown off the UI thread";
     PumpAll();
+    EXPECT_EQ(PendingRects(w->systemWindow), 0u);
     EXPECT_EQ(SurfaceRgb(w->systemWindow, 103, 103), 0xABCDEFu);
 }
 

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
+#include <mutex>
 
 #include "SdlBackend.h"
 #include "engine/platform/Platform.h"
@@ -22,6 +24,13 @@ inline void PumpAll() {
         }
         ASSERT_TRUE(gw::platform::PumpEvent(code));
     }
+}
+
+// Rectangles presented to the window that the UI thread has not yet handed to the screen. Presents off
+// the UI thread put their pixels into the window's picture and leave only this list to the UI thread.
+inline std::size_t PendingRects(gw::platform::WindowHandle w) {
+    std::lock_guard lock(gw::platform::sdl_backend::State().mutex);
+    return w->pendingRects.size();
 }
 
 // 0x00RRGGBB of a pixel of the window's surface, in the surface's own format.

@@ -44,8 +44,12 @@ struct SystemWindow {
     Point cursorSeen;
 
     // Guarded by Backend::mutex: the window's picture as last presented, frame included, in the
-    // window surface's pixel format, and what still has to reach the screen.
+    // window surface's pixel format, and what still has to reach the screen. At scale 1 the picture is
+    // the window surface itself (shadowIsScreen): presents convert straight into it and a flush only
+    // hands the pending rectangles to the screen. At a larger scale it is a picture of its own, in
+    // engine pixels, widened into the window surface at each flush.
     SDL_Surface* shadow = nullptr;
+    bool shadowIsScreen = false;
     std::vector<SDL_Rect> pendingRects;  // shadow coordinates
     std::optional<std::string> pendingCaption;
 };

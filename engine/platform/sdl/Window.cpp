@@ -72,14 +72,34 @@ Uint32 MapColour(const SDL_PixelFormat* format, std::uint32_t bgr) {
     return SDL_MapRGB(format, bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
 }
 
-// A fresh picture of the whole window: the background colour, and the frame when the backend draws one.
-SDL_Surface* MakeShadow(const SystemWindow& w, int width, int height, Uint32 format) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 1), std::max(height, 1), 32, format);
-    if (s == nullptr) return nullptr;
-    SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+// Paints a picture of the whole window: the background colour, and the frame when the backend draws one.
+void PaintBlank(const SystemWindow& w, SDL_Surface* s) {
     SDL_FillRect(s, nullptr, MapColour(s->format, w.background));
     if (w.inset > 0) gw::sdl::DrawDialogFrame(s);
-    return s;
+}
+
+// Gives the window a blank picture of width x height engine pixels, in the window surface's format.
+// At scale 1 that is the window surface itself, so a present converts the back buffer straight into
+// the memory SDL hands to the X server and no flush copies it again; SDL keeps that surface, which is
+// only ever asked for here, on the UI thread under the backend lock, because asking for it after a
+// resize frees the old one. At a larger scale the picture is a surface of its own. Called with the
+// backend lock held, UI thread; false when no picture could be made (the old one is gone either way).
+bool MakeShadow(SystemWindow& w, int width, int height) {
+    if (!w.shadowIsScreen) SDL_FreeSurface(w.shadow);
+    w.shadow = nullptr;
+    w.shadowIsScreen = false;
+    SDL_Surface* screen = SDL_GetWindowSurface(w.sdl);
+    if (screen != nullptr && gw::sdl::Scale() == 1 && screen->w == width && screen->h == height) {
+        w.shadow = screen;
+        w.shadowIsScreen = true;
+    } else {
+        const Uint32 format = screen != nullptr ? screen->format->format : Uint32{SDL_PIXELFORMAT_RGB888};
+        w.shadow = SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 1), std::max(height, 1), 32, format);
+        if (w.shadow == nullptr) return false;
+        SDL_SetSurfaceBlendMode(w.shadow, SDL_BLENDMODE_NONE);
+    }
+    PaintBlank(w, w.shadow);
+    return true;
 }
 
 SDL_Surface* WindowIcon() {
@@ -120,22 +140,33 @@ void ResizeShadow(SystemWindow* window) {
     height = gw::sdl::ToEngine(height);
     std::lock_guard lock(State().mutex);
     SDL_Surface* old = window->shadow;
-    if (old != nullptr && old->w == width && old->h == height) return;
-    SDL_Surface* fresh = MakeShadow(*window, width, height,
-                                    old != nullptr ? old->format->format : Uint32{SDL_PIXELFORMAT_RGB888});
-    if (fresh == nullptr) return;
-    if (old != nullptr) {
-        // The client picture stays where it was; the frame is drawn anew at the new edges.
+    // A picture of its own at the right size is still good; the window surface is remade by SDL after
+    // every size change, whatever the size, so a picture that is the window surface is always remade.
+    if (old != nullptr && !window->shadowIsScreen && old->w == width && old->h == height) return;
+    // The client picture stays where it was: kept aside before the window surface is remade.
+    SDL_Surface* kept = old;
+    if (old != nullptr && window->shadowIsScreen) {
+        kept = SDL_CreateRGBSurfaceWithFormat(0, old->w, old->h, 32, old->format->format);
+        if (kept != nullptr) {
+            SDL_SetSurfaceBlendMode(kept, SDL_BLENDMODE_NONE);
+            SDL_BlitSurface(old, nullptr, kept, nullptr);
+        }
+        window->shadow = nullptr;  // SDL's: remade, not freed, by MakeShadow
+    } else {
+        window->shadow = nullptr;  // ours: freed below, once its picture has been copied
+    }
+    window->shadowIsScreen = false;
+    if (MakeShadow(*window, width, height) && kept != nullptr) {
+        // The frame is drawn anew at the new edges; the client picture is copied inside it.
         const int inset = window->inset;
-        SDL_Rect from{inset, inset, std::min(old->w, fresh->w) - 2 * inset,
-                      std::min(old->h, fresh->h) - 2 * inset};
+        SDL_Rect from{inset, inset, std::min(kept->w, window->shadow->w) - 2 * inset,
+                      std::min(kept->h, window->shadow->h) - 2 * inset};
         if (from.w > 0 && from.h > 0) {
             SDL_Rect to = from;
-            SDL_BlitSurface(old, &from, fresh, &to);
+            SDL_BlitSurface(kept, &from, window->shadow, &to);
         }
-        SDL_FreeSurface(old);
     }
-    window->shadow = fresh;
+    SDL_FreeSurface(kept);
     window->pendingRects.clear();
 }
 
@@ -159,11 +190,15 @@ void FlushPending() {
             w->pendingCaption.reset();
         }
         if (w->pendingRects.empty() || w->shadow == nullptr) continue;
-        SDL_Surface* screen = SDL_GetWindowSurface(w->sdl);
+        // A picture that is the window surface holds the pixels already. One of its own is in engine
+        // pixels, and the window shows each as a block of the scale factor.
+        SDL_Surface* screen = w->shadowIsScreen ? w->shadow : SDL_GetWindowSurface(w->sdl);
         if (screen != nullptr) {
-            // The shadow is in engine pixels; the window shows each as a block of the scale factor.
-            for (SDL_Rect& r : w->pendingRects)
-                r = gw::sdl::BlitScaled(w->shadow, r, screen, gw::sdl::Scale());
+            if (!w->shadowIsScreen)
+                for (SDL_Rect& r : w->pendingRects)
+                    r = gw::sdl::BlitScaled(w->shadow, r, screen, gw::sdl::Scale());
+            // While a size change waits to be handled, SDL refuses this (the surface is stale); the
+            // change repaints the whole window when it comes.
             SDL_UpdateWindowSurfaceRects(w->sdl, w->pendingRects.data(),
                                          static_cast<int>(w->pendingRects.size()));
         }
@@ -205,8 +240,9 @@ void DestroyWindowTree(SystemWindow* window) {
         window->destroyed = true;
         window->handler = nullptr;
         window->target = nullptr;
-        SDL_FreeSurface(window->shadow);
+        if (!window->shadowIsScreen) SDL_FreeSurface(window->shadow);  // SDL frees its own surface
         window->shadow = nullptr;
+        window->shadowIsScreen = false;
         std::vector<SDL_Rect>().swap(window->pendingRects);
         window->pendingCaption.reset();
         window->sdl = nullptr;
@@ -286,11 +322,9 @@ WindowHandle CreateSystemWindow(const WindowSpec& spec) {
     if (w.owner != nullptr) SDL_SetWindowModalFor(w.sdl, w.owner->sdl);  // keeps it above its owner
     if (borderless) SDL_SetWindowHitTest(w.sdl, HitTestCallback, &w);
 
-    SDL_Surface* screen = SDL_GetWindowSurface(w.sdl);
-    const Uint32 format = screen != nullptr ? screen->format->format : Uint32{SDL_PIXELFORMAT_RGB888};
     {
         std::lock_guard lock(b.mutex);
-        w.shadow = MakeShadow(w, width, height, format);
+        MakeShadow(w, width, height);
     }
     b.windows.push_back(std::move(record));
     return &w;
