@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/Otickphase.h"
 #include "engine/Owindow.h"
 #include "engine/platform/Platform.h"
 
@@ -32,10 +33,11 @@ std::set<OWindow*>& Roster() {
     return roster;
 }
 
-// One pass: the engine clock it read, the largest frame rate of the roster (at least 1) and the
-// milliseconds FramePass reports.
+// One pass: the engine clock it read (and, when it read the clock itself, the steady times just before
+// and after), the largest frame rate of the roster (at least 1) and the milliseconds FramePass reports.
 struct PassResult {
     std::uint32_t now = 0;
+    std::chrono::steady_clock::time_point readFrom, readTo;
     int rate = 1;
     std::uint32_t wait = 0;
 };
@@ -43,12 +45,14 @@ struct PassResult {
 // Ticks the roster at `now` (or at the engine clock read under the lock when null) and computes the wait.
 PassResult RunPass(const std::uint32_t* given);
 
-// The thread sleeps from the start of one pass to the start of the next for the smallest whole number
-// of milliseconds in which the fastest window has a frame due (rate x period >= 1000 ms): 25 ms at 40
-// frames a second, 84 ms at 12. It sleeps to an absolute deadline on the steady clock, so neither the
-// millisecond steps of the engine clock nor the pass's own length shorten the interval below it: a
-// wait cut to 24 ms because a short pass happened to cross a millisecond would make the next pass
-// find its frame not yet due, and the frame would come a whole period late.
+// The thread sleeps from one pass to the next for the smallest whole number of milliseconds in which
+// the fastest window has a frame due (rate x period >= 1000 ms): 25 ms at 40 frames a second, 84 ms at
+// 12. It sleeps to an absolute deadline on the steady clock: the moment the engine clock steps to the
+// last pass's reading plus that period, which OTickPhase learns from the passes' own readings. So
+// neither the pass's length nor the millisecond steps of the engine clock shorten the interval (a
+// wait cut to 24 ms would make the next pass find its frame not yet due, and the frame would come a
+// whole period late), and a pass that woke a little late, still within the millisecond, does not
+// make every later one late too.
 std::uint32_t PacingPeriodMs(int rate) {
     const auto r = static_cast<std::uint32_t>(std::max(rate, 1));
     return (1000 + r - 1) / r;
@@ -64,22 +68,31 @@ void FrameThreadMain() {
     using Steady = std::chrono::steady_clock;
     Steady::time_point deadline = Steady::now();
     std::uint32_t lastNow = 0, periodMs = 0;
+    OTickPhase phase;
     const auto signalled = [&] { return s.stop || s.wake; };
     for (;;) {
         {
             std::unique_lock lock(s.mutex);
             bool woken = s.changed.wait_until(lock, deadline, signalled);
-            for (int extra = 0; !woken && extra < kCatchUpWaits && EngineClock() - lastNow < periodMs;
-                 ++extra)
+            for (int extra = 0; !woken && extra < kCatchUpWaits; ++extra) {
+                const Steady::time_point from = Steady::now();
+                const std::uint32_t tick = EngineClock();
+                phase.Observe(from, Steady::now(), tick);  // a step not yet come tells where it lies too
+                if (tick - lastNow >= periodMs) break;
                 woken = s.changed.wait_for(lock, kCatchUpWait, signalled);
+            }
             if (s.stop) break;
             s.wake = false;
         }
-        const Steady::time_point start = Steady::now();
         const PassResult pass = RunPass(nullptr);
         lastNow = pass.now;
         periodMs = PacingPeriodMs(pass.rate);
-        deadline = start + std::chrono::milliseconds(periodMs);
+        phase.Observe(pass.readFrom, pass.readTo, pass.now);
+        // The step comes within a millisecond before the period after the reading; the estimate
+        // says where in that millisecond.
+        const std::chrono::milliseconds period(periodMs);
+        deadline = phase.WakeFor(pass.now + periodMs, pass.readFrom + period - std::chrono::milliseconds(1),
+                                 pass.readTo + period);
     }
     // Forget the thread under the engine lock; the lock itself stays usable.
     OEngineLock engine;
@@ -94,7 +107,13 @@ PassResult RunPass(const std::uint32_t* given) {
     PassResult pass;
     {
         OEngineLock engine;
-        pass.now = given ? *given : EngineClock();
+        if (given) {
+            pass.now = *given;
+        } else {
+            pass.readFrom = std::chrono::steady_clock::now();
+            pass.now = EngineClock();
+            pass.readTo = std::chrono::steady_clock::now();
+        }
         // A Tick may dispose of windows; walk a copy and skip those that have left the roster.
         const std::vector<OWindow*> windows(Roster().begin(), Roster().end());
         for (OWindow* window : windows) {
