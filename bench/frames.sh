@@ -16,20 +16,10 @@ set -euo pipefail
 build=$(readlink -f "${1:-build/release}")
 presents=${2:-2000}
 bin="$build/bin"
-for f in gatewarden gwstate gw_bare_present libgw_present_trace.so; do
-  [ -e "$bin/$f" ] || {
-    echo "build the targets gatewarden, gwstate, gw_data, gw_bare_present and gw_present_trace in $build first" >&2
-    exit 2
-  }
-done
-
-if [ -z "${GW_FRAMES_INNER:-}" ]; then
-  # An X server of its own, wide enough for both windows side by side, on a display it picks itself.
-  exec env GW_FRAMES_INNER=1 GW_XVFB_SCREEN=1700x720x24 "$(dirname "$0")/../tests/support/run-on-xvfb.sh" \
-    "$0" "$build" "$presents"
-fi
-
 . "$(dirname "$0")/program_env.sh"
+gw_bench_need "$build" gatewarden gwstate gw_bare_present libgw_present_trace.so
+# Wide enough for both windows side by side.
+GW_XVFB_SCREEN=1700x720x24 gw_bench_own_display "$0" "$build" "$presents"
 work=$(mktemp -d)
 game=
 bare=

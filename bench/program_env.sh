@@ -1,5 +1,6 @@
-# Shared by the whole-program benchmarks (program_load.sh, frames.sh): a fresh progress file at level 10
-# and helpers to wait for a window and to read a process's CPU time. Sourced, not run.
+# Shared by the whole-program benchmarks (program_load.sh, frames.sh, idle.sh): running on an X server
+# of their own, a fresh progress file at level 10 and helpers to wait for a window and to read a
+# process's CPU time. Sourced, not run.
 
 # Points the program's data folder into $1 and writes progress for level 10, sound on, no best times
 # yet, with the gwstate tool $2.
@@ -21,3 +22,23 @@ gw_bench_wait_window() {
 
 # User + system time of process $1 in clock ticks.
 gw_bench_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
+# Fails unless every program named after the build folder $1 is in its bin/ folder.
+gw_bench_need() {
+  local build=$1 f; shift
+  for f in "$@"; do
+    [ -e "$build/bin/$f" ] || {
+      echo "build the targets gatewarden, gwstate and gw_data (and for frames.sh gw_bare_present and" \
+        "gw_present_trace) in $build first" >&2
+      exit 2
+    }
+  done
+}
+
+# Runs the calling script ($1, with the arguments after it) again on an X server of its own, on a
+# display it picks itself, so that a parallel test run cannot share it; returns when already there.
+# GW_XVFB_SCREEN sets the screen.
+gw_bench_own_display() {
+  [ -n "${GW_BENCH_INNER:-}" ] && return 0
+  exec env GW_BENCH_INNER=1 "$(dirname "${BASH_SOURCE[0]}")/../tests/support/run-on-xvfb.sh" "$@"
+}

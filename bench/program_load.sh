@@ -6,19 +6,11 @@ set -euo pipefail
 
 build=$(readlink -f "${1:-build/release}")
 seconds=${2:-10}
-prog="$build/bin/gatewarden"
-gwstate="$build/bin/gwstate"
-[ -x "$prog" ] && [ -x "$gwstate" ] || {
-  echo "build the targets gatewarden, gwstate and gw_data in $build first" >&2
-  exit 2
-}
-
-if [ -z "${GW_LOAD_INNER:-}" ]; then
-  # An X server of its own, on a display it picks itself, so a parallel test run cannot share it.
-  exec env GW_LOAD_INNER=1 "$(dirname "$0")/../tests/support/run-on-xvfb.sh" "$0" "$build" "$seconds"
-fi
-
 . "$(dirname "$0")/program_env.sh"
+gw_bench_need "$build" gatewarden gwstate
+gw_bench_own_display "$0" "$build" "$seconds"
+gwstate="$build/bin/gwstate"
+
 work=$(mktemp -d)
 pid=
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
