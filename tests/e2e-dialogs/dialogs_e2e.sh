@@ -32,36 +32,7 @@ gw_standin_opener "$work/bin" "$opened"
 export SDL_AUDIODRIVER=dummy
 
 # ---- helpers ----
-# Waits until a window with this name exists and prints the newest one's id.
-wait_window() {
-    local name=$1 id
-    for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null | tail -1 || true)
-        if [[ -n $id ]]; then echo "$id"; return 0; fi
-        sleep 0.1
-    done
-    return 1
-}
-# Waits until no visible window has this name.
-wait_gone() {
-    local name=$1
-    for _ in $(seq 50); do
-        if ! xdotool search --onlyvisible --name "^$name\$" >/dev/null 2>&1; then return 0; fi
-        sleep 0.1
-    done
-    return 1
-}
-# A pointer at client point (x, y) of a window: the drawn dialog frame is 3 pixels wide. The pointer
-# arrives in two steps, as a real mouse does.
-point() {
-    xdotool mousemove --window "$1" $(($2 + 3 - 4)) $(($3 + 3)) mousemove --window "$1" $(($2 + 3)) $(($3 + 3))
-    sleep 0.3
-}
-click() {
-    point "$@"
-    xdotool click 1
-    sleep 0.5
-}
+. "$(dirname "$0")/../support/xdo.sh"
 key() {
     xdotool key "$2"
     sleep 0.5
@@ -80,13 +51,13 @@ level_label() {
 cd "$bin_dir"
 ./gatewarden &
 game_pid=$!
-intro=$(wait_window "Main window") || fail "no intro window"
+intro=$(xdo_wait_window "Main window") || fail "no intro window"
 sleep 0.5
 # A quick click (press and release a few milliseconds apart) ends the intro on its press; the first
 # click in the game window must still count, which the level 4 box below checks.
 xdotool mousemove --window "$intro" 100 100
 xdotool click 1
-game=$(wait_window "Gatewarden") || fail "no game window after the intro"
+game=$(xdo_wait_window "Gatewarden") || fail "no game window after the intro"
 sleep 1
 xdotool mousemove --window "$game" 400 300
 sleep 0.3
@@ -96,13 +67,13 @@ label=$(level_label "$game")
 
 # ---- F2: levels window; the fourth box, then Ok ----
 key "$game" F2
-levels=$(wait_window "Dialog window") || fail "F2 opened no levels window"
+levels=$(xdo_wait_window "Dialog window") || fail "F2 opened no levels window"
 sleep 0.5
 shot "$levels" levels
-click "$levels" 41 116     # box of level 4: (30, 105), 22 x 22
+xdo_click "$levels" 41 116     # box of level 4: (30, 105), 22 x 22
 shot "$levels" levels-level4
-click "$levels" 67 376     # Ok: (17, 358), 100 x 36
-wait_gone "Dialog window" || fail "Ok did not close the levels window"
+xdo_click "$levels" 67 376     # Ok: (17, 358), 100 x 36
+xdo_wait_gone "Dialog window" || fail "Ok did not close the levels window"
 xdotool mousemove --window "$game" 400 300
 sleep 0.5
 shot "$game" game-level4
@@ -111,17 +82,17 @@ label=$(level_label "$game")
 
 # ---- F1: help window; Enter closes it at once ----
 key "$game" F1
-help=$(wait_window "Dialog window") || fail "F1 opened no help window"
+help=$(xdo_wait_window "Dialog window") || fail "F1 opened no help window"
 sleep 0.5
 shot "$help" help
 key "$help" Return
-wait_gone "Dialog window" || fail "Enter did not close the help window"
+xdo_wait_gone "Dialog window" || fail "Enter did not close the help window"
 
 # ---- Publish: the result window, a name, Ok ----
 key "$game" F2
-levels=$(wait_window "Dialog window") || fail "F2 opened no levels window the second time"
+levels=$(xdo_wait_window "Dialog window") || fail "F2 opened no levels window the second time"
 sleep 0.5
-click "$levels" 187 376    # Publish: (137, 358), 100 x 36
+xdo_click "$levels" 187 376    # Publish: (137, 358), 100 x 36
 result=""
 for _ in $(seq 50); do
     result=$(xdotool search --onlyvisible --name "^Dialog window\$" | grep -vx "$levels" | tail -1 || true)
@@ -131,11 +102,11 @@ done
 [[ -n $result ]] || fail "Publish opened no result window"
 sleep 0.5
 # The name field has the focus from the start; the pointer rests on a bare spot of the window.
-point "$result" 20 20
+xdo_point "$result" 20 20
 xdotool type --delay 60 "Ann Lee"
 sleep 0.5
 shot "$result" result
-click "$result" 137 226    # Ok: (87, 208), 100 x 36
+xdo_click "$result" 137 226    # Ok: (87, 208), 100 x 36
 for _ in $(seq 50); do
     [[ -s $opened ]] && break
     sleep 0.1
@@ -147,12 +118,12 @@ got=$(head -1 "$opened")
 echo "browser asked to open: $got"
 
 # ---- back in the levels window: Ok, then quit through the Exit button and Yes ----
-click "$levels" 67 376
-wait_gone "Dialog window" || fail "Ok did not close the levels window after publishing"
-click "$game" 510 554      # Exit: (440, 524), 140 x 60
-quit=$(wait_window "Dialog window") || fail "Exit opened no quit dialog"
+xdo_click "$levels" 67 376
+xdo_wait_gone "Dialog window" || fail "Ok did not close the levels window after publishing"
+xdo_click "$game" 510 554      # Exit: (440, 524), 140 x 60
+quit=$(xdo_wait_window "Dialog window") || fail "Exit opened no quit dialog"
 sleep 0.5
-click "$quit" 67 176       # Yes: (17, 158), 100 x 36
+xdo_click "$quit" 67 176       # Yes: (17, 158), 100 x 36
 for _ in $(seq 50); do
     kill -0 "$game_pid" 2>/dev/null || break
     sleep 0.1
