@@ -1,19 +1,13 @@
 // Windows-1252 to UTF-8, HTML and JSON escaping, and the date format of the leaderboard.
 #include "Text.h"
 
-#include <array>
 #include <chrono>
 #include <cstdio>
 
+#include "engine/platform/Cp1252.h"
+
 namespace gw::results {
 namespace {
-
-// Code points of the bytes 0x80..0x9F; the unassigned ones keep their own value.
-constexpr std::array<char16_t, 32> kHigh = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
 
 void PutUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
@@ -35,7 +29,7 @@ std::string Cp1252ToUtf8(std::string_view bytes) {
     out.reserve(bytes.size() * 2);
     for (const char ch : bytes) {
         const auto b = static_cast<unsigned char>(ch);
-        PutUtf8(out, b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : b);
+        PutUtf8(out, gw::platform::Cp1252ToCodePoint(b));
     }
     return out;
 }

@@ -11,7 +11,4 @@ namespace gw::sdl {
 // malformed UTF-8 sequences are dropped, so the result never holds a byte the player did not type.
 std::string Utf8ToCp1252(std::string_view utf8);
 
-// The Windows-1252 byte of one Unicode code point, or -1 when the code page has none.
-int Cp1252FromCodePoint(char32_t cp);
-
 }  // namespace gw::sdl

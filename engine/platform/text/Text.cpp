@@ -18,6 +18,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/platform/Cp1252.h"
+
 namespace gw::text {
 namespace {
 
@@ -122,15 +124,7 @@ inline std::uint8_t Blend(std::uint8_t d, std::uint8_t c, unsigned a) {
 
 }  // namespace
 
-char32_t Cp1252ToUnicode(unsigned char byte) {
-    // Code points of bytes 0x80-0x9F; the five unassigned bytes keep their value.
-    static constexpr std::array<char32_t, 32> kHigh = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-    };
-    return byte >= 0x80 && byte <= 0x9F ? kHigh[byte - 0x80] : char32_t{byte};
-}
+char32_t Cp1252ToUnicode(unsigned char byte) { return platform::Cp1252ToCodePoint(byte); }
 
 struct Renderer::Impl {
     FontSource source;

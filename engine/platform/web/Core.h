@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/platform/Cp1252.h"
 #include "engine/platform/Platform.h"
 
 namespace gw::web {
@@ -68,10 +69,9 @@ int VirtualKeyFromDom(std::string_view key, std::string_view code);
 // Escape 27); 0 for every other key (printable characters come from `key` instead).
 int ControlCharacterForKey(int virtualKey);
 
-// The Windows-1252 byte of one Unicode code point, or -1 when the code page has none.
-int Cp1252FromCodePoint(char32_t cp);
-// The code point of a Windows-1252 byte (the five unassigned bytes map to the same value).
-char32_t Cp1252ToCodePoint(unsigned char byte);
+// The code page of the engine's text (engine/platform/Cp1252.h).
+using platform::Cp1252FromCodePoint;
+using platform::Cp1252ToCodePoint;
 // The typed character of a KeyboardEvent `key` (UTF-8) as its Windows-1252 byte, or -1 when `key` is
 // not exactly one character the code page holds (named keys such as "Enter" or "Shift" included).
 int TypedCharacter(std::string_view key);

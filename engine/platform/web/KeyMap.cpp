@@ -1,5 +1,4 @@
 // The browser's key names and typed characters turned into the engine's virtual-key codes and bytes.
-#include <array>
 #include <cstring>
 
 #include "Core.h"
@@ -72,13 +71,6 @@ constexpr NamedKey kNamedKeys[] = {
     {"Quote", 0xDE},
 };
 
-// Code points of the bytes 0x80..0x9F; 0 marks the five bytes the code page leaves undefined.
-constexpr std::array<char32_t, 32> kHighControls = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-
 int LetterOrDigit(std::string_view key) {
     if (key.size() != 1) return 0;
     const char c = key[0];
@@ -131,19 +123,6 @@ int ControlCharacterForKey(int virtualKey) {
         default:
             return 0;
     }
-}
-
-int Cp1252FromCodePoint(char32_t cp) {
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
-    for (std::size_t i = 0; i < kHighControls.size(); ++i) {
-        if (kHighControls[i] != 0 && kHighControls[i] == cp) return static_cast<int>(0x80 + i);
-    }
-    return -1;
-}
-
-char32_t Cp1252ToCodePoint(unsigned char byte) {
-    if (byte >= 0x80 && byte < 0xA0 && kHighControls[byte - 0x80] != 0) return kHighControls[byte - 0x80];
-    return byte;
 }
 
 int TypedCharacter(std::string_view key) {
