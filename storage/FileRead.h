@@ -20,4 +20,15 @@ inline constexpr std::size_t kMaxDataFileSize = std::size_t{64} << 20;
 bool ReadRegularFile(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& out,
                      std::string* reason = nullptr);
 
+namespace fileread {
+
+// How ReadRegularFile gives up, on every system: `out` emptied, `reason` (when given) set, false.
+inline bool Refuse(std::string* reason, const std::string& text, std::vector<std::uint8_t>& out) {
+    out.clear();
+    if (reason) *reason = text;
+    return false;
+}
+
+}  // namespace fileread
+
 }  // namespace gw

@@ -4,15 +4,7 @@
 #include "storage/FileRead.h"
 
 namespace gw {
-namespace {
-
-bool Refuse(std::string* reason, const std::string& text, std::vector<std::uint8_t>& out) {
-    out.clear();
-    if (reason) *reason = text;
-    return false;
-}
-
-}  // namespace
+using fileread::Refuse;
 
 bool ReadRegularFile(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& out,
                      std::string* reason) {
