@@ -38,8 +38,9 @@ void OTickPhase::Observe(Clock::time_point before, Clock::time_point after, std:
 }
 
 OTickPhase::Clock::time_point OTickPhase::WakeFor(std::uint32_t tick, Clock::time_point earliest,
-                                                 Clock::time_point latest) const {
+                                                  Clock::time_point latest) const {
     if (!known_) return latest;
-    const Clock::time_point step{std::chrono::duration_cast<Clock::duration>(hi_ + StepsBetween(anchor_, tick))};
+    const Clock::time_point step{
+        std::chrono::duration_cast<Clock::duration>(hi_ + StepsBetween(anchor_, tick))};
     return std::clamp(step, earliest, std::max(earliest, latest));
 }

@@ -3,13 +3,12 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "gw/Settings.h"
 #include "storage/Crc32.h"
 #include "storage/Des.h"
+#include "storage/FileRead.h"
 #include "storage/FileSync.h"
 
 namespace gw {
@@ -37,24 +36,14 @@ bool TScoresTable::Load(const std::string& path, std::string& line) {
     return LoadFromBytes(file, line);
 }
 
-// At most kMaxFileSize + 1 bytes are ever read, even when the file grows after its size was taken.
+// The careful reader opens without blocking and checks the open file itself, so a FIFO or device put
+// in the file's place between a check and the open cannot hold the program up; at most
+// kMaxFileSize + 1 bytes are ever read, even when the file grows while it is read.
 bool TScoresTable::ReadFileBytes(const std::string& path, std::string& bytes) {
     bytes.clear();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return false;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxFileSize) return false;
-
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(kMaxFileSize + 1, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    const auto got = static_cast<std::size_t>(in.gcount());
-    if (in.bad() || got > kMaxFileSize) {
-        bytes.clear();
-        return false;
-    }
-    bytes.resize(got);
+    std::vector<std::uint8_t> raw;
+    if (!ReadRegularFile(path, kMaxFileSize, raw)) return false;
+    bytes.assign(raw.begin(), raw.end());
     return true;
 }
 

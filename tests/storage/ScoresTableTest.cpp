@@ -3,6 +3,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -144,6 +145,9 @@ TEST_F(ScoresTableTest, BadFilesGiveAnEmptyLineAndOnlyAChecksumMismatchIsReporte
          Case::kEither},
         {"foreign key", [&](const fs::path& p) { WriteAll(p, foreignKey); }, Case::kEither},
         {"a directory", [](const fs::path& p) { fs::create_directory(p); }, Case::kSilent},
+        // Opening a FIFO for reading waits for a writer, forever, unless the reader refuses it first.
+        // (Where the file system has no FIFOs this is the missing case again.)
+        {"a FIFO", [](const fs::path& p) { ::mkfifo(p.c_str(), 0600); }, Case::kSilent},
         {"huge (sparse, 4 GiB)",
          [](const fs::path& p) {
              WriteAll(p, "");
