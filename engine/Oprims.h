@@ -8,6 +8,17 @@
 #include "engine/Otextstyle.h"
 #include "engine/Owindow.h"
 
+// Marks, for its lifetime, that this thread holds the engine lock while it draws (OWindow::Redraw makes
+// one around its drawing). The primitives that take the engine lock then leave it alone: taking the
+// recursive lock again for every bitmap of every dirty rectangle costs more than many a small blit.
+class ODrawingUnderEngineLock {
+public:
+    ODrawingUnderEngineLock();
+    ~ODrawingUnderEngineLock();
+    ODrawingUnderEngineLock(const ODrawingUnderEngineLock&) = delete;
+    ODrawingUnderEngineLock& operator=(const ODrawingUnderEngineLock&) = delete;
+};
+
 // Fills r with the window's background pixel. r is clamped in place to the back buffer (left and top
 // at least 0, right at most its width, bottom at most its height); pixel rounding then picks the pixels.
 void ClearRect(OWindow* window, ORECT& r);

@@ -1,6 +1,7 @@
 // A window's scene: the object and control lists, region notices, the display list and the redraw.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -15,6 +16,50 @@ namespace {
 inline bool Touches(const ORECT& w, const ORECT& d) {
     return !(w.top >= d.bottom || w.right <= d.left || w.bottom <= d.top || w.left >= d.right);
 }
+
+// The rectangles of the display entries in drawing order, edge by edge and four entries to a vector
+// (the compilers' portable vector types: SIMD where the target has it), so that a dirty rectangle is
+// tested against four entries at once. Every dirty rectangle is tested against every entry, and most
+// entries miss most rectangles.
+class EntryBoxes {
+public:
+    void Assign(const std::vector<OGraphNotify>& entries) {
+        count_ = entries.size();
+        groups_.assign((count_ + kLanes - 1) / kLanes, Group{});
+        for (std::size_t k = 0; k < count_; ++k) {
+            Group& g = groups_[k / kLanes];
+            const ORECT& box = entries[k].rect;
+            const std::size_t lane = k % kLanes;
+            g.left[lane] = box.left, g.top[lane] = box.top, g.right[lane] = box.right, g.bottom[lane] = box.bottom;
+        }
+    }
+
+    // Sets `hits` to the indices, in order, of the entries whose rectangle e overlaps r: e.Overlaps(r),
+    // the same four comparisons lane by lane.
+    void Overlapping(const ORECT& r, std::vector<std::size_t>& hits) const {
+        hits.clear();
+        for (std::size_t i = 0; i < groups_.size(); ++i) {
+            const Group& g = groups_[i];
+            const Mask misses = (r.bottom <= g.top) | (g.right <= r.left) | (g.bottom <= r.top) | (r.right <= g.left);
+            const Mask overlaps = ~misses;
+            std::uint64_t words[2];
+            std::memcpy(words, &overlaps, sizeof words);
+            if ((words[0] | words[1]) == 0) continue;
+            for (std::size_t lane = 0; lane < kLanes; ++lane)
+                if (overlaps[lane] && i * kLanes + lane < count_) hits.push_back(i * kLanes + lane);
+        }
+    }
+
+private:
+    typedef float Edges __attribute__((vector_size(16)));
+    typedef std::int32_t Mask __attribute__((vector_size(16)));
+    static constexpr std::size_t kLanes = sizeof(Edges) / sizeof(float);
+    struct Group {
+        Edges left, top, right, bottom;  // lanes past the last entry are never reported
+    };
+    std::vector<Group> groups_;
+    std::size_t count_ = 0;
+};
 
 // Appends the pieces of w that lie outside d: top, right, bottom, left, in that order.
 void Subtract(const ORECT& w, const ORECT& d, std::vector<ORECT>& out) {
@@ -257,21 +302,27 @@ void OWindow::Redraw() {
     }
 
     // Drawing order, with the entries whose source is gone left out: drawing neither creates nor
-    // releases objects, so one look per entry serves every dirty rectangle of this redraw.
-    std::vector<OGraphNotify> order;
-    order.reserve(display.size());
-    for (const OGraphNotify& entry : display)
-        if (OGraph::IsAlive(entry.source)) order.push_back(entry);
+    // releases objects, so one look per entry serves every dirty rectangle of this redraw. The lists
+    // keep their storage from frame to frame, like the scratch lists above.
+    thread_local std::vector<OGraphNotify> order;
+    thread_local EntryBoxes boxes;
+    thread_local std::vector<std::size_t> hits;
+    order.assign(display.begin(), display.end());
+    OGraph::KeepLiveSources(order);
     std::stable_sort(order.begin(), order.end(), DrawsBefore);
+    boxes.Assign(order);
 
-    for (std::size_t i = 0; i < dirty.size(); ++i) {
-        const ORECT r = dirty[i];
-        ORECT clear = r;
-        ClearRect(this, clear);
-        for (const OGraphNotify& entry : order) {
-            if (!entry.rect.Overlaps(r)) continue;
-            ORECT clip = r;
-            entry.source->Draw(&clip);
+    {
+        const ODrawingUnderEngineLock drawing;  // the engine lock is held from the top of Redraw
+        for (std::size_t i = 0; i < dirty.size(); ++i) {
+            const ORECT r = dirty[i];
+            ORECT clear = r;
+            ClearRect(this, clear);
+            boxes.Overlapping(r, hits);
+            for (const std::size_t k : hits) {
+                ORECT clip = r;
+                order[k].source->Draw(&clip);
+            }
         }
     }
 

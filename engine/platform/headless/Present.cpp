@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/OprimsRows.h"
 #include "engine/platform/headless/State.h"
 
 namespace gw::platform {
@@ -53,13 +54,14 @@ void PresentFrame(WindowHandle window, const BackBuffer& buffer, const IntRect* 
         const int left = std::max(r.left, 0), top = std::max(r.top, 0);
         const int right = std::min({r.right, buffer.width, client.width});
         const int bottom = std::min({r.bottom, buffer.height, client.height});
-        for (int row = top; row < bottom; ++row) {
-            if (left >= right || need == 0) break;
-            const std::uint8_t* from =
-                buffer.pixels + static_cast<std::size_t>(buffer.height - 1 - row) * buffer.stride + 3 * left;
-            std::memcpy(&window->screen[(static_cast<std::size_t>(row) * client.width + left) * 3], from,
-                        static_cast<std::size_t>(right - left) * 3);
-        }
+        if (left >= right || top >= bottom || need == 0) continue;
+        // The buffer is bottom-up and the screen image top-down: the rows run opposite ways.
+        const std::size_t bytes = static_cast<std::size_t>(right - left) * 3;
+        const std::uint8_t* from =
+            buffer.pixels + static_cast<std::size_t>(buffer.height - 1 - top) * buffer.stride + 3 * left;
+        std::uint8_t* to = window->screen.data() + (static_cast<std::size_t>(top) * client.width + left) * 3;
+        CopyRows(to, 3 * static_cast<std::ptrdiff_t>(client.width), from, -static_cast<std::ptrdiff_t>(buffer.stride),
+                 bytes, bottom - top);
     }
 }
 
