@@ -249,6 +249,19 @@ void BlitRuns(std::uint8_t* dst, std::ptrdiff_t dstStep, const std::uint8_t* src
     }
     const OOpaqueRuns::Run* const all = runs.runs.data();
     const std::uint32_t* const starts = runs.rowStarts.data() + srcRow;
+    if (level == 0) {
+        // Opaque, each run is one plain copy: the loop that most sprites of a frame go through.
+        for (int i = 0; i < rows; ++i) {
+            std::uint8_t* const d = dst + i * dstStep;
+            const std::uint8_t* const s = first + i * srcStep;
+            for (const OOpaqueRuns::Run* run = all + starts[i]; run != all + starts[i + 1]; ++run) {
+                if (run->begin >= srcRight) break;
+                const std::uint32_t from = std::max(run->begin, srcLeft), to = std::min(run->end, srcRight);
+                if (from < to) CopyRow(d + 3 * (from - srcLeft), s + 3 * (from - srcLeft), 3 * (to - from));
+            }
+        }
+        return;
+    }
     for (int i = 0; i < rows; ++i) {
         const OOpaqueRuns::Run* run = all + starts[i];
         const OOpaqueRuns::Run* const last = all + starts[i + 1];

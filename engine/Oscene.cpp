@@ -1,7 +1,7 @@
 // A window's scene: the object and control lists, region notices, the display list and the redraw.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -35,18 +35,27 @@ public:
     }
 
     // Sets `hits` to the indices, in order, of the entries whose rectangle e overlaps r: e.Overlaps(r),
-    // the same four comparisons lane by lane.
+    // the same four comparisons lane by lane. The hits of 64 entries at a time are gathered as the bits
+    // of one word and read lowest first, so that the entries r misses cost no branch.
     void Overlapping(const ORECT& r, std::vector<std::size_t>& hits) const {
+        constexpr std::size_t kGroupsPerWord = 64 / kLanes;
+        const Mask laneBit = {1, 2, 4, 8};
         hits.clear();
-        for (std::size_t i = 0; i < groups_.size(); ++i) {
-            const Group& g = groups_[i];
-            const Mask misses = (r.bottom <= g.top) | (g.right <= r.left) | (g.bottom <= r.top) | (r.right <= g.left);
-            const Mask overlaps = ~misses;
-            std::uint64_t words[2];
-            std::memcpy(words, &overlaps, sizeof words);
-            if ((words[0] | words[1]) == 0) continue;
-            for (std::size_t lane = 0; lane < kLanes; ++lane)
-                if (overlaps[lane] && i * kLanes + lane < count_) hits.push_back(i * kLanes + lane);
+        for (std::size_t base = 0; base < groups_.size(); base += kGroupsPerWord) {
+            const std::size_t end = std::min(groups_.size(), base + kGroupsPerWord);
+            std::uint64_t bits = 0;
+            for (std::size_t i = base; i < end; ++i) {
+                const Group& g = groups_[i];
+                const Mask misses =
+                    (r.bottom <= g.top) | (g.right <= r.left) | (g.bottom <= r.top) | (r.right <= g.left);
+                const Mask found = ~misses & laneBit;
+                const auto nibble = static_cast<std::uint64_t>(found[0] | found[1] | found[2] | found[3]);
+                bits |= nibble << (kLanes * (i - base));
+            }
+            for (; bits != 0; bits &= bits - 1) {
+                const std::size_t k = base * kLanes + static_cast<std::size_t>(std::countr_zero(bits));
+                if (k < count_) hits.push_back(k);
+            }
         }
     }
 
@@ -54,6 +63,7 @@ private:
     typedef float Edges __attribute__((vector_size(16)));
     typedef std::int32_t Mask __attribute__((vector_size(16)));
     static constexpr std::size_t kLanes = sizeof(Edges) / sizeof(float);
+    static_assert(kLanes == 4, "one bit per lane of laneBit");
     struct Group {
         Edges left, top, right, bottom;  // lanes past the last entry are never reported
     };
