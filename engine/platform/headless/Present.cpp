@@ -10,13 +10,20 @@ namespace gw::platform {
 
 using headless::State;
 
+namespace {
+// The back buffer starts on a page boundary, like the screen image (PageAligned in State.h).
+constexpr std::align_val_t kBufferAlignment = PageAligned<std::uint8_t>::kPage;
+}  // namespace
+
 BackBuffer* CreateBackBuffer(WindowHandle window, int width, int height) {
     if (!window || width <= 0 || height <= 0) return nullptr;
     auto* buffer = new BackBuffer;
     buffer->width = width;
     buffer->height = height;
     buffer->stride = ((24 * width + 31) & ~31) / 8;
-    buffer->pixels = new std::uint8_t[static_cast<std::size_t>(buffer->stride) * height]();
+    const std::size_t bytes = static_cast<std::size_t>(buffer->stride) * height;
+    buffer->pixels = static_cast<std::uint8_t*>(::operator new(bytes, kBufferAlignment));
+    std::memset(buffer->pixels, 0, bytes);
     buffer->system = window;
     std::lock_guard lock(State().mutex);
     window->buffer = buffer;
@@ -30,7 +37,7 @@ void DestroyBackBuffer(BackBuffer* buffer) {
         auto* window = static_cast<SystemWindow*>(buffer->system);
         if (window && window->buffer == buffer) window->buffer = nullptr;
     }
-    delete[] buffer->pixels;
+    ::operator delete(buffer->pixels, kBufferAlignment);
     delete buffer;
 }
 
