@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -16,7 +17,6 @@ namespace {
 inline bool Touches(const ORECT& w, const ORECT& d) {
     return !(w.top >= d.bottom || w.right <= d.left || w.bottom <= d.top || w.left >= d.right);
 }
-
 // The rectangles of the display entries in drawing order, edge by edge and four entries to a vector
 // (the compilers' portable vector types: SIMD where the target has it), so that a dirty rectangle is
 // tested against four entries at once. Every dirty rectangle is tested against every entry, and most
@@ -49,8 +49,11 @@ public:
                 const Mask misses =
                     (r.bottom <= g.top) | (g.right <= r.left) | (g.bottom <= r.top) | (r.right <= g.left);
                 const Mask found = ~misses & laneBit;
-                const auto nibble = static_cast<std::uint64_t>(found[0] | found[1] | found[2] | found[3]);
-                bits |= nibble << (kLanes * (i - base));
+                // The lanes' bits are distinct: OR the two halves of the vector, then their two lanes.
+                std::uint64_t halves[2];
+                std::memcpy(halves, &found, sizeof halves);
+                const std::uint64_t pairs = halves[0] | halves[1];
+                bits |= ((pairs | pairs >> 32) & 0xF) << (kLanes * (i - base));
             }
             for (; bits != 0; bits &= bits - 1) {
                 const std::size_t k = base * kLanes + static_cast<std::size_t>(std::countr_zero(bits));
@@ -293,23 +296,39 @@ void OWindow::Redraw() {
     pending.clear();
     if (merged.empty() && dirty.empty()) return;
 
+    // A moving object leaves a hide and a show: the display entry the hide takes out is kept as a spare
+    // node and carries the show back in, so that a frame of moves allocates nothing.
+    thread_local std::vector<decltype(display)::node_type> spare;
+    // A show for a source already on screen (a redraw in place that may have moved since) replaces its
+    // entry, and the place the old entry covered is repainted.
+    auto replaceShownEntry = [&](decltype(display)::iterator entry, const OGraphNotify& notice) {
+        AddDirtyRect(entry->rect);
+        auto node = display.extract(entry);
+        node.value() = notice;
+        display.insert(std::move(node));
+    };
     for (const OGraphNotify& notice : merged) {
         if (notice.kind == OGraph::kHide) {
             // The place the source was drawn at is repainted, wherever the hide itself was posted.
             if (auto entry = display.find(notice); entry != display.end()) {
                 if (!(entry->rect == notice.rect)) AddDirtyRect(entry->rect);
-                display.erase(entry);
+                spare.push_back(display.extract(entry));
             }
-        } else if (auto [entry, added] = display.insert(notice); !added) {
-            // A show for a source already on screen (a redraw in place that may have moved since)
-            // replaces its entry, and the place the old entry covered is repainted.
-            AddDirtyRect(entry->rect);
-            auto node = display.extract(entry);
+        } else if (spare.empty()) {
+            if (auto [entry, added] = display.insert(notice); !added) replaceShownEntry(entry, notice);
+        } else {
+            auto node = std::move(spare.back());
+            spare.pop_back();
             node.value() = notice;
-            display.insert(std::move(node));
+            auto inserted = display.insert(std::move(node));
+            if (!inserted.inserted) {
+                spare.push_back(std::move(inserted.node));
+                replaceShownEntry(inserted.position, notice);
+            }
         }
         AddDirtyRect(notice.rect);
     }
+    spare.clear();
 
     // Drawing order, with the entries whose source is gone left out: drawing neither creates nor
     // releases objects, so one look per entry serves every dirty rectangle of this redraw. The lists
