@@ -23,12 +23,12 @@ inline bool Touches(const ORECT& w, const ORECT& d) {
 // entries miss most rectangles.
 class EntryBoxes {
 public:
-    void Assign(const std::vector<OGraphNotify>& entries) {
+    void Assign(const std::vector<const OGraphNotify*>& entries) {
         count_ = entries.size();
         groups_.assign((count_ + kLanes - 1) / kLanes, Group{});
         for (std::size_t k = 0; k < count_; ++k) {
             Group& g = groups_[k / kLanes];
-            const ORECT& box = entries[k].rect;
+            const ORECT& box = entries[k]->rect;
             const std::size_t lane = k % kLanes;
             g.left[lane] = box.left, g.top[lane] = box.top, g.right[lane] = box.right, g.bottom[lane] = box.bottom;
         }
@@ -331,14 +331,17 @@ void OWindow::Redraw() {
     spare.clear();
 
     // Drawing order, with the entries whose source is gone left out: drawing neither creates nor
-    // releases objects, so one look per entry serves every dirty rectangle of this redraw. The lists
-    // keep their storage from frame to frame, like the scratch lists above.
-    thread_local std::vector<OGraphNotify> order;
+    // releases objects, so one look per entry serves every dirty rectangle of this redraw. Nor does it
+    // change the display list, so the order points into it and sorts pointers rather than entries. The
+    // lists keep their storage from frame to frame, like the scratch lists above.
+    thread_local std::vector<const OGraphNotify*> order;
     thread_local EntryBoxes boxes;
     thread_local std::vector<std::size_t> hits;
-    order.assign(display.begin(), display.end());
+    order.clear();
+    for (const OGraphNotify& entry : display) order.push_back(&entry);
     OGraph::KeepLiveSources(order);
-    std::stable_sort(order.begin(), order.end(), DrawsBefore);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const OGraphNotify* a, const OGraphNotify* b) { return DrawsBefore(*a, *b); });
     boxes.Assign(order);
 
     {
@@ -350,7 +353,7 @@ void OWindow::Redraw() {
             boxes.Overlapping(r, hits);
             for (const std::size_t k : hits) {
                 ORECT clip = r;
-                order[k].source->Draw(&clip);
+                order[k]->source->Draw(&clip);
             }
         }
     }
