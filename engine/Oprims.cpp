@@ -249,6 +249,18 @@ void BlitRuns(std::uint8_t* dst, std::ptrdiff_t dstStep, const std::uint8_t* src
     }
     const OOpaqueRuns::Run* const all = runs.runs.data();
     const std::uint32_t* const starts = runs.rowStarts.data() + srcRow;
+    if (level == 0 && runs.oneRunPerRow) {
+        // Opaque with one run in every row, as a round or any other convex sprite has: the run of a row
+        // needs no lookup, and clipped to the columns drawn it is at most one plain copy.
+        const OOpaqueRuns::Run* const rowRuns = all + srcRow;
+        for (int i = 0; i < rows; ++i) {
+            const std::uint32_t from = std::max(rowRuns[i].begin, srcLeft), to = std::min(rowRuns[i].end, srcRight);
+            if (from < to)
+                CopyRow(dst + i * dstStep + 3 * (from - srcLeft), first + i * srcStep + 3 * (from - srcLeft),
+                        3 * (to - from));
+        }
+        return;
+    }
     if (level == 0) {
         // Opaque, each run is one plain copy: the loop that most sprites of a frame go through.
         for (int i = 0; i < rows; ++i) {
@@ -371,6 +383,10 @@ bool MakeOpaqueRuns(const OBitmapHeader& header, const std::uint8_t* pixels, std
         if (result.runs.size() > most) return false;
     }
     result.rowStarts.push_back(static_cast<std::uint32_t>(result.runs.size()));
+    result.oneRunPerRow = result.runs.size() == rows &&
+                          std::adjacent_find(result.rowStarts.begin(), result.rowStarts.end(),
+                                             [](std::uint32_t a, std::uint32_t b) { return b != a + 1; }) ==
+                              result.rowStarts.end();
     result.solid = result.runs.size() == rows &&
                    std::all_of(result.runs.begin(), result.runs.end(), [&](const OOpaqueRuns::Run& run) {
                        return run.begin == 0 && run.end == width;

@@ -33,6 +33,7 @@ struct OOpaqueRuns {
     std::uint32_t key = 0;
     std::uint32_t width = 0;               // of the bitmap, in pixels
     bool solid = false;                    // no pixel equals the key: one whole run per row
+    bool oneRunPerRow = false;             // every row has exactly one run: runs[r] is row r's
     std::vector<std::uint32_t> rowStarts;  // rows + 1 entries: the runs of memory row r are
     std::vector<Run> runs;                 // runs[rowStarts[r]] up to runs[rowStarts[r + 1]]
 };
