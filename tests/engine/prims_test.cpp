@@ -380,7 +380,7 @@ TEST_F(EngineTest, OpaqueRunsDrawTheSamePixelsAsThePerPixelBlit) {
         fast.assign(band, band + bytes);
         std::memcpy(band, before.data() + at, bytes);
         DrawBitmap(window, header, pixels.data(), key, transparency, dx, dy, sw, sh, sx, sy, sw, sh);
-        ASSERT_EQ(std::memcmp(fast.data(), band, bytes), 0)
+        ASSERT_TRUE(std::equal(fast.begin(), fast.end(), band))  // the band may be empty
             << "round " << round << ": " << w << "x" << h << (bottomUp ? " bottom-up" : " top-down") << " at "
             << dx << "," << dy << " from " << sx << "," << sy << " size " << sw << "x" << sh << " level "
             << (transparency & 0xFF) << (otherKey ? " (runs of another key)" : "");
