@@ -254,7 +254,8 @@ void BlitRuns(std::uint8_t* dst, std::ptrdiff_t dstStep, const std::uint8_t* src
         // needs no lookup, and clipped to the columns drawn it is at most one plain copy.
         const OOpaqueRuns::Run* const rowRuns = all + srcRow;
         for (int i = 0; i < rows; ++i) {
-            const std::uint32_t from = std::max(rowRuns[i].begin, srcLeft), to = std::min(rowRuns[i].end, srcRight);
+            const std::uint32_t from = std::max(rowRuns[i].begin, srcLeft),
+                                to = std::min(rowRuns[i].end, srcRight);
             if (from < to)
                 CopyRow(dst + i * dstStep + 3 * (from - srcLeft), first + i * srcStep + 3 * (from - srcLeft),
                         3 * (to - from));
@@ -411,7 +412,8 @@ void ClearRect(OWindow* window, ORECT& r) {
     // Rows from the top of the rectangle down: backwards in memory when the buffer is bottom-up.
     const bool bottomUp = window->bufferHeader.height > 0;
     const std::ptrdiff_t step = bottomUp ? -static_cast<std::ptrdiff_t>(window->stride) : window->stride;
-    const std::ptrdiff_t first = static_cast<std::ptrdiff_t>(bottomUp ? H - 1 - t : t) * window->stride + 3 * l;
+    const std::ptrdiff_t first =
+        static_cast<std::ptrdiff_t>(bottomUp ? H - 1 - t : t) * window->stride + 3 * l;
     CopyRows(window->pixels + first, step, from, 0, bytes, b - t);
 }
 

@@ -46,8 +46,8 @@ inline void CopyRowsInPieces(std::uint8_t* to, std::ptrdiff_t toStep, const std:
 // Copies `rows` rows of n bytes each, row i from from + i * fromStep to to + i * toStep (a step may be
 // negative, or 0 to copy one row many times). The rows of a rectangle share their length, so the size
 // that CopyRow picks per row is picked here once for all of them.
-inline void CopyRows(std::uint8_t* to, std::ptrdiff_t toStep, const std::uint8_t* from, std::ptrdiff_t fromStep,
-                     std::size_t n, int rows) {
+inline void CopyRows(std::uint8_t* to, std::ptrdiff_t toStep, const std::uint8_t* from,
+                     std::ptrdiff_t fromStep, std::size_t n, int rows) {
     if (n > 64 || n < 4) {
         for (int i = 0; i < rows; ++i) CopyRow(to + i * toStep, from + i * fromStep, n);
     } else if (n >= 32) {

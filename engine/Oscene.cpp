@@ -30,7 +30,10 @@ public:
             Group& g = groups_[k / kLanes];
             const ORECT& box = entries[k]->rect;
             const std::size_t lane = k % kLanes;
-            g.left[lane] = box.left, g.top[lane] = box.top, g.right[lane] = box.right, g.bottom[lane] = box.bottom;
+            g.left[lane] = box.left;
+            g.top[lane] = box.top;
+            g.right[lane] = box.right;
+            g.bottom[lane] = box.bottom;
         }
     }
 

@@ -313,10 +313,10 @@ TEST(RowCopy, CopiesExactlyTheBytesOfEachRow) {
 // ---- Opaque runs: the same pixels as the per-pixel blit ----
 
 // Random bitmaps of picture and key pixels (runs of every length, single key pixels inside runs, keys
-// that match no pixel, convex pictures of one run in every row), drawn with and without their runs at random places and source rectangles that
-// cross every edge of the window and of the bitmap, in both row orders, opaque and at the blend levels
-// 1, 77, 128 and 255; now and then with runs made for another key, which must not be used. Both
-// buffers must come out byte for byte the same.
+// that match no pixel, convex pictures of one run in every row), drawn with and without their runs at random
+// places and source rectangles that cross every edge of the window and of the bitmap, in both row orders,
+// opaque and at the blend levels 1, 77, 128 and 255; now and then with runs made for another key, which must
+// not be used. Both buffers must come out byte for byte the same.
 TEST_F(EngineTest, OpaqueRunsDrawTheSamePixelsAsThePerPixelBlit) {
     OWindow* window = MakeWindow(61, 47);
     const int W = window->BufferWidth(), H = window->BufferHeight();
@@ -345,7 +345,7 @@ TEST_F(EngineTest, OpaqueRunsDrawTheSamePixelsAsThePerPixelBlit) {
         header.height = bottomUp ? h : -h;
         const int bitmapStride = ((24 * w + 31) & ~31) / 8;
         std::vector<std::uint8_t> pixels(static_cast<std::size_t>(bitmapStride) * h + 4, 0xEE);
-        const bool solid = next(8) == 0;            // no key pixel at all
+        const bool solid = next(8) == 0;             // no key pixel at all
         const bool convex = !solid && next(6) == 0;  // one run in every row, key pixels either side
         bool inKey = !solid && next(2) != 0;
         for (int y = 0; y < h; ++y) {

@@ -16,8 +16,8 @@ constexpr std::align_val_t kBufferAlignment = PageAligned<std::uint8_t>::kPage;
 
 // Rows of 4 to 64 bytes (n >= kPiece, n <= 2 * kPiece) as two pieces of kPiece bytes, one from each end.
 template <std::size_t kPiece>
-void CopyRowsInPieces(std::uint8_t* to, std::ptrdiff_t toStep, const std::uint8_t* from, std::ptrdiff_t fromStep,
-                      std::size_t n, int rows) {
+void CopyRowsInPieces(std::uint8_t* to, std::ptrdiff_t toStep, const std::uint8_t* from,
+                      std::ptrdiff_t fromStep, std::size_t n, int rows) {
     for (int i = 0; i < rows; ++i) {
         std::memcpy(to + i * toStep, from + i * fromStep, kPiece);
         std::memcpy(to + i * toStep + n - kPiece, from + i * fromStep + n - kPiece, kPiece);
@@ -98,8 +98,8 @@ void PresentFrame(WindowHandle window, const BackBuffer& buffer, const IntRect* 
         const std::uint8_t* from =
             buffer.pixels + static_cast<std::size_t>(buffer.height - 1 - top) * buffer.stride + 3 * left;
         std::uint8_t* to = window->screen.data() + (static_cast<std::size_t>(top) * client.width + left) * 3;
-        CopyRows(to, 3 * static_cast<std::ptrdiff_t>(client.width), from, -static_cast<std::ptrdiff_t>(buffer.stride),
-                 bytes, bottom - top);
+        CopyRows(to, 3 * static_cast<std::ptrdiff_t>(client.width), from,
+                 -static_cast<std::ptrdiff_t>(buffer.stride), bytes, bottom - top);
     }
 }
 

@@ -46,8 +46,8 @@ struct SystemWindow {
     EventHandler handler = nullptr;
     void* target = nullptr;
     BackBuffer* buffer = nullptr;
-    std::vector<std::uint8_t, PageAligned<std::uint8_t>> screen;  // presented client pixels, 3 bytes each,
-                                                                   // top row first
+    // Presented client pixels, 3 bytes each, top row first.
+    std::vector<std::uint8_t, PageAligned<std::uint8_t>> screen;
 };
 
 }  // namespace gw::platform
