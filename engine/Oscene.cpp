@@ -43,6 +43,9 @@ public:
     void Overlapping(const ORECT& r, std::vector<std::size_t>& hits) const {
         constexpr std::size_t kGroupsPerWord = 64 / kLanes;
         const Mask laneBit = {1, 2, 4, 8};
+        const Edges left = {r.left, r.left, r.left, r.left}, top = {r.top, r.top, r.top, r.top};
+        const Edges right = {r.right, r.right, r.right, r.right},
+                    bottom = {r.bottom, r.bottom, r.bottom, r.bottom};
         hits.clear();
         for (std::size_t base = 0; base < groups_.size(); base += kGroupsPerWord) {
             const std::size_t end = std::min(groups_.size(), base + kGroupsPerWord);
@@ -50,7 +53,7 @@ public:
             for (std::size_t i = base; i < end; ++i) {
                 const Group& g = groups_[i];
                 const Mask misses =
-                    (r.bottom <= g.top) | (g.right <= r.left) | (g.bottom <= r.top) | (r.right <= g.left);
+                    (bottom <= g.top) | (g.right <= left) | (g.bottom <= top) | (right <= g.left);
                 const Mask found = ~misses & laneBit;
                 // The lanes' bits are distinct: OR the two halves of the vector, then their two lanes.
                 std::uint64_t halves[2];
