@@ -396,8 +396,8 @@ bool MakeOpaqueRuns(const OBitmapHeader& header, const std::uint8_t* pixels, std
     return true;
 }
 
-void ClearRect(OWindow* window, ORECT& r) {
-    if (!window || !window->pixels) return;
+gw::platform::IntRect ClearRect(OWindow* window, ORECT& r) {
+    if (!window || !window->pixels) return {0, 0, 0, 0};
     const int W = window->BufferWidth(), H = window->BufferHeight();
     if (r.left < 0) r.left = 0;
     if (r.top < 0) r.top = 0;
@@ -406,7 +406,7 @@ void ClearRect(OWindow* window, ORECT& r) {
     // Clamped again after rounding: a coordinate that is not a number survives the float clamp.
     const int l = std::clamp(PixelRound(r.left), 0, W), t = std::clamp(PixelRound(r.top), 0, H);
     const int rr = std::clamp(PixelRound(r.right), 0, W), b = std::clamp(PixelRound(r.bottom), 0, H);
-    if (rr - l <= 0 || b <= t) return;
+    if (rr - l <= 0 || b <= t) return {0, 0, 0, 0};
     const std::size_t bytes = static_cast<std::size_t>(rr - l) * 3;
     const std::uint8_t* from = window->backgroundRow.data() + 3 * l;
     // Rows from the top of the rectangle down: backwards in memory when the buffer is bottom-up.
@@ -415,6 +415,7 @@ void ClearRect(OWindow* window, ORECT& r) {
     const std::ptrdiff_t first =
         static_cast<std::ptrdiff_t>(bottomUp ? H - 1 - t : t) * window->stride + 3 * l;
     CopyRows(window->pixels + first, step, from, 0, bytes, b - t);
+    return {l, t, rr, b};
 }
 
 void Blit(std::uint8_t* dst, const std::uint8_t* src, int dstLeft, int dstTop, int /*dstRight*/,

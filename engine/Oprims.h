@@ -21,7 +21,8 @@ public:
 
 // Fills r with the window's background pixel. r is clamped in place to the back buffer (left and top
 // at least 0, right at most its width, bottom at most its height); pixel rounding then picks the pixels.
-void ClearRect(OWindow* window, ORECT& r);
+// Returns the pixels filled (left, top, right, bottom), all 0 when there are none.
+gw::platform::IntRect ClearRect(OWindow* window, ORECT& r);
 
 // The pixels of a 24-bit bitmap that differ from one key colour, as runs along each memory row, worked
 // out once when the pixels are loaded: drawing then copies or blends the runs and never compares a

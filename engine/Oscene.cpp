@@ -350,12 +350,18 @@ void OWindow::Redraw() {
                      [](const OGraphNotify* a, const OGraphNotify* b) { return DrawsBefore(*a, *b); });
     boxes.Assign(order);
 
+    // The rectangles presented are the pixels cleared: ClearRect clamps each dirty rectangle to the back
+    // buffer and rounds it as the frame needs, and reports what it filled (nothing for a rectangle that
+    // lies outside the buffer or rounds to no pixel).
+    thread_local std::vector<gw::platform::IntRect> frame;
+    frame.clear();
     {
         const ODrawingUnderEngineLock drawing;  // the engine lock is held from the top of Redraw
         for (std::size_t i = 0; i < dirty.size(); ++i) {
             const ORECT r = dirty[i];
             ORECT clear = r;
-            ClearRect(this, clear);
+            const gw::platform::IntRect cleared = ClearRect(this, clear);
+            if (cleared.right > cleared.left && cleared.bottom > cleared.top) frame.push_back(cleared);
             boxes.Overlapping(r, hits);
             for (const std::size_t k : hits) {
                 ORECT clip = r;
@@ -367,17 +373,6 @@ void OWindow::Redraw() {
     if (buffer) {
         gw::platform::FlushDrawing(*buffer);
         // The whole frame goes to the host in one call, so that it reaches the screen whole.
-        thread_local std::vector<gw::platform::IntRect> frame;
-        frame.clear();
-        const int W = BufferWidth(), H = BufferHeight();
-        for (const ORECT& r : dirty) {
-            // Nothing lies outside the back buffer, and clamped coordinates cannot overflow.
-            const int left = std::clamp(PixelRound(r.left), 0, W), top = std::clamp(PixelRound(r.top), 0, H);
-            const int right = std::clamp(PixelRound(r.right), 0, W);
-            const int bottom = std::clamp(PixelRound(r.bottom), 0, H);
-            if (right <= left || bottom <= top) continue;
-            frame.push_back({left, top, right, bottom});
-        }
         if (!frame.empty()) gw::platform::PresentFrame(systemWindow, *buffer, frame.data(), frame.size());
     }
     dirty.clear();
