@@ -49,7 +49,7 @@ bool MakeOpaqueRuns(const OBitmapHeader& header, const std::uint8_t* pixels, std
 // height (positive: rows bottom-up) and bits per pixel; `pixels` its rows, each padded to 4 bytes.
 // Pixels equal to `key` are skipped; the low byte of `transparency` is the blend level (0 opaque).
 // `runs`, when given and made for `key`, are these pixels' opaque runs and draw the same pixels faster.
-// Takes the engine lock.
+// Takes the engine lock, unless an ODrawingUnderEngineLock marks it held by this thread.
 void DrawBitmap(OWindow* window, const OBitmapHeader& header, const std::uint8_t* pixels, std::uint32_t key,
                 std::uint32_t transparency, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh,
                 const OOpaqueRuns* runs = nullptr);

@@ -17,6 +17,7 @@ namespace {
 inline bool Touches(const ORECT& w, const ORECT& d) {
     return !(w.top >= d.bottom || w.right <= d.left || w.bottom <= d.top || w.left >= d.right);
 }
+
 // The rectangles of the display entries in drawing order, edge by edge and four entries to a vector
 // (the compilers' portable vector types: SIMD where the target has it), so that a dirty rectangle is
 // tested against four entries at once. Every dirty rectangle is tested against every entry, and most
