@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <utility>
 
 #include "engine/Oframe.h"
+#include "engine/OprimsRows.h"
 
 namespace {
 
@@ -221,33 +223,64 @@ void BlitRuns(std::uint8_t* dst, std::ptrdiff_t dstStep, const std::uint8_t* src
               const OOpaqueRuns& runs, int srcRow, int rows, std::uint32_t srcLeft, std::uint32_t srcRight,
               int level) {
     const std::uint16_t blend = static_cast<std::uint16_t>(level);
+    // Pixel columns [from, to) of one row; d and s point at column srcLeft of its destination and source.
     auto draw = [&](std::uint8_t* d, const std::uint8_t* s, std::uint32_t from, std::uint32_t to) {
-        const std::size_t at = 3 * static_cast<std::size_t>(from),
+        const std::size_t at = 3 * static_cast<std::size_t>(from - srcLeft),
                           bytes = 3 * static_cast<std::size_t>(to - from);
         if (level == 0) {
-            std::memcpy(d + at, s + at, bytes);
+            CopyRow(d + at, s + at, bytes);
             return;
         }
         std::size_t p = 0;
         for (; p + kBlockBytes <= bytes; p += kBlockBytes) BlendBlock(d + at + p, s + at + p, blend);
         for (; p < bytes; p += 3) Pixel3(d + at + p, s + at + p, level);
     };
+    const std::uint8_t* const first = src + static_cast<std::size_t>(srcRow) * srcStride + 3 * srcLeft;
+    const auto srcStep = static_cast<std::ptrdiff_t>(srcStride);
     if (runs.solid) {
-        // No key pixel at all: every row is one run, with nothing to look up.
-        for (int i = 0; i < rows; ++i)
-            draw(dst + i * dstStep - 3 * static_cast<std::ptrdiff_t>(srcLeft),
-                 src + static_cast<std::size_t>(srcRow + i) * srcStride, srcLeft, srcRight);
+        // No key pixel at all: every row is one run, with nothing to look up; opaque, the rows of the
+        // rectangle are plain copies of one length.
+        if (level == 0) {
+            CopyRows(dst, dstStep, first, srcStep, 3 * static_cast<std::size_t>(srcRight - srcLeft), rows);
+            return;
+        }
+        for (int i = 0; i < rows; ++i) draw(dst + i * dstStep, first + i * srcStep, srcLeft, srcRight);
+        return;
+    }
+    const OOpaqueRuns::Run* const all = runs.runs.data();
+    const std::uint32_t* const starts = runs.rowStarts.data() + srcRow;
+    if (level == 0 && runs.oneRunPerRow) {
+        // Opaque with one run in every row, as a round or any other convex sprite has: the run of a row
+        // needs no lookup, and clipped to the columns drawn it is at most one plain copy.
+        const OOpaqueRuns::Run* const rowRuns = all + srcRow;
+        for (int i = 0; i < rows; ++i) {
+            const std::uint32_t from = std::max(rowRuns[i].begin, srcLeft),
+                                to = std::min(rowRuns[i].end, srcRight);
+            if (from < to)
+                CopyRow(dst + i * dstStep + 3 * (from - srcLeft), first + i * srcStep + 3 * (from - srcLeft),
+                        3 * (to - from));
+        }
+        return;
+    }
+    if (level == 0) {
+        // Opaque, each run is one plain copy: the loop that most sprites of a frame go through.
+        for (int i = 0; i < rows; ++i) {
+            std::uint8_t* const d = dst + i * dstStep;
+            const std::uint8_t* const s = first + i * srcStep;
+            for (const OOpaqueRuns::Run* run = all + starts[i]; run != all + starts[i + 1]; ++run) {
+                if (run->begin >= srcRight) break;
+                const std::uint32_t from = std::max(run->begin, srcLeft), to = std::min(run->end, srcRight);
+                if (from < to) CopyRow(d + 3 * (from - srcLeft), s + 3 * (from - srcLeft), 3 * (to - from));
+            }
+        }
         return;
     }
     for (int i = 0; i < rows; ++i) {
-        const auto row = static_cast<std::size_t>(srcRow + i);
-        std::uint8_t* d = dst + i * dstStep - 3 * static_cast<std::ptrdiff_t>(srcLeft);
-        const std::uint8_t* s = src + row * srcStride;
-        const OOpaqueRuns::Run* run = runs.runs.data() + runs.rowStarts[row];
-        const OOpaqueRuns::Run* const last = runs.runs.data() + runs.rowStarts[row + 1];
+        const OOpaqueRuns::Run* run = all + starts[i];
+        const OOpaqueRuns::Run* const last = all + starts[i + 1];
         for (; run != last && run->begin < srcRight; ++run) {
             const std::uint32_t from = std::max(run->begin, srcLeft), to = std::min(run->end, srcRight);
-            if (from < to) draw(d, s, from, to);
+            if (from < to) draw(dst + i * dstStep, first + i * srcStep, from, to);
         }
     }
 }
@@ -310,11 +343,17 @@ void BlitWords(std::uint8_t* dst, const std::uint8_t* src, int width, int rows, 
 constexpr WordFormat k565{5, 11, 0x001F001F, 0x003F003F, 0x001F001F};
 constexpr WordFormat k555{5, 10, 0x001F001F, 0x001F001F, 0x001F001F};
 
+// How many ODrawingUnderEngineLock markers this thread has open.
+thread_local int drawingUnderEngineLock = 0;
+
 gw::platform::IntRect RoundedClip(const ORECT& clip) {
     return {PixelRound(clip.left), PixelRound(clip.top), PixelRound(clip.right), PixelRound(clip.bottom)};
 }
 
 }  // namespace
+
+ODrawingUnderEngineLock::ODrawingUnderEngineLock() { ++drawingUnderEngineLock; }
+ODrawingUnderEngineLock::~ODrawingUnderEngineLock() { --drawingUnderEngineLock; }
 
 bool MakeOpaqueRuns(const OBitmapHeader& header, const std::uint8_t* pixels, std::uint32_t stride,
                     std::uint32_t key, OOpaqueRuns& out) {
@@ -345,6 +384,10 @@ bool MakeOpaqueRuns(const OBitmapHeader& header, const std::uint8_t* pixels, std
         if (result.runs.size() > most) return false;
     }
     result.rowStarts.push_back(static_cast<std::uint32_t>(result.runs.size()));
+    result.oneRunPerRow = result.runs.size() == rows &&
+                          std::adjacent_find(result.rowStarts.begin(), result.rowStarts.end(),
+                                             [](std::uint32_t a, std::uint32_t b) { return b != a + 1; }) ==
+                              result.rowStarts.end();
     result.solid = result.runs.size() == rows &&
                    std::all_of(result.runs.begin(), result.runs.end(), [&](const OOpaqueRuns::Run& run) {
                        return run.begin == 0 && run.end == width;
@@ -353,8 +396,8 @@ bool MakeOpaqueRuns(const OBitmapHeader& header, const std::uint8_t* pixels, std
     return true;
 }
 
-void ClearRect(OWindow* window, ORECT& r) {
-    if (!window || !window->pixels) return;
+gw::platform::IntRect ClearRect(OWindow* window, ORECT& r) {
+    if (!window || !window->pixels) return {0, 0, 0, 0};
     const int W = window->BufferWidth(), H = window->BufferHeight();
     if (r.left < 0) r.left = 0;
     if (r.top < 0) r.top = 0;
@@ -363,14 +406,16 @@ void ClearRect(OWindow* window, ORECT& r) {
     // Clamped again after rounding: a coordinate that is not a number survives the float clamp.
     const int l = std::clamp(PixelRound(r.left), 0, W), t = std::clamp(PixelRound(r.top), 0, H);
     const int rr = std::clamp(PixelRound(r.right), 0, W), b = std::clamp(PixelRound(r.bottom), 0, H);
-    if (rr - l <= 0 || b <= t) return;
+    if (rr - l <= 0 || b <= t) return {0, 0, 0, 0};
     const std::size_t bytes = static_cast<std::size_t>(rr - l) * 3;
     const std::uint8_t* from = window->backgroundRow.data() + 3 * l;
+    // Rows from the top of the rectangle down: backwards in memory when the buffer is bottom-up.
     const bool bottomUp = window->bufferHeader.height > 0;
-    for (int y = t; y < b; ++y) {
-        const int row = bottomUp ? H - 1 - y : y;
-        std::memcpy(window->pixels + static_cast<std::size_t>(row) * window->stride + 3 * l, from, bytes);
-    }
+    const std::ptrdiff_t step = bottomUp ? -static_cast<std::ptrdiff_t>(window->stride) : window->stride;
+    const std::ptrdiff_t first =
+        static_cast<std::ptrdiff_t>(bottomUp ? H - 1 - t : t) * window->stride + 3 * l;
+    CopyRows(window->pixels + first, step, from, 0, bytes, b - t);
+    return {l, t, rr, b};
 }
 
 void Blit(std::uint8_t* dst, const std::uint8_t* src, int dstLeft, int dstTop, int /*dstRight*/,
@@ -409,7 +454,8 @@ void Blit(std::uint8_t* dst, const std::uint8_t* src, int dstLeft, int dstTop, i
 void DrawBitmap(OWindow* window, const OBitmapHeader& header, const std::uint8_t* pixels, std::uint32_t key,
                 std::uint32_t transparency, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh,
                 const OOpaqueRuns* runs) {
-    OEngineLock engine;
+    std::optional<OEngineLock> engine;
+    if (drawingUnderEngineLock == 0) engine.emplace();
     if (!window || !window->pixels || !pixels) return;
     // The back buffer is 24-bit and the blitter treats both sides alike, so only 24-bit bitmaps can
     // be drawn faithfully (and within the buffer's rows); others are converted when loaded or skipped.

@@ -8,9 +8,21 @@
 #include "engine/Otextstyle.h"
 #include "engine/Owindow.h"
 
+// Marks, for its lifetime, that this thread holds the engine lock while it draws (OWindow::Redraw makes
+// one around its drawing). The primitives that take the engine lock then leave it alone: taking the
+// recursive lock again for every bitmap of every dirty rectangle costs more than many a small blit.
+class ODrawingUnderEngineLock {
+public:
+    ODrawingUnderEngineLock();
+    ~ODrawingUnderEngineLock();
+    ODrawingUnderEngineLock(const ODrawingUnderEngineLock&) = delete;
+    ODrawingUnderEngineLock& operator=(const ODrawingUnderEngineLock&) = delete;
+};
+
 // Fills r with the window's background pixel. r is clamped in place to the back buffer (left and top
 // at least 0, right at most its width, bottom at most its height); pixel rounding then picks the pixels.
-void ClearRect(OWindow* window, ORECT& r);
+// Returns the pixels filled (left, top, right, bottom), all 0 when there are none.
+gw::platform::IntRect ClearRect(OWindow* window, ORECT& r);
 
 // The pixels of a 24-bit bitmap that differ from one key colour, as runs along each memory row, worked
 // out once when the pixels are loaded: drawing then copies or blends the runs and never compares a
@@ -22,6 +34,7 @@ struct OOpaqueRuns {
     std::uint32_t key = 0;
     std::uint32_t width = 0;               // of the bitmap, in pixels
     bool solid = false;                    // no pixel equals the key: one whole run per row
+    bool oneRunPerRow = false;             // every row has exactly one run: runs[r] is row r's
     std::vector<std::uint32_t> rowStarts;  // rows + 1 entries: the runs of memory row r are
     std::vector<Run> runs;                 // runs[rowStarts[r]] up to runs[rowStarts[r + 1]]
 };
@@ -36,7 +49,7 @@ bool MakeOpaqueRuns(const OBitmapHeader& header, const std::uint8_t* pixels, std
 // height (positive: rows bottom-up) and bits per pixel; `pixels` its rows, each padded to 4 bytes.
 // Pixels equal to `key` are skipped; the low byte of `transparency` is the blend level (0 opaque).
 // `runs`, when given and made for `key`, are these pixels' opaque runs and draw the same pixels faster.
-// Takes the engine lock.
+// Takes the engine lock, unless an ODrawingUnderEngineLock marks it held by this thread.
 void DrawBitmap(OWindow* window, const OBitmapHeader& header, const std::uint8_t* pixels, std::uint32_t key,
                 std::uint32_t transparency, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh,
                 const OOpaqueRuns* runs = nullptr);

@@ -1,6 +1,8 @@
 // A window's scene: the object and control lists, region notices, the display list and the redraw.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -15,6 +17,69 @@ namespace {
 inline bool Touches(const ORECT& w, const ORECT& d) {
     return !(w.top >= d.bottom || w.right <= d.left || w.bottom <= d.top || w.left >= d.right);
 }
+
+// The rectangles of the display entries in drawing order, edge by edge and four entries to a vector
+// (the compilers' portable vector types: SIMD where the target has it), so that a dirty rectangle is
+// tested against four entries at once. Every dirty rectangle is tested against every entry, and most
+// entries miss most rectangles.
+class EntryBoxes {
+public:
+    void Assign(const std::vector<const OGraphNotify*>& entries) {
+        count_ = entries.size();
+        groups_.assign((count_ + kLanes - 1) / kLanes, Group{});
+        for (std::size_t k = 0; k < count_; ++k) {
+            Group& g = groups_[k / kLanes];
+            const ORECT& box = entries[k]->rect;
+            const std::size_t lane = k % kLanes;
+            g.left[lane] = box.left;
+            g.top[lane] = box.top;
+            g.right[lane] = box.right;
+            g.bottom[lane] = box.bottom;
+        }
+    }
+
+    // Sets `hits` to the indices, in order, of the entries whose rectangle e overlaps r: e.Overlaps(r),
+    // the same four comparisons lane by lane. The hits of 64 entries at a time are gathered as the bits
+    // of one word and read lowest first, so that the entries r misses cost no branch.
+    void Overlapping(const ORECT& r, std::vector<std::size_t>& hits) const {
+        constexpr std::size_t kGroupsPerWord = 64 / kLanes;
+        const Mask laneBit = {1, 2, 4, 8};
+        const Edges left = {r.left, r.left, r.left, r.left}, top = {r.top, r.top, r.top, r.top};
+        const Edges right = {r.right, r.right, r.right, r.right},
+                    bottom = {r.bottom, r.bottom, r.bottom, r.bottom};
+        hits.clear();
+        for (std::size_t base = 0; base < groups_.size(); base += kGroupsPerWord) {
+            const std::size_t end = std::min(groups_.size(), base + kGroupsPerWord);
+            std::uint64_t bits = 0;
+            for (std::size_t i = base; i < end; ++i) {
+                const Group& g = groups_[i];
+                const Mask misses =
+                    (bottom <= g.top) | (g.right <= left) | (g.bottom <= top) | (right <= g.left);
+                const Mask found = ~misses & laneBit;
+                // The lanes' bits are distinct: OR the two halves of the vector, then their two lanes.
+                std::uint64_t halves[2];
+                std::memcpy(halves, &found, sizeof halves);
+                const std::uint64_t pairs = halves[0] | halves[1];
+                bits |= ((pairs | pairs >> 32) & 0xF) << (kLanes * (i - base));
+            }
+            for (; bits != 0; bits &= bits - 1) {
+                const std::size_t k = base * kLanes + static_cast<std::size_t>(std::countr_zero(bits));
+                if (k < count_) hits.push_back(k);
+            }
+        }
+    }
+
+private:
+    typedef float Edges __attribute__((vector_size(16)));
+    typedef std::int32_t Mask __attribute__((vector_size(16)));
+    static constexpr std::size_t kLanes = sizeof(Edges) / sizeof(float);
+    static_assert(kLanes == 4, "one bit per lane of laneBit");
+    struct Group {
+        Edges left, top, right, bottom;  // lanes past the last entry are never reported
+    };
+    std::vector<Group> groups_;
+    std::size_t count_ = 0;
+};
 
 // Appends the pieces of w that lie outside d: top, right, bottom, left, in that order.
 void Subtract(const ORECT& w, const ORECT& d, std::vector<ORECT>& out) {
@@ -238,57 +303,77 @@ void OWindow::Redraw() {
     pending.clear();
     if (merged.empty() && dirty.empty()) return;
 
+    // A moving object leaves a hide and a show: the display entry the hide takes out is kept as a spare
+    // node and carries the show back in, so that a frame of moves allocates nothing.
+    thread_local std::vector<decltype(display)::node_type> spare;
+    // A show for a source already on screen (a redraw in place that may have moved since) replaces its
+    // entry, and the place the old entry covered is repainted.
+    auto replaceShownEntry = [&](decltype(display)::iterator entry, const OGraphNotify& notice) {
+        AddDirtyRect(entry->rect);
+        auto node = display.extract(entry);
+        node.value() = notice;
+        display.insert(std::move(node));
+    };
     for (const OGraphNotify& notice : merged) {
         if (notice.kind == OGraph::kHide) {
             // The place the source was drawn at is repainted, wherever the hide itself was posted.
             if (auto entry = display.find(notice); entry != display.end()) {
                 if (!(entry->rect == notice.rect)) AddDirtyRect(entry->rect);
-                display.erase(entry);
+                spare.push_back(display.extract(entry));
             }
-        } else if (auto [entry, added] = display.insert(notice); !added) {
-            // A show for a source already on screen (a redraw in place that may have moved since)
-            // replaces its entry, and the place the old entry covered is repainted.
-            AddDirtyRect(entry->rect);
-            auto node = display.extract(entry);
+        } else if (spare.empty()) {
+            if (auto [entry, added] = display.insert(notice); !added) replaceShownEntry(entry, notice);
+        } else {
+            auto node = std::move(spare.back());
+            spare.pop_back();
             node.value() = notice;
-            display.insert(std::move(node));
+            auto inserted = display.insert(std::move(node));
+            if (!inserted.inserted) {
+                spare.push_back(std::move(inserted.node));
+                replaceShownEntry(inserted.position, notice);
+            }
         }
         AddDirtyRect(notice.rect);
     }
+    spare.clear();
 
     // Drawing order, with the entries whose source is gone left out: drawing neither creates nor
-    // releases objects, so one look per entry serves every dirty rectangle of this redraw.
-    std::vector<OGraphNotify> order;
-    order.reserve(display.size());
-    for (const OGraphNotify& entry : display)
-        if (OGraph::IsAlive(entry.source)) order.push_back(entry);
-    std::stable_sort(order.begin(), order.end(), DrawsBefore);
+    // releases objects, so one look per entry serves every dirty rectangle of this redraw. Nor does it
+    // change the display list, so the order points into it and sorts pointers rather than entries. The
+    // lists keep their storage from frame to frame, like the scratch lists above.
+    thread_local std::vector<const OGraphNotify*> order;
+    thread_local EntryBoxes boxes;
+    thread_local std::vector<std::size_t> hits;
+    order.clear();
+    for (const OGraphNotify& entry : display) order.push_back(&entry);
+    OGraph::KeepLiveSources(order);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const OGraphNotify* a, const OGraphNotify* b) { return DrawsBefore(*a, *b); });
+    boxes.Assign(order);
 
-    for (std::size_t i = 0; i < dirty.size(); ++i) {
-        const ORECT r = dirty[i];
-        ORECT clear = r;
-        ClearRect(this, clear);
-        for (const OGraphNotify& entry : order) {
-            if (!entry.rect.Overlaps(r)) continue;
-            ORECT clip = r;
-            entry.source->Draw(&clip);
+    // The rectangles presented are the pixels cleared: ClearRect clamps each dirty rectangle to the back
+    // buffer and rounds it as the frame needs, and reports what it filled (nothing for a rectangle that
+    // lies outside the buffer or rounds to no pixel).
+    thread_local std::vector<gw::platform::IntRect> frame;
+    frame.clear();
+    {
+        const ODrawingUnderEngineLock drawing;  // the engine lock is held from the top of Redraw
+        for (std::size_t i = 0; i < dirty.size(); ++i) {
+            const ORECT r = dirty[i];
+            ORECT clear = r;
+            const gw::platform::IntRect cleared = ClearRect(this, clear);
+            if (cleared.right > cleared.left && cleared.bottom > cleared.top) frame.push_back(cleared);
+            boxes.Overlapping(r, hits);
+            for (const std::size_t k : hits) {
+                ORECT clip = r;
+                order[k]->source->Draw(&clip);
+            }
         }
     }
 
     if (buffer) {
         gw::platform::FlushDrawing(*buffer);
         // The whole frame goes to the host in one call, so that it reaches the screen whole.
-        thread_local std::vector<gw::platform::IntRect> frame;
-        frame.clear();
-        const int W = BufferWidth(), H = BufferHeight();
-        for (const ORECT& r : dirty) {
-            // Nothing lies outside the back buffer, and clamped coordinates cannot overflow.
-            const int left = std::clamp(PixelRound(r.left), 0, W), top = std::clamp(PixelRound(r.top), 0, H);
-            const int right = std::clamp(PixelRound(r.right), 0, W);
-            const int bottom = std::clamp(PixelRound(r.bottom), 0, H);
-            if (right <= left || bottom <= top) continue;
-            frame.push_back({left, top, right, bottom});
-        }
         if (!frame.empty()) gw::platform::PresentFrame(systemWindow, *buffer, frame.data(), frame.size());
     }
     dirty.clear();

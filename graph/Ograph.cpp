@@ -47,6 +47,12 @@ bool OGraph::IsAlive(const OGraph* object) {
     return LiveSet().count(object) != 0;
 }
 
+void OGraph::KeepLiveSources(std::vector<const OGraphNotify*>& notices) {
+    std::lock_guard guard(LiveLock());
+    const auto& live = LiveSet();
+    std::erase_if(notices, [&](const OGraphNotify* n) { return !n->source || live.count(n->source) == 0; });
+}
+
 std::size_t OGraph::LiveCount() {
     std::lock_guard guard(LiveLock());
     return LiveSet().size();

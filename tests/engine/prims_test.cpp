@@ -1,9 +1,11 @@
 // Pixel and text primitives: clearing, bitmap clipping, every blit depth with key colour and blending, text.
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
 
 #include "EngineTest.h"
+#include "engine/OprimsRows.h"
 
 using enginetest::BufferPixel;
 using enginetest::EngineTest;
@@ -277,13 +279,44 @@ TEST_F(EngineTest, TextIsMeasuredAndDrawnWithinItsClip) {
     EXPECT_EQ(darkPixels(0, 0, 400, 200), 0);
 }
 
+// ---- Row copies: every length, inline or not, copies exactly its bytes ----
+
+// Each length from 0 to 200 bytes (across every size class of the inline copies and past them), as one
+// row and as three rows running up, down, and copied from one source row; the bytes around the rows
+// must stay as they were.
+TEST(RowCopy, CopiesExactlyTheBytesOfEachRow) {
+    constexpr std::ptrdiff_t kStep = 256, kGuard = 64;
+    constexpr int kRows = 3;
+    std::vector<std::uint8_t> from(kRows * kStep + 2 * kGuard), to(from.size()), expected(from.size());
+    for (std::size_t i = 0; i < from.size(); ++i) from[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    const std::ptrdiff_t steps[][2] = {{kStep, kStep}, {-kStep, -kStep}, {kStep, 0}};  // to, from
+    for (std::size_t n = 0; n <= 200; ++n) {
+        const std::ptrdiff_t shift = static_cast<std::ptrdiff_t>(n % 5);  // rows at odd addresses too
+        std::fill(to.begin(), to.end(), 0xEE);
+        expected = to;
+        std::memcpy(&expected[kGuard + shift], &from[kGuard + shift], n);
+        CopyRow(to.data() + kGuard + shift, from.data() + kGuard + shift, n);
+        ASSERT_EQ(to, expected) << n << " bytes";
+        for (const auto& step : steps) {
+            std::fill(to.begin(), to.end(), 0xEE);
+            expected = to;
+            const std::ptrdiff_t toFirst = kGuard + shift + (step[0] < 0 ? (kRows - 1) * kStep : 0);
+            const std::ptrdiff_t fromFirst = kGuard + shift + (step[1] < 0 ? (kRows - 1) * kStep : 0);
+            for (int i = 0; i < kRows; ++i)
+                std::memcpy(&expected[toFirst + i * step[0]], &from[fromFirst + i * step[1]], n);
+            CopyRows(to.data() + toFirst, step[0], from.data() + fromFirst, step[1], n, kRows);
+            ASSERT_EQ(to, expected) << n << " bytes, steps " << step[0] << ", " << step[1];
+        }
+    }
+}
+
 // ---- Opaque runs: the same pixels as the per-pixel blit ----
 
 // Random bitmaps of picture and key pixels (runs of every length, single key pixels inside runs, keys
-// that match no pixel), drawn with and without their runs at random places and source rectangles that
-// cross every edge of the window and of the bitmap, in both row orders, opaque and at the blend levels
-// 1, 77, 128 and 255; now and then with runs made for another key, which must not be used. Both
-// buffers must come out byte for byte the same.
+// that match no pixel, convex pictures of one run in every row), drawn with and without their runs at random
+// places and source rectangles that cross every edge of the window and of the bitmap, in both row orders,
+// opaque and at the blend levels 1, 77, 128 and 255; now and then with runs made for another key, which must
+// not be used. Both buffers must come out byte for byte the same.
 TEST_F(EngineTest, OpaqueRunsDrawTheSamePixelsAsThePerPixelBlit) {
     OWindow* window = MakeWindow(61, 47);
     const int W = window->BufferWidth(), H = window->BufferHeight();
@@ -302,7 +335,7 @@ TEST_F(EngineTest, OpaqueRunsDrawTheSamePixelsAsThePerPixelBlit) {
         return next(2) ? next(side + 8) - side - 4 : extent - next(side + 8) + 4;
     };
     const std::uint32_t levels[] = {0, 1, 77 + 256, 128, 255};
-    int kept = 0, solidKept = 0;
+    int kept = 0, solidKept = 0, oneRunKept = 0;
     for (int round = 0; round < 3000; ++round) {
         const int w = 1 + next(40), h = 1 + next(30);
         const bool bottomUp = next(4) != 0;
@@ -312,17 +345,21 @@ TEST_F(EngineTest, OpaqueRunsDrawTheSamePixelsAsThePerPixelBlit) {
         header.height = bottomUp ? h : -h;
         const int bitmapStride = ((24 * w + 31) & ~31) / 8;
         std::vector<std::uint8_t> pixels(static_cast<std::size_t>(bitmapStride) * h + 4, 0xEE);
-        const bool solid = next(8) == 0;  // no key pixel at all
+        const bool solid = next(8) == 0;             // no key pixel at all
+        const bool convex = !solid && next(6) == 0;  // one run in every row, key pixels either side
         bool inKey = !solid && next(2) != 0;
-        for (int y = 0; y < h; ++y)
+        for (int y = 0; y < h; ++y) {
+            const int runBegin = next(w), runEnd = runBegin + 1 + next(w - runBegin);
             for (int x = 0; x < w; ++x) {
                 if (next(7) == 0) inKey = !inKey && !solid;
                 std::uint32_t v = next(0x1000000);
                 if (v == key) v ^= 1;
-                if (inKey || (!solid && next(40) == 0)) v = key & 0xFFFFFF;
+                if (convex ? (x < runBegin || x >= runEnd) : (inKey || (!solid && next(40) == 0)))
+                    v = key & 0xFFFFFF;
                 std::uint8_t* p = &pixels[static_cast<std::size_t>(y) * bitmapStride + 3 * x];
                 p[0] = v & 0xFF, p[1] = (v >> 8) & 0xFF, p[2] = (v >> 16) & 0xFF;
             }
+        }
         const bool otherKey = next(10) == 0;
         OOpaqueRuns runs;
         if (!MakeOpaqueRuns(header, pixels.data(), static_cast<std::uint32_t>(bitmapStride),
@@ -330,6 +367,7 @@ TEST_F(EngineTest, OpaqueRunsDrawTheSamePixelsAsThePerPixelBlit) {
             continue;
         ++kept;
         solidKept += runs.solid;
+        oneRunKept += runs.oneRunPerRow && !runs.solid;
         const std::uint32_t transparency = levels[next(5)];
         const int dx = place(W, w), dy = place(H, h);
         const int sx = next(6) == 0 ? -next(4) : next(w), sy = next(6) == 0 ? -next(4) : next(h);
@@ -342,7 +380,7 @@ TEST_F(EngineTest, OpaqueRunsDrawTheSamePixelsAsThePerPixelBlit) {
         fast.assign(band, band + bytes);
         std::memcpy(band, before.data() + at, bytes);
         DrawBitmap(window, header, pixels.data(), key, transparency, dx, dy, sw, sh, sx, sy, sw, sh);
-        ASSERT_EQ(std::memcmp(fast.data(), band, bytes), 0)
+        ASSERT_TRUE(std::equal(fast.begin(), fast.end(), band))  // the band may be empty
             << "round " << round << ": " << w << "x" << h << (bottomUp ? " bottom-up" : " top-down") << " at "
             << dx << "," << dy << " from " << sx << "," << sy << " size " << sw << "x" << sh << " level "
             << (transparency & 0xFF) << (otherKey ? " (runs of another key)" : "");
@@ -350,6 +388,7 @@ TEST_F(EngineTest, OpaqueRunsDrawTheSamePixelsAsThePerPixelBlit) {
     }
     EXPECT_GT(kept, 2000);
     EXPECT_GT(solidKept, 200);
+    EXPECT_GT(oneRunKept, 200);
     EXPECT_EQ(std::memcmp(window->pixels, before.data(), size), 0);  // nothing outside the bands was touched
 }
 

@@ -9,13 +9,52 @@ namespace gw::platform {
 
 using headless::State;
 
+namespace {
+
+// The back buffer starts on a page boundary, like the screen image (PageAligned in State.h).
+constexpr std::align_val_t kBufferAlignment = PageAligned<std::uint8_t>::kPage;
+
+// Rows of 4 to 64 bytes (n >= kPiece, n <= 2 * kPiece) as two pieces of kPiece bytes, one from each end.
+template <std::size_t kPiece>
+void CopyRowsInPieces(std::uint8_t* to, std::ptrdiff_t toStep, const std::uint8_t* from,
+                      std::ptrdiff_t fromStep, std::size_t n, int rows) {
+    for (int i = 0; i < rows; ++i) {
+        std::memcpy(to + i * toStep, from + i * fromStep, kPiece);
+        std::memcpy(to + i * toStep + n - kPiece, from + i * fromStep + n - kPiece, kPiece);
+    }
+}
+
+// Copies `rows` rows of n bytes, row i from from + i * fromStep to to + i * toStep. The rows of an
+// incremental frame are short (a sprite's width or a sliver of it), for which a library call per row
+// costs more than the copy: up to 64 bytes they go as two pieces of a fixed size, which compile to plain
+// loads and stores. The engine's primitives copy their rows the same way (engine/OprimsRows.h, which a
+// backend may not include).
+void CopyRows(std::uint8_t* to, std::ptrdiff_t toStep, const std::uint8_t* from, std::ptrdiff_t fromStep,
+              std::size_t n, int rows) {
+    if (n > 64 || n < 4) {
+        for (int i = 0; i < rows; ++i) std::memcpy(to + i * toStep, from + i * fromStep, n);
+    } else if (n >= 32) {
+        CopyRowsInPieces<32>(to, toStep, from, fromStep, n, rows);
+    } else if (n >= 16) {
+        CopyRowsInPieces<16>(to, toStep, from, fromStep, n, rows);
+    } else if (n >= 8) {
+        CopyRowsInPieces<8>(to, toStep, from, fromStep, n, rows);
+    } else {
+        CopyRowsInPieces<4>(to, toStep, from, fromStep, n, rows);
+    }
+}
+
+}  // namespace
+
 BackBuffer* CreateBackBuffer(WindowHandle window, int width, int height) {
     if (!window || width <= 0 || height <= 0) return nullptr;
     auto* buffer = new BackBuffer;
     buffer->width = width;
     buffer->height = height;
     buffer->stride = ((24 * width + 31) & ~31) / 8;
-    buffer->pixels = new std::uint8_t[static_cast<std::size_t>(buffer->stride) * height]();
+    const std::size_t bytes = static_cast<std::size_t>(buffer->stride) * height;
+    buffer->pixels = static_cast<std::uint8_t*>(::operator new(bytes, kBufferAlignment));
+    std::memset(buffer->pixels, 0, bytes);
     buffer->system = window;
     std::lock_guard lock(State().mutex);
     window->buffer = buffer;
@@ -29,7 +68,7 @@ void DestroyBackBuffer(BackBuffer* buffer) {
         auto* window = static_cast<SystemWindow*>(buffer->system);
         if (window && window->buffer == buffer) window->buffer = nullptr;
     }
-    delete[] buffer->pixels;
+    ::operator delete(buffer->pixels, kBufferAlignment);
     delete buffer;
 }
 
@@ -53,13 +92,14 @@ void PresentFrame(WindowHandle window, const BackBuffer& buffer, const IntRect* 
         const int left = std::max(r.left, 0), top = std::max(r.top, 0);
         const int right = std::min({r.right, buffer.width, client.width});
         const int bottom = std::min({r.bottom, buffer.height, client.height});
-        for (int row = top; row < bottom; ++row) {
-            if (left >= right || need == 0) break;
-            const std::uint8_t* from =
-                buffer.pixels + static_cast<std::size_t>(buffer.height - 1 - row) * buffer.stride + 3 * left;
-            std::memcpy(&window->screen[(static_cast<std::size_t>(row) * client.width + left) * 3], from,
-                        static_cast<std::size_t>(right - left) * 3);
-        }
+        if (left >= right || top >= bottom || need == 0) continue;
+        // The buffer is bottom-up and the screen image top-down: the rows run opposite ways.
+        const std::size_t bytes = static_cast<std::size_t>(right - left) * 3;
+        const std::uint8_t* from =
+            buffer.pixels + static_cast<std::size_t>(buffer.height - 1 - top) * buffer.stride + 3 * left;
+        std::uint8_t* to = window->screen.data() + (static_cast<std::size_t>(top) * client.width + left) * 3;
+        CopyRows(to, 3 * static_cast<std::ptrdiff_t>(client.width), from,
+                 -static_cast<std::ptrdiff_t>(buffer.stride), bytes, bottom - top);
     }
 }
 

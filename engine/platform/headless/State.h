@@ -5,12 +5,31 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "engine/platform/headless/Headless.h"
 
 namespace gw::platform {
+
+// Storage on a page boundary of its own, as the system gives a large picture buffer: where the heap would
+// place them, the buffers' offsets within a page vary from run to run, and with them how fast the
+// library copies rows from one to the other.
+template <class T>
+struct PageAligned {
+    using value_type = T;
+    static constexpr std::align_val_t kPage{4096};
+    PageAligned() = default;
+    template <class U>
+    PageAligned(const PageAligned<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kPage)); }
+    void deallocate(T* p, std::size_t n) { ::operator delete(p, n * sizeof(T), kPage); }
+    template <class U>
+    bool operator==(const PageAligned<U>&) const {
+        return true;
+    }
+};
 
 struct SystemWindow {
     int id = 0;
@@ -27,7 +46,8 @@ struct SystemWindow {
     EventHandler handler = nullptr;
     void* target = nullptr;
     BackBuffer* buffer = nullptr;
-    std::vector<std::uint8_t> screen;  // presented client pixels, 3 bytes each, top row first
+    // Presented client pixels, 3 bytes each, top row first.
+    std::vector<std::uint8_t, PageAligned<std::uint8_t>> screen;
 };
 
 }  // namespace gw::platform

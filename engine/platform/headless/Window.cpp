@@ -277,7 +277,7 @@ void DestroyNow(platform::SystemWindow* window) {
         if (!window->exists) return;
         window->exists = false;
         window->shown = false;
-        std::vector<std::uint8_t>().swap(window->screen);  // the presented picture goes with the window
+        decltype(window->screen)().swap(window->screen);  // the presented picture goes with the window
         s.stacking.erase(std::remove(s.stacking.begin(), s.stacking.end(), window), s.stacking.end());
         if (s.capture == window) s.capture = nullptr;
         if (s.active == window) s.active = s.stacking.empty() ? nullptr : s.stacking.front();
