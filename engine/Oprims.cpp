@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "engine/Oframe.h"
-#include "engine/OprimsRows.h"
+#include "engine/platform/RowCopy.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/platform/RowCopy.h"
 #include "engine/platform/headless/State.h"
 
 namespace gw::platform {
@@ -13,36 +14,6 @@ namespace {
 
 // The back buffer starts on a page boundary, like the screen image (PageAligned in State.h).
 constexpr std::align_val_t kBufferAlignment = PageAligned<std::uint8_t>::kPage;
-
-// Rows of 4 to 64 bytes (n >= kPiece, n <= 2 * kPiece) as two pieces of kPiece bytes, one from each end.
-template <std::size_t kPiece>
-void CopyRowsInPieces(std::uint8_t* to, std::ptrdiff_t toStep, const std::uint8_t* from,
-                      std::ptrdiff_t fromStep, std::size_t n, int rows) {
-    for (int i = 0; i < rows; ++i) {
-        std::memcpy(to + i * toStep, from + i * fromStep, kPiece);
-        std::memcpy(to + i * toStep + n - kPiece, from + i * fromStep + n - kPiece, kPiece);
-    }
-}
-
-// Copies `rows` rows of n bytes, row i from from + i * fromStep to to + i * toStep. The rows of an
-// incremental frame are short (a sprite's width or a sliver of it), for which a library call per row
-// costs more than the copy: up to 64 bytes they go as two pieces of a fixed size, which compile to plain
-// loads and stores. The engine's primitives copy their rows the same way (engine/OprimsRows.h, which a
-// backend may not include).
-void CopyRows(std::uint8_t* to, std::ptrdiff_t toStep, const std::uint8_t* from, std::ptrdiff_t fromStep,
-              std::size_t n, int rows) {
-    if (n > 64 || n < 4) {
-        for (int i = 0; i < rows; ++i) std::memcpy(to + i * toStep, from + i * fromStep, n);
-    } else if (n >= 32) {
-        CopyRowsInPieces<32>(to, toStep, from, fromStep, n, rows);
-    } else if (n >= 16) {
-        CopyRowsInPieces<16>(to, toStep, from, fromStep, n, rows);
-    } else if (n >= 8) {
-        CopyRowsInPieces<8>(to, toStep, from, fromStep, n, rows);
-    } else {
-        CopyRowsInPieces<4>(to, toStep, from, fromStep, n, rows);
-    }
-}
 
 }  // namespace
 

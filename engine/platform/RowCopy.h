@@ -1,4 +1,5 @@
-// The row copies that clearing, blitting and presenting share: short rows are copied inline.
+// The row copies that clearing, blitting and presenting share, in the engine and in the backends that
+// copy rows themselves: short rows are copied inline.
 #pragma once
 
 #include <cstddef>
