@@ -24,7 +24,8 @@ struct PageAligned {
     template <class U>
     PageAligned(const PageAligned<U>&) {}
     T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kPage)); }
-    void deallocate(T* p, std::size_t n) { ::operator delete(p, n * sizeof(T), kPage); }
+    // The unsized form: clang leaves sized deallocation out unless asked for it.
+    void deallocate(T* p, std::size_t) { ::operator delete(p, kPage); }
     template <class U>
     bool operator==(const PageAligned<U>&) const {
         return true;
