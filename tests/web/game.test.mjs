@@ -199,8 +199,13 @@ test('Exit and Yes open the thanks page (html/Games.html) in a new tab', { skip:
   await page.waitForFunction(() => window.gwOpened.length === 2);
   const thanks = new URL((await page.evaluate(() => window.gwOpened))[1]);
   assert.equal(thanks.pathname, '/html/Games.html');
-  // It opened as a tab of its own, which shows the page.
-  const tab = browser.context.pages().find((p) => p.url() === thanks.href);
+  // It opened as a tab of its own, which shows the page. A tab just opened shows about:blank until its
+  // navigation commits, so it is looked for until then (at most 10 s).
+  let tab;
+  for (let tries = 0; !tab && tries < 200; ++tries) {
+    tab = browser.context.pages().find((p) => p.url() === thanks.href);
+    if (!tab) await new Promise((resolve) => setTimeout(resolve, 50));
+  }
   assert.ok(tab, 'no tab shows the thanks page');
   await tab.waitForLoadState();
   assert.match(await tab.title(), /.+/);
