@@ -70,8 +70,11 @@ public:
     }
 
 private:
-    typedef float Edges __attribute__((vector_size(16)));
-    typedef std::int32_t Mask __attribute__((vector_size(16)));
+    // Aligned as their lanes only: the groups live in a vector whose storage a 32-bit Windows heap
+    // aligns to 8 bytes, while an SSE operand read straight from memory must be 16-aligned; so the
+    // compiler loads them with unaligned moves.
+    typedef float Edges __attribute__((vector_size(16), aligned(alignof(float))));
+    typedef std::int32_t Mask __attribute__((vector_size(16), aligned(alignof(std::int32_t))));
     static constexpr std::size_t kLanes = sizeof(Edges) / sizeof(float);
     static_assert(kLanes == 4, "one bit per lane of laneBit");
     struct Group {
@@ -142,6 +145,28 @@ bool DrawsBefore(const OGraphNotify& a, const OGraphNotify& b) {
 void RaiseFrameRate(OWindow& window, const OGraph& object) {
     const int rate = object.ClipFrameRate();
     if (rate > window.frameRate) window.frameRate = rate;
+}
+
+// The scratch lists of adding dirty rectangles and of the redraw, kept from frame to frame so that a
+// frame allocates nothing. One set serves every window and thread: they are used only under the engine
+// lock, which Redraw and RemoveObject hold around all their work, and drawing never redraws. They are
+// never destroyed, and are not thread_local: a frame thread may still be drawing as the process ends,
+// and the 32-bit Windows runtime frees thread_local storage before running the destructors of the
+// objects in it when a thread ends.
+struct SceneScratch {
+    std::vector<ORECT> work, next;  // AddDirtyRect
+    SourceTable lastNotice;
+    std::vector<OGraphNotify> merged;
+    std::vector<decltype(OWindow::display)::node_type> spare;
+    std::vector<const OGraphNotify*> order;
+    EntryBoxes boxes;
+    std::vector<std::size_t> hits;
+    std::vector<gw::platform::IntRect> frame;
+};
+
+SceneScratch& Scratch() {
+    static SceneScratch* scratch = new SceneScratch;
+    return *scratch;
 }
 
 }  // namespace
@@ -259,8 +284,9 @@ void OWindow::AddDirtyRect(const ORECT& r) {
         dirty.push_back(r);
         return;
     }
-    // The work lists keep their storage from call to call; nothing else runs while they are in use.
-    thread_local std::vector<ORECT> work, next;
+    // The work lists keep their storage from call to call (SceneScratch).
+    std::vector<ORECT>& work = Scratch().work;
+    std::vector<ORECT>& next = Scratch().next;
     work.assign(1, r);
     for (auto d = firstHit; d != dirty.end(); ++d) {
         next.clear();
@@ -277,8 +303,9 @@ void OWindow::Redraw() {
 
     // Merge: per source, only its first and last notice since the last redraw matter. The scratch
     // lists keep their storage from frame to frame; nothing here calls out of the window.
-    thread_local SourceTable lastNotice;
-    thread_local std::vector<OGraphNotify> merged;
+    SceneScratch& scratch = Scratch();
+    SourceTable& lastNotice = scratch.lastNotice;
+    std::vector<OGraphNotify>& merged = scratch.merged;
     lastNotice.Reset(pending.size());
     for (std::size_t i = 0; i < pending.size(); ++i) lastNotice.Find(pending[i].source).last = i;
     merged.clear();
@@ -305,7 +332,7 @@ void OWindow::Redraw() {
 
     // A moving object leaves a hide and a show: the display entry the hide takes out is kept as a spare
     // node and carries the show back in, so that a frame of moves allocates nothing.
-    thread_local std::vector<decltype(display)::node_type> spare;
+    std::vector<decltype(display)::node_type>& spare = scratch.spare;
     // A show for a source already on screen (a redraw in place that may have moved since) replaces its
     // entry, and the place the old entry covered is repainted.
     auto replaceShownEntry = [&](decltype(display)::iterator entry, const OGraphNotify& notice) {
@@ -341,9 +368,9 @@ void OWindow::Redraw() {
     // releases objects, so one look per entry serves every dirty rectangle of this redraw. Nor does it
     // change the display list, so the order points into it and sorts pointers rather than entries. The
     // lists keep their storage from frame to frame, like the scratch lists above.
-    thread_local std::vector<const OGraphNotify*> order;
-    thread_local EntryBoxes boxes;
-    thread_local std::vector<std::size_t> hits;
+    std::vector<const OGraphNotify*>& order = scratch.order;
+    EntryBoxes& boxes = scratch.boxes;
+    std::vector<std::size_t>& hits = scratch.hits;
     order.clear();
     for (const OGraphNotify& entry : display) order.push_back(&entry);
     OGraph::KeepLiveSources(order);
@@ -354,7 +381,7 @@ void OWindow::Redraw() {
     // The rectangles presented are the pixels cleared: ClearRect clamps each dirty rectangle to the back
     // buffer and rounds it as the frame needs, and reports what it filled (nothing for a rectangle that
     // lies outside the buffer or rounds to no pixel).
-    thread_local std::vector<gw::platform::IntRect> frame;
+    std::vector<gw::platform::IntRect>& frame = scratch.frame;
     frame.clear();
     {
         const ODrawingUnderEngineLock drawing;  // the engine lock is held from the top of Redraw
