@@ -7,32 +7,7 @@
 #include "engine/platform/Cp1252.h"
 
 namespace gw::results {
-namespace {
-
-void PutUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-}  // namespace
-
-std::string Cp1252ToUtf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (const char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
-        PutUtf8(out, gw::platform::Cp1252ToCodePoint(b));
-    }
-    return out;
-}
+std::string Cp1252ToUtf8(std::string_view bytes) { return gw::platform::Cp1252ToUtf8(bytes); }
 
 std::string EscapeHtml(std::string_view text) {
     std::string out;

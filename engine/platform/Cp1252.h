@@ -1,9 +1,11 @@
 // The Windows-1252 code page of the engine's one-byte text: typed characters, drawn text and the
-// players' names the results carry.
+// players' names the results carry, and the characters keys type of themselves.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 namespace gw::platform {
 
@@ -28,6 +30,33 @@ constexpr int Cp1252FromCodePoint(char32_t cp) {
     for (std::size_t i = 0; i < kCp1252High.size(); ++i)
         if (kCp1252High[i] == cp) return static_cast<int>(0x80 + i);
     return -1;
+}
+
+// Each byte as its character in UTF-8 (every code point of the code page takes at most three bytes).
+inline std::string Cp1252ToUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (const char byte : bytes) {
+        const char32_t cp = Cp1252ToCodePoint(static_cast<unsigned char>(byte));
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
+}
+
+// The character a key types of itself, on every backend: Backspace, Tab, Enter and Escape give their
+// control characters (the virtual-key code is the character), every other key 0.
+constexpr int ControlCharacterForKey(int virtualKey) {
+    return virtualKey == 0x08 || virtualKey == 0x09 || virtualKey == 0x0D || virtualKey == 0x1B ? virtualKey
+                                                                                                : 0;
 }
 
 }  // namespace gw::platform

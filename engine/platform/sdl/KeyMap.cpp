@@ -67,16 +67,4 @@ int MouseButtonCode(Uint8 sdlButton) {
     }
 }
 
-int ControlCharacterForKey(int virtualKey) {
-    switch (virtualKey) {
-        case 0x08:
-        case 0x09:
-        case 0x0D:
-        case 0x1B:
-            return virtualKey;
-        default:
-            return 0;
-    }
-}
-
 }  // namespace gw::sdl

@@ -65,11 +65,9 @@ int MouseButtonCode(int domButton);
 // layouts whose symbols are not Latin; every other key goes by its position.
 int VirtualKeyFromDom(std::string_view key, std::string_view code);
 
-// The character code a key press also types, as on the desktop (Backspace 8, Tab 9, Enter 13,
-// Escape 27); 0 for every other key (printable characters come from `key` instead).
-int ControlCharacterForKey(int virtualKey);
-
-// The code page of the engine's text (engine/platform/Cp1252.h).
+// The code page of the engine's text and the characters keys type of themselves (printable characters
+// come from `key` instead), as on the desktop (engine/platform/Cp1252.h).
+using platform::ControlCharacterForKey;
 using platform::Cp1252FromCodePoint;
 using platform::Cp1252ToCodePoint;
 // The typed character of a KeyboardEvent `key` (UTF-8) as its Windows-1252 byte, or -1 when `key` is

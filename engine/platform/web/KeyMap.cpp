@@ -113,18 +113,6 @@ int VirtualKeyFromDom(std::string_view key, std::string_view code) {
     return LetterOrDigitAt(code);
 }
 
-int ControlCharacterForKey(int virtualKey) {
-    switch (virtualKey) {
-        case 0x08:
-        case 0x09:
-        case 0x0D:
-        case 0x1B:
-            return virtualKey;
-        default:
-            return 0;
-    }
-}
-
 int TypedCharacter(std::string_view key) {
     if (key.empty()) return -1;
     const auto lead = static_cast<unsigned char>(key[0]);

@@ -7,6 +7,7 @@
 #include "Js.h"
 #include "WebBackend.h"
 #include "engine/Otextstyle.h"
+#include "engine/platform/Cp1252.h"
 
 namespace gw::platform {
 namespace {
@@ -42,24 +43,7 @@ PageFont FontOf(const OTextStyle& style) {
 }
 
 // The text up to its first NUL as UTF-8, each byte a Windows-1252 character.
-std::string Utf8Of(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\0') break;
-        const char32_t cp = web::Cp1252ToCodePoint(static_cast<unsigned char>(c));
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-    return out;
-}
+std::string Utf8Of(std::string_view text) { return platform::Cp1252ToUtf8(text.substr(0, text.find('\0'))); }
 
 int WidthOf(const PageFont& font, const std::string& utf8) {
     if (utf8.empty()) return 0;
