@@ -93,13 +93,7 @@ key "$game" F2
 levels=$(xdo_wait_window "Dialog window") || fail "F2 opened no levels window the second time"
 sleep 0.5
 xdo_click "$levels" 187 376    # Publish: (137, 358), 100 x 36
-result=""
-for _ in $(seq 50); do
-    result=$(xdotool search --onlyvisible --name "^Dialog window\$" | grep -vx "$levels" | tail -1 || true)
-    [[ -n $result ]] && break
-    sleep 0.1
-done
-[[ -n $result ]] || fail "Publish opened no result window"
+result=$(xdo_wait_another_window "Dialog window" "$levels") || fail "Publish opened no result window"
 sleep 0.5
 # The name field has the focus from the start; the pointer rests on a bare spot of the window.
 xdo_point "$result" 20 20

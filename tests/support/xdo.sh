@@ -11,6 +11,17 @@ xdo_wait_window() {
     done
     return 1
 }
+# Waits until a visible window with this name other than window $2 exists (a second dialog over the
+# first) and prints the newest one's id.
+xdo_wait_another_window() {
+    local name=$1 other=$2 id
+    for _ in $(seq 50); do
+        id=$(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null | grep -vx "$other" | tail -1 || true)
+        if [[ -n $id ]]; then echo "$id"; return 0; fi
+        sleep 0.1
+    done
+    return 1
+}
 # Waits until no visible window has this name.
 xdo_wait_gone() {
     local name=$1
