@@ -276,7 +276,21 @@ void OWindow::SetDisabled(bool disable) {
     OEngineLock engine;
     if (systemWindow) platform::SetEnabled(systemWindow, !disable);
     disabled = disable;
-    if (!disable && systemWindow) platform::Activate(systemWindow);
+    if (!disable && systemWindow) {
+        platform::Activate(systemWindow);
+        // Disabling took the capture from the control under the pointer, and no system sends a move
+        // for a pointer that stays where it was: without this, a click there after the dialog closed
+        // (Escape, Enter, a button) would find no capture holder and do nothing until the pointer moved.
+        RoutePointerHere();
+    }
+}
+
+void OWindow::RoutePointerHere() {
+    OEngineLock engine;
+    if (!systemWindow || disabled || IsClosing()) return;
+    int x = 0, y = 0;
+    CursorPosition(x, y);
+    OWindow::MouseMoved(x, y);
 }
 
 void OWindow::PostClose() {

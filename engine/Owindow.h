@@ -82,7 +82,12 @@ public:
     void ShowRestored(bool restore);
     void SetDragStrip(int left, int top, int right, int bottom);
     void CursorPosition(int& x, int& y) const;
+    // Enabling also activates the window and tells its controls where the pointer is now (see
+    // RoutePointerHere), so a press on a pointer that has not moved since lands on the control under it.
     void SetDisabled(bool disabled);
+    // Routes the pointer's present position to the controls as a move does (the capture holder, or the
+    // control under it), without the window's own reaction to a move (MouseMoved's overrides).
+    void RoutePointerHere();
     void PostClose();
 
     // ---- Input holders ----

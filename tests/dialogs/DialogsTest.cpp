@@ -365,6 +365,52 @@ TEST_F(DialogsTest, AResultWindowThatCannotBeMadeLeavesTheLevelsWindowWorking) {
     EXPECT_FALSE(IsLiveWindow(levels));
 }
 
+// ---- The pointer after a dialog ----
+
+TEST_F(DialogsTest, APressOnThePointerLeftWhereItWasWhenTheDialogOpenedReachesTheButtonUnderIt) {
+    // The button that opened the dialog lost the pointer while the game window was disabled; once the
+    // dialog is gone, a press without any move in between must still land on it.
+    struct Case {
+        const char* name;
+        OButton* OGameWindow::*button;
+        bool (*isDialog)(OWindow*);
+        void (*close)(OWindow*);
+    };
+    const Case cases[] = {
+        {"Levels, Escape", &OGameWindow::levelsButton,
+         [](OWindow* w) { return dynamic_cast<OWndOptions*>(w) != nullptr; },
+         [](OWindow* d) { PressKey(d, kKeyEscape); }},
+        {"Exit, Escape", &OGameWindow::exitButton,
+         [](OWindow* w) { return dynamic_cast<OWndExit*>(w) != nullptr; },
+         [](OWindow* d) { PressKey(d, kKeyEscape); }},
+        {"Levels, closed from outside", &OGameWindow::levelsButton,
+         [](OWindow* w) { return dynamic_cast<OWndOptions*>(w) != nullptr; },
+         [](OWindow* d) {
+             headless::CloseRequest(d->systemWindow);
+             Dispatch();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OButton* button = game->*c.button;
+        const int x = static_cast<int>(button->absX + button->w / 2);
+        const int y = static_cast<int>(button->absY + button->h / 2);
+        ClickOn(game, button);
+        OWindow* dialog = Top<OWindow>();
+        ASSERT_TRUE(dialog != game && c.isDialog(dialog));
+        c.close(dialog);
+        ASSERT_FALSE(IsLiveWindow(dialog));
+        EXPECT_EQ(game->capture, button) << "the button under the pointer knows it is there";
+        headless::ButtonDown(game->systemWindow, 1, x, y);
+        headless::ButtonUp(game->systemWindow, 1, x, y);
+        Dispatch();
+        OWindow* again = Top<OWindow>();
+        ASSERT_TRUE(again != game && c.isDialog(again)) << "the press on the unmoved pointer was lost";
+        again->Dispose();
+        Dispatch();
+    }
+}
+
 // ---- Escape in every dialog ----
 
 TEST_F(DialogsTest, EscapeBacksOutOfEveryDialogAndOtherKeysKeepTheirMeaning) {

@@ -180,10 +180,12 @@ TEST_F(Routing, ADisabledWindowTakesNoInput) {
     hl::KeyDown(window->systemWindow, 9);
     hl::DispatchPending();
     EXPECT_EQ(log, "");
+    // Enabled again, the window tells its controls where the pointer stands now, with no move needed.
     dialog->Dispose();
+    EXPECT_EQ(log, "A move 5,5;A capture A;");
     hl::MouseMove(window->systemWindow, 15, 15);
     hl::DispatchPending();
-    EXPECT_EQ(log, "A move 5,5;A capture A;");
+    EXPECT_EQ(log, "A move 5,5;A capture A;A move 5,5;");
 }
 
 }  // namespace
