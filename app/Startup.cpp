@@ -93,6 +93,7 @@ bool OStartup::StartGame() {
         return Fail(kExitNoClip, true);
     }
     game->Redraw();
+    if (const gw::game::GameState* state = game->State()) lastKept_ = *state;
     if (game->ProgressUnreadable()) {
         platform::ShowMessageBox(progress_.unreadableMessage, kCaption);
         toldNotSaved_ = true;
@@ -139,6 +140,17 @@ bool OStartup::AfterEvent() {
 }
 
 bool OStartup::ReadyToFinish() { return saves_.Settled(); }
+
+void OStartup::SaveProgressNow(bool onlyIfChanged) {
+    if (stage != kGame || !IsLiveWindow(game) || game->closeRequest) return;
+    OEngineLock engine;
+    const gw::game::GameState* state = game->State();
+    if (!state) return;
+    const gw::game::Progress now = *state;
+    if (onlyIfChanged && now == lastKept_) return;
+    lastKept_ = now;
+    game->SaveProgress();
+}
 
 int OStartup::Finish(int quitCode) {
     if (!progress_.hostMayWait) ReportSaves();

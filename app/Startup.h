@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/Ohost.h"
+#include "game/Progress.h"
 #include "storage/ProgressStore.h"
 
 namespace gw {
@@ -55,6 +56,8 @@ public:
     int Finish(int quitCode) override;
     // No save is under way any more.
     bool ReadyToFinish() override;
+    // While the game window runs: its progress line through its store (nothing before or after).
+    void SaveProgressNow(bool onlyIfChanged) override;
 
     Stage stage = kIntro;
     OWndIntro* intro = nullptr;
@@ -75,6 +78,8 @@ private:
     std::unique_ptr<gw::BackgroundStore> store_;
     gw::SaveTracker saves_;
     bool toldNotSaved_ = false;
+    // The progress as SaveProgressNow last saved it, or as the game window loaded it.
+    gw::game::Progress lastKept_;
 };
 
 // The whole program on a host that waits for events (RunBlockingHost): Begin, AfterEvent after every

@@ -1,6 +1,9 @@
-// The browser host: runs the program's steps from the page's callbacks on its one thread, with frames
-// from a timer chain kept on the times the passes ask for.
+// The browser host: runs the program's steps from the page's callbacks on its one thread, with each
+// frame pass timed to the engine clock's step at which its frame falls due.
 #include <emscripten.h>
+
+#include <cmath>
+#include <cstdint>
 
 #include "app/WebHost.h"
 #include "engine/Oframe.h"
@@ -15,6 +18,7 @@ namespace {
 constexpr unsigned kFinishPollMs = 5;
 
 struct HostState {
+    OProgram& (*fresh)() = nullptr;  // makes the program for each start (the first, and each Play again)
     OProgram* program = nullptr;
     bool running = false;     // Begin succeeded and the program has not ended
     bool quitPosted = false;  // PostQuit came: no more events or frames, Finish follows
@@ -23,7 +27,7 @@ struct HostState {
     bool inStep = false;  // Begin, AfterEvent or a frame pass is running
     bool ending = false;  // Finish is on its way
     bool finished = false;
-    double due = 0;  // when the next frame pass is due, on the page's clock (fractional milliseconds)
+    unsigned run = 0;  // counts the starts, so that a timer of an ended run ends there
 };
 
 HostState& Host() {
@@ -38,6 +42,22 @@ void Stop(int exitCode) {
     SetAfterEventHook(nullptr);
 }
 
+void Begin(void*, bool available);
+
+// Starts the program afresh on the same page, its storage already open: a new program object and a
+// host with nothing of the last run but the program maker.
+void PlayAgain(void*) {
+    HostState& h = Host();
+    if (!h.finished || h.fresh == nullptr) return;
+    auto* fresh = h.fresh;
+    const unsigned run = h.run + 1;
+    h = HostState{};
+    h.fresh = fresh;
+    h.run = run;
+    h.program = &fresh();
+    Begin(nullptr, StateStorageAvailable());
+}
+
 void FinishWhenReady(void*) {
     HostState& h = Host();
     if (h.finished || h.program == nullptr) return;
@@ -47,6 +67,8 @@ void FinishWhenReady(void*) {
     }
     h.finished = true;
     h.program->exitCode = h.program->Finish(h.quitCode);
+    // The player quit: the page says so and offers to play again, rather than going dark.
+    gw_js_program_ended(&PlayAgain, nullptr);
 }
 
 // The quit request ends events and frames; Finish runs later, out of the current call stack, so the
@@ -75,6 +97,12 @@ void AfterEvent() {
     }
     h.inStep = true;
     const bool goOn = h.program->AfterEvent();
+    if (goOn && !h.quitPosted) {
+        // A page can end at any moment without a quit (a reload, a closed tab or browser, a discarded
+        // tab), and a hidden page may not get to finish its save: every change of the progress (a
+        // level chosen or started) is saved as soon as it is made.
+        h.program->SaveProgressNow(true);
+    }
     h.inStep = false;
     if (!goOn) {
         Stop(h.program->exitCode);
@@ -88,22 +116,31 @@ void Wake(void*) {
     AfterEvent();
 }
 
-// One frame pass. The next is due the pass's own period after this one was due, not after it ran,
-// so the browser's lateness in firing timers does not add up and the passes keep their rate; a pass
-// that fell far behind (a hidden page's slowed timers) starts a fresh schedule instead of catching up.
-unsigned Pass(void*) {
+// One frame pass, then the next at the moment the engine clock (the whole milliseconds of the page's
+// clock) shows one pacing period more than this pass read, as the desktop's frame thread times its
+// passes: a pass a fraction of a millisecond earlier would find its frame not yet due, and the frame
+// would come a whole period late. A pass that fell behind (a hidden page's slowed timers) simply
+// counts from its own reading.
+void Pass(void* run) {
     HostState& h = Host();
-    if (!h.running) return kStopChain;
-    const double started = emscripten_get_now();
+    if (!h.running || run != reinterpret_cast<void*>(std::uintptr_t(h.run))) return;
+    const double read = emscripten_get_now();
+    const auto now = static_cast<std::uint32_t>(static_cast<std::uint64_t>(read));
     h.inStep = true;
-    const std::uint32_t wait = FramePass(platform::ClockMs());
+    const OPacedPass pass = PacedFramePass(now);
     h.inStep = false;
-    if (!h.running) return kStopChain;
-    const double ended = emscripten_get_now();
-    const double period = (ended - started) + wait;
-    h.due = started - h.due > period ? ended + wait : h.due + period;
-    if (h.due < ended) h.due = ended;
-    return static_cast<unsigned>(h.due - ended);
+    if (!h.running) return;
+    gw_js_at_time(&Pass, run, std::floor(read) + pass.periodMs);
+}
+
+// The page is being hidden or left: progress is saved as a close from outside saves it, while the
+// page still runs to hand it to the storage.
+void PageHidden(void*) {
+    HostState& h = Host();
+    if (!h.running || h.quitPosted || h.inStep) return;
+    h.inStep = true;
+    h.program->SaveProgressNow(false);
+    h.inStep = false;
 }
 
 void Begin(void*, bool /*available*/) {
@@ -119,14 +156,15 @@ void Begin(void*, bool /*available*/) {
         return;
     }
     if (!h.running) return;
-    h.due = emscripten_get_now();
-    StartFrameChain(&Pass, nullptr);
+    Pass(reinterpret_cast<void*>(std::uintptr_t(h.run)));
 }
 
 }  // namespace
 
-void RunProgram(OProgram& program) {
-    Host().program = &program;
+void RunProgram(OProgram& (*fresh)()) {
+    Host().fresh = fresh;
+    Host().program = &fresh();
+    gw_js_on_page_hidden(&PageHidden, nullptr);
     // The program loads its progress when the game window opens: the storage must be there first.
     OpenStateStorage(&Begin, nullptr);
 }

@@ -10,10 +10,13 @@ class OProgram;  // engine/Ohost.h
 
 namespace gw::web {
 
-// Runs the program on the page: once the storage is open, Begin, then AfterEvent after every input
-// event and wake-up, frames from the timer chain at the times the passes ask for, and after the quit
-// request Finish once the program is ready for it. Returns at once; the browser's callbacks do the rest.
-void RunProgram(OProgram& program);
+// Runs the program that `fresh` makes on the page: once the storage is open, Begin, then AfterEvent
+// after every input event and wake-up (with the progress saved whenever it changed), frames timed to
+// the engine clock, and after the quit request Finish once the program is ready for it; then the page
+// offers to play again, which runs a program `fresh` makes anew (it may drop the old one then). Progress
+// is also saved whenever the page is hidden or left. Returns at once; the browser's callbacks do the
+// rest.
+void RunProgram(OProgram& (*fresh)());
 
 // The progress store over the browser's storage. Without storage (OpenStateStorage said so) a load
 // finds the progress unreadable, so the program tells the player once at the start, and every save

@@ -1,13 +1,26 @@
 // The browser program's entry point: the start-up stages on the page's host, with progress in the
 // browser's storage. main returns at once; the page's callbacks run the program from then on.
+#include <memory>
+
 #include "app/Startup.h"
 #include "app/WebHost.h"
 #include "engine/platform/web/WebBackend.h"
 
+namespace {
+
+// The page keeps the program alive after main returns, so these live as long as it does.
+gw::web::StateStore store;
+std::unique_ptr<OStartup> startup;
+
+// A program for each start of the game on the page: the first, and each Play again after a quit.
+OProgram& FreshProgram() {
+    startup = std::make_unique<OStartup>(OStartup::Progress{&store, false, gw::web::kNoStorageMessage});
+    return *startup;
+}
+
+}  // namespace
+
 int main() {
-    // The page keeps the program alive after main returns, so these live as long as it does.
-    static gw::web::StateStore store;
-    static OStartup startup(OStartup::Progress{&store, false, gw::web::kNoStorageMessage});
-    gw::web::RunProgram(startup);
+    gw::web::RunProgram(&FreshProgram);
     return 0;
 }

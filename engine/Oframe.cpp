@@ -141,6 +141,11 @@ std::uint32_t FramePass() { return RunPass(nullptr).wait; }
 
 std::uint32_t FramePass(std::uint32_t now) { return RunPass(&now).wait; }
 
+OPacedPass PacedFramePass(std::uint32_t now) {
+    const PassResult pass = RunPass(&now);
+    return OPacedPass{pass.wait, PacingPeriodMs(pass.rate)};
+}
+
 void StartFrameThread() {
     FrameThreadState& s = State();
     EngineLock();  // the lock exists before the thread can take it

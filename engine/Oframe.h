@@ -32,6 +32,15 @@ std::uint32_t EngineClock();
 std::uint32_t FramePass();
 // The same pass at the time `now` that the host gives (a host that reads its own clock, or a test).
 std::uint32_t FramePass(std::uint32_t now);
+// The same pass for a host that paces itself as the frame thread does: besides FramePass's wait, the
+// pacing period, the smallest whole number of milliseconds in which the fastest window of the roster
+// has a frame due (25 at 40 frames a second). The next pass finds a frame due once the engine clock
+// shows `now` + periodMs.
+struct OPacedPass {
+    std::uint32_t wait = 0;
+    std::uint32_t periodMs = 1000;
+};
+OPacedPass PacedFramePass(std::uint32_t now);
 
 // The frame thread of the desktop hosts (engine/Ohost.h starts it before the first window). Starts it
 // when none is running.

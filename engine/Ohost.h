@@ -31,6 +31,10 @@ public:
     // Whether the program has nothing left under way that Finish must see the end of. Only hosts that
     // may not wait ask it.
     virtual bool ReadyToFinish() { return true; }
+    // For hosts that may end without a quit (a page closed, reloaded or discarded): saves now what a
+    // close from outside saves, always, or with `onlyIfChanged` only when it changed since it was last
+    // saved this way (or loaded). Base: nothing to save.
+    virtual void SaveProgressNow(bool /*onlyIfChanged*/) {}
 
     int exitCode = 0;
 };

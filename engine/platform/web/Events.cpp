@@ -65,7 +65,7 @@ platform::SystemWindow* FindWindow(int id) {
 // dialog is active then).
 platform::SystemWindow* KeyWindow() {
     platform::SystemWindow* w = web::State().active;
-    return w != nullptr && w->exists && w->enabled && w->shown ? w : nullptr;
+    return w != nullptr && w->exists && w->enabled && !web::Hidden(w) ? w : nullptr;
 }
 
 }  // namespace
@@ -103,6 +103,10 @@ EMSCRIPTEN_KEEPALIVE void gw_web_lost_pointer() {
     for (platform::SystemWindow* w : web::State().windows) w->pointer.Forget();
     platform::ReleaseMouse();
 }
+
+// The strip of a minimised window was pressed (a click, a tap, or Enter or Space while it had the
+// keyboard focus): the window comes back.
+EMSCRIPTEN_KEEPALIVE void gw_web_restore(int id) { web::Restore(FindWindow(id)); }
 
 // A key went down (1) or up (0); returns 1 when the game took it.
 EMSCRIPTEN_KEEPALIVE int gw_web_key(int down, int /*repeat*/, const char* key, const char* code) {

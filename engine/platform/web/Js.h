@@ -12,6 +12,7 @@ void gw_js_window_create(int id, int x, int y, int outerW, int outerH, int inset
                          std::uint32_t background, int framed);
 void gw_js_window_update(int id, int x, int y, int shown, int zIndex, int enabled);
 void gw_js_window_destroy(int id);
+void gw_js_window_minimised(int id, int minimised, const char* caption);
 void gw_js_present(int id, const std::uint8_t* rgba, int w, int h, int x, int y);
 void gw_js_play_wave(const char* path);
 int gw_js_shell_open(const char* target);
@@ -19,6 +20,9 @@ void gw_js_message_box(const char* text, const char* caption, void (*done)(void*
 void gw_js_storage_open(const char* dir, void (*done)(void*, int), void* arg);
 void gw_js_storage_sync(void (*done)(void*, int), void* arg);
 void gw_js_set_timeout(void (*fn)(void*), void* arg, unsigned ms);
+void gw_js_at_time(void (*fn)(void*), void* arg, double at);
 void gw_js_input_start();
+void gw_js_on_page_hidden(void (*fn)(void*), void* arg);
+void gw_js_program_ended(void (*playAgain)(void*), void* arg);
 void gw_js_capture(int id);
 }

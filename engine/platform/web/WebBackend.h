@@ -28,6 +28,7 @@ struct SystemWindow {
     EventHandler handler = nullptr;
     void* target = nullptr;
     web::PointerTrack pointer;
+    std::string caption;  // the last caption set, which the strip of a minimised window shows
 };
 
 }  // namespace gw::platform
@@ -73,6 +74,11 @@ platform::Reply Deliver(platform::SystemWindow* window, const platform::Event& e
 void DestroyNow(platform::SystemWindow* window);
 // Shows the window's changed place, visibility, stacking and enabled state on the page.
 void UpdatePage(platform::SystemWindow* window);
+// Whether the window is off the page: not shown, minimised, or owned by a window that is (owned
+// windows go with their owner, as on a desktop).
+bool Hidden(const platform::SystemWindow* window);
+// Restores a minimised window and activates it (the page's strip for it was pressed).
+void Restore(platform::SystemWindow* window);
 
 // ---- Presenting ----
 

@@ -18,11 +18,24 @@ void SetScreenSize(int width, int height) {
     if (width > 0 && height > 0) State().screen = platform::Size{width, height};
 }
 
+bool Hidden(const platform::SystemWindow* w) {
+    for (int depth = 0; w != nullptr && depth < 64; w = w->owner, ++depth) {
+        if (!w->exists || !w->shown || w->minimised) return true;
+    }
+    return false;
+}
+
 void UpdatePage(platform::SystemWindow* w) {
     Backend& b = State();
     const auto it = std::find(b.windows.begin(), b.windows.end(), w);
     const int z = it == b.windows.end() ? 0 : 1 + int(it - b.windows.begin());
-    gw_js_window_update(w->id, w->outer.left, w->outer.top, w->shown && !w->minimised, z, w->enabled);
+    gw_js_window_update(w->id, w->outer.left, w->outer.top, !Hidden(w), z, w->enabled);
+}
+
+void Restore(platform::SystemWindow* window) {
+    if (window == nullptr || !window->exists) return;
+    platform::SetMinimised(window, false);
+    if (window->exists && window->enabled) platform::Activate(window);
 }
 
 void DestroyNow(platform::SystemWindow* window) {
@@ -124,7 +137,13 @@ void ShowSystemWindow(WindowHandle window) {
 void SetMinimised(WindowHandle window, bool minimised) {
     if (!SystemWindowExists(window) || window->minimised == minimised) return;
     window->minimised = minimised;
-    web::UpdatePage(window);
+    // The windows it owns leave and come back with it; a minimised window shows as a strip at the
+    // bottom of the page, the page's stand-in for a taskbar button, which restores it.
+    for (SystemWindow* w : State().windows) web::UpdatePage(w);
+    gw_js_window_minimised(window->id, minimised ? 1 : 0, window->caption.c_str());
+    // The pointer is no longer over it: a press after the restore moves it there first.
+    window->pointer.Forget();
+    if (minimised && State().capture == window) ReleaseMouse();
     const Size client = ClientSize(window);
     Event size = web::MakeEvent(EventKind::Size, 0, client.width, client.height);
     size.normal = !minimised;
@@ -153,6 +172,9 @@ void SetEnabled(WindowHandle window, bool enabled) {
     // A disabled window gives up the pointer capture, as Windows does: else a dialog opened by a
     // press could never get the pointer.
     if (!enabled && State().capture == window) ReleaseMouse();
+    // The pointer goes to the dialog and back meanwhile: a tap on this window afterwards may be where
+    // its last pointer event was, yet its controls must hear of it before the press.
+    window->pointer.Forget();
     web::UpdatePage(window);
 }
 
@@ -176,6 +198,7 @@ void Activate(WindowHandle window) {
 // page's title for the active window.
 bool SetCaptionText(WindowHandle window, const char* text, unsigned /*timeoutMs*/) {
     if (!SystemWindowExists(window)) return false;
+    window->caption = text != nullptr ? text : "";
     if (window == State().active || State().active == nullptr) {
         EM_ASM(
             {

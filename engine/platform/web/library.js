@@ -43,6 +43,39 @@ mergeInto(LibraryManager.library, {
     font: function (family, px, bold, italic) {
       return (italic ? 'italic ' : '') + (bold ? 'bold ' : '') + px + 'px ' + family;
     },
+    // Runs `f` on the next turn of the page's message loop (a message to itself, which is neither
+    // clamped like nested timers nor slowed like animation frames).
+    nextTurn: function (f) {
+      if (!GW.turnPort) {
+        var channel = new MessageChannel();
+        GW.turns = [];
+        channel.port1.onmessage = function () {
+          var next = GW.turns.shift();
+          if (next) next();
+        };
+        GW.turnPort = channel.port2;
+      }
+      GW.turns.push(f);
+      GW.turnPort.postMessage(0);
+    },
+    // The game's icon, drawn as the desktop's is: a wall with an open door between two atoms on a
+    // rounded tile.
+    iconUrl: function () {
+      var atom = function (id, cx, light, base, shade) {
+        return '<radialGradient id="' + id + '" cx="0.34" cy="0.3" r="0.75"><stop offset="0" stop-color="' + light +
+            '"/><stop offset="0.5" stop-color="' + base + '"/><stop offset="1" stop-color="' + shade +
+            '"/></radialGradient><circle cx="' + cx + '" cy="16" r="5.8" fill="url(#' + id + ')" stroke="' + shade +
+            '" stroke-width="0.8"/>';
+      };
+      var svg = '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 32 32">' +
+          '<linearGradient id="t" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#d9d9ff"/>' +
+          '<stop offset="1" stop-color="#b1b1eb"/></linearGradient>' +
+          '<rect x="1" y="1" width="30" height="30" rx="7" fill="url(#t)" stroke="#353886" stroke-width="1.5"/>' +
+          '<rect x="13.5" y="2.5" width="5" height="8.5" fill="#353886"/><rect x="13.5" y="21" width="5" height="8.5" fill="#353886"/>' +
+          '<rect x="11.5" y="9.5" width="9" height="3" fill="#d19c2b"/><rect x="11.5" y="19.5" width="9" height="3" fill="#d19c2b"/>' +
+          atom('a', 7.5, '#ec9c9a', '#d82e2a', '#771917') + atom('b', 24.5, '#96a0d8', '#223cb0', '#132161') + '</svg>';
+      return 'data:image/svg+xml,' + encodeURIComponent(svg);
+    },
     // Resumes the sound output on the first press or key: browsers start it suspended until the
     // player has touched the page.
     wakeAudio: function () {
@@ -133,9 +166,51 @@ mergeInto(LibraryManager.library, {
   gw_js_window_destroy: function (id) {
     var w = GW.windows.get(id);
     if (!w) return;
+    if (w.strip) w.strip.remove();
     w.frame.remove();
     GW.windows.delete(id);
     if (GW.capture === id) GW.capture = 0;
+  },
+
+  // A minimised window (1) becomes a strip at the bottom of the page with the game's icon and the
+  // window's caption, which has the keyboard focus; a click, a tap, or Enter or Space on it restores
+  // the window (_gw_web_restore). Restored (0), the strip goes.
+  gw_js_window_minimised__deps: ['$GW'],
+  gw_js_window_minimised: function (id, minimised, captionPtr) {
+    var w = GW.windows.get(id);
+    if (!w) return;
+    if (!minimised) {
+      if (w.strip) w.strip.remove();
+      w.strip = null;
+      return;
+    }
+    if (w.strip) return;
+    var caption = UTF8ToString(captionPtr) || document.title || 'Gatewarden';
+    var strip = document.createElement('button');
+    strip.type = 'button';
+    strip.className = 'gw-strip';
+    strip.dataset.gwStrip = String(id);
+    strip.title = 'Restore ' + caption;
+    strip.setAttribute('aria-label', 'Restore ' + caption);
+    strip.style.cssText = 'position:fixed;left:0;right:0;bottom:0;z-index:900;display:flex;align-items:center;' +
+        'gap:10px;height:44px;padding:0 14px;margin:0;border:0;border-top:1px solid #6a6a90;' +
+        'background:#e4e4f4;color:#1a1a40;font:bold 17px "DejaVu Sans",sans-serif;text-align:left;cursor:pointer;' +
+        'touch-action:manipulation';
+    var icon = document.createElement('img');
+    icon.alt = '';
+    icon.width = icon.height = 32;
+    icon.src = GW.iconUrl();
+    var text = document.createElement('span');
+    text.textContent = caption;
+    strip.appendChild(icon);
+    strip.appendChild(text);
+    strip.addEventListener('click', function (e) {
+      e.preventDefault();
+      _gw_web_restore(id);
+    });
+    document.body.appendChild(strip);
+    w.strip = strip;
+    strip.focus();
   },
 
   // Puts w x h RGBA pixels from the heap at client (x, y) of the window's canvas. The ImageData views
@@ -304,6 +379,27 @@ mergeInto(LibraryManager.library, {
     setTimeout(function () { {{{ makeDynCall('vi', 'fn') }}}(arg); }, ms);
   },
 
+  // Calls `fn(arg)` once the page's clock (performance.now) has reached `at`, never before it and
+  // never from inside this call. A timer's delay is whole milliseconds and it may fire a little late,
+  // so the timer is set to fire a little early and the last stretch is waited out in turns of the
+  // page's message loop, which are not clamped like nested timers and leave input handling free.
+  gw_js_at_time__deps: ['$GW'],
+  gw_js_at_time: function (fn, arg, at) {
+    var run = function () {
+      if (performance.now() >= at) {
+        {{{ makeDynCall('vi', 'fn') }}}(arg);
+      } else {
+        GW.nextTurn(run);
+      }
+    };
+    var early = Math.floor(at - performance.now() - 2);
+    if (early > 0) {
+      setTimeout(run, early);
+    } else {
+      GW.nextTurn(run);
+    }
+  },
+
   // ---- Input ----
 
   // Listens to the page's pointer and keyboard events and hands them to the backend's exported entries
@@ -338,7 +434,8 @@ mergeInto(LibraryManager.library, {
     document.addEventListener('pointercancel', function (e) { send(2, e); });
     screen.addEventListener('contextmenu', function (e) { e.preventDefault(); });
     var key = function (down, e) {
-      if (e.target && e.target.closest && e.target.closest('.gw-message')) return;
+      // Message boxes and the strip of a minimised window take their own keys.
+      if (e.target && e.target.closest && e.target.closest('.gw-message, .gw-strip, .gw-ended')) return;
       if (down) GW.wakeAudio();
       var keyPtr = allocateUTF8(e.key || '');
       var codePtr = allocateUTF8(e.code || '');
@@ -356,6 +453,48 @@ mergeInto(LibraryManager.library, {
     document.addEventListener('visibilitychange', function () {
       if (document.hidden) _gw_web_lost_pointer();
     });
+  },
+
+  // Calls `fn(arg)` whenever the page is hidden (another tab, a minimised browser, a closing tab) and
+  // when it is left (pagehide: a reload, a navigation, a close), while it can still run.
+  gw_js_on_page_hidden: function (fn, arg) {
+    var call = function () { {{{ makeDynCall('vi', 'fn') }}}(arg); };
+    document.addEventListener('visibilitychange', function () {
+      if (document.visibilityState === 'hidden') call();
+    });
+    window.addEventListener('pagehide', call);
+  },
+
+  // ---- Program end ----
+
+  // After the player quit: a page element saying the game has ended, with a "Play again" button that
+  // takes the keyboard focus; pressing it removes the element and calls `playAgain(arg)`.
+  gw_js_program_ended: function (playAgain, arg) {
+    var ended = document.createElement('div');
+    ended.className = 'gw-ended';
+    ended.setAttribute('role', 'dialog');
+    ended.setAttribute('aria-label', 'The game has ended');
+    ended.style.cssText = 'position:fixed;inset:0;z-index:800;display:flex;flex-direction:column;align-items:center;' +
+        'justify-content:center;gap:24px;color:#fff;font:20px "DejaVu Sans",sans-serif;text-align:center';
+    var text = document.createElement('div');
+    text.className = 'gw-ended-text';
+    text.textContent = 'The game has ended. Thank you for playing!';
+    var again = document.createElement('button');
+    again.type = 'button';
+    again.className = 'gw-play-again';
+    again.textContent = 'Play again';
+    again.style.cssText = 'min-width:180px;min-height:48px;padding:8px 24px;font:bold 20px "DejaVu Sans",sans-serif;' +
+        'color:#1a1a40;background:#e4e4f4;border:1px solid #6a6a90;border-radius:6px;cursor:pointer;' +
+        'touch-action:manipulation';
+    again.addEventListener('click', function (e) {
+      e.preventDefault();
+      ended.remove();
+      {{{ makeDynCall('vi', 'playAgain') }}}(arg);
+    });
+    ended.appendChild(text);
+    ended.appendChild(again);
+    document.body.appendChild(ended);
+    again.focus();
   },
 
   gw_js_capture: function (id) {
