@@ -32,6 +32,15 @@ constexpr int Cp1252FromCodePoint(char32_t cp) {
     return -1;
 }
 
+// The byte a Windows ANSI text box keeps for one typed code point: its Windows-1252 byte, "?" for a
+// character the code page cannot carry (Cyrillic, CJK, emoji), so the player sees that it will not
+// arrive as typed, or -1 for a control character (C0, DEL, C1), which typing never inserts.
+constexpr int Cp1252TypedByte(char32_t cp) {
+    if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F)) return -1;
+    const int byte = Cp1252FromCodePoint(cp);
+    return byte >= 0 ? byte : '?';
+}
+
 // Each byte as its character in UTF-8 (every code point of the code page takes at most three bytes).
 inline std::string Cp1252ToUtf8(std::string_view bytes) {
     std::string out;

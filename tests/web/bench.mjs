@@ -7,7 +7,7 @@
 // Usage: node tests/web/bench.mjs (after scripts/build-web).
 import fs from 'node:fs';
 import path from 'node:path';
-import { buildDir, distDir, missing, open } from './browser.mjs';
+import { buildDir, distDir, missing, open, root } from './browser.mjs';
 
 const probeDir = path.join(buildDir, 'web-probe');
 const why = missing(probeDir, 'probe.wasm');
@@ -76,6 +76,7 @@ try {
   await browser.close();
 }
 
+let presents = null;
 if (!missing(distDir, 'gatewarden.wasm')) {
   const game = await open(distDir);
   try {
@@ -90,6 +91,18 @@ if (!missing(distDir, 'gatewarden.wasm')) {
         fn(...rest);
         window.gwTimers.push([t, performance.now() - t]);
       }, ms);
+      // The game window's presents, one entry per frame: the rectangles of one frame are put in one task.
+      window.gwPresents = [];
+      let inFrame = false;
+      const put = CanvasRenderingContext2D.prototype.putImageData;
+      CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+        if (this.canvas.width === 794 && !inFrame) {
+          inFrame = true;
+          window.gwPresents.push(performance.now());
+          queueMicrotask(() => { inFrame = false; });
+        }
+        return put.apply(this, args);
+      };
     });
     const canvasOf = (w) => page.evaluate((w) => {
       const c = [...document.querySelectorAll('#gw-screen canvas')].find((c) => c.width === w);
@@ -110,7 +123,7 @@ if (!missing(distDir, 'gatewarden.wasm')) {
     await page.mouse.click(levels.left + 67, levels.top + 376);
     await page.waitForTimeout(500);
     const field = await canvasOf(794);
-    await page.evaluate(() => { window.gwTimers = []; });
+    await page.evaluate(() => { window.gwTimers = []; window.gwPresents = []; });
     const started = Date.now();
     for (let i = 0; Date.now() - started < 5000; ++i) {
       const a = (i % 100) / 100 * 2 * Math.PI;
@@ -118,6 +131,7 @@ if (!missing(distDir, 'gatewarden.wasm')) {
       await page.waitForTimeout(10);
     }
     const timers = await page.evaluate(() => window.gwTimers);
+    presents = await page.evaluate(() => window.gwPresents);
     const costs = timers.map((t) => t[1]).sort((a, b) => a - b);
     const span = (timers[timers.length - 1][0] - timers[0][0]) / 1000;
     // Passes: callbacks at least 15 ms after the one before (wake-ups and polls come in between).
@@ -130,5 +144,39 @@ if (!missing(distDir, 'gatewarden.wasm')) {
     console.log(`game page ready (intro drawn) after ${readyMs} ms; gatewarden.wasm ${fs.statSync(path.join(distDir, 'gatewarden.wasm')).size} bytes`);
   } finally {
     await game.close();
+  }
+}
+
+// Frames of the game at level 10 with the pointer moving, beside the desktop build's in the same run:
+// presents a second and the p95 gap between presents of the browser build, and the desktop's frames a
+// second (bench/frames.sh: the SDL program under an X server of its own, from a build with its
+// targets: $GW_DESKTOP_BUILD, or build/test or build/release). Every frame moves each atom by its
+// velocity, the same in both builds, and at level 10 every frame presents; so the atoms' distance a
+// second compares as the frame rates do.
+if (presents && presents.length > 2) {
+  const gaps = presents.slice(1).map((t, i) => t - presents[i]).sort((a, b) => a - b);
+  const rate = (presents.length - 1) / ((presents[presents.length - 1] - presents[0]) / 1000);
+  console.log(`browser build at level 10, pointer moving: ${rate.toFixed(2)} presents a second, ` +
+              `gap p50 ${gaps[gaps.length >> 1].toFixed(1)} ms, p95 ${gaps[Math.floor(gaps.length * 0.95)].toFixed(1)} ms ` +
+              `(goals: >= 39.5 a second, p95 <= 27 ms)`);
+  const { execFileSync } = await import('node:child_process');
+  const candidates = [process.env.GW_DESKTOP_BUILD, path.join(root, 'build/test'), path.join(root, 'build/release')];
+  const desktop = candidates.find((d) => d && fs.existsSync(path.join(d, 'bin/libgw_present_trace.so')) &&
+                                         fs.existsSync(path.join(d, 'bin/gatewarden')));
+  let fps = null;
+  if (desktop) {
+    try {
+      const out = execFileSync(path.join(root, 'bench/frames.sh'), [desktop, '200'], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+      const row = out.split('\n').find((l) => l.startsWith('game, level 10'));
+      if (row) fps = Number(row.slice('game, level 10'.length).trim().split(/\s+/)[1]);
+    } catch (error) {
+      console.log(`desktop build: bench/frames.sh failed (${String(error.message).split('\n')[0]})`);
+    }
+  } else {
+    console.log('desktop build: none with bin/gatewarden and bin/libgw_present_trace.so (set GW_DESKTOP_BUILD)');
+  }
+  if (fps > 0) {
+    console.log(`desktop build (SDL) at level 10, same run: ${fps.toFixed(2)} frames a second`);
+    console.log(`atoms' distance a second, browser / desktop: ${(rate / fps).toFixed(4)} (goal: within 1 %)`);
   }
 }

@@ -1,4 +1,4 @@
-// UTF-8 decoding of typed text into the Windows-1252 bytes of the code page.
+// UTF-8 decoding of typed text into the Windows-1252 bytes of the code page ("?" where it has none).
 #include "Cp1252.h"
 
 #include "engine/platform/Cp1252.h"
@@ -39,7 +39,8 @@ std::string Utf8ToCp1252(std::string_view utf8) {
         i += used;
         // Truncated sequences, overlong forms and surrogates are malformed and dropped whole.
         if (used != length || cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) continue;
-        const int byte = gw::platform::Cp1252FromCodePoint(cp);
+        // A character the code page lacks becomes "?", as in a Windows ANSI text box.
+        const int byte = gw::platform::Cp1252TypedByte(cp);
         if (byte >= 0) out.push_back(static_cast<char>(byte));
     }
     return out;

@@ -70,8 +70,9 @@ int VirtualKeyFromDom(std::string_view key, std::string_view code);
 using platform::ControlCharacterForKey;
 using platform::Cp1252FromCodePoint;
 using platform::Cp1252ToCodePoint;
-// The typed character of a KeyboardEvent `key` (UTF-8) as its Windows-1252 byte, or -1 when `key` is
-// not exactly one character the code page holds (named keys such as "Enter" or "Shift" included).
+// The typed character of a KeyboardEvent `key` (UTF-8) as its Windows-1252 byte ("?" for a character
+// the code page lacks, as a Windows ANSI text box shows it), or -1 when `key` is not exactly one
+// printable character (named keys such as "Enter" or "Shift" included).
 int TypedCharacter(std::string_view key);
 
 // ---- Fonts ----

@@ -136,8 +136,7 @@ int TypedCharacter(std::string_view key) {
         cp = (cp << 6) | (c & 0x3F);
     }
     // Control characters come from the key itself (ControlCharacterForKey), never from `key`.
-    if (cp < 0x20 || cp == 0x7F) return -1;
-    return Cp1252FromCodePoint(cp);
+    return platform::Cp1252TypedByte(cp);
 }
 
 }  // namespace gw::web

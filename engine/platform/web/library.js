@@ -387,6 +387,7 @@ mergeInto(LibraryManager.library, {
   gw_js_at_time: function (fn, arg, at) {
     var run = function () {
       if (performance.now() >= at) {
+        if (Module['onTimedCall']) Module['onTimedCall'](at);
         {{{ makeDynCall('vi', 'fn') }}}(arg);
       } else {
         GW.nextTurn(run);
