@@ -20,7 +20,7 @@ TEST(Cp1252, MapsWhatTheCodePageHoldsAndShowsTheRestAsQuestionMarks) {
         {"\xC5\x93\xE2\x80\x94", "\x9C\x97"},  // œ and em dash from the 0x80..0x9F block
         {"a\xE4\xB8\xADz", "a?z"},             // a CJK character has no byte: "?", as Windows shows it
         {"\xF0\x9F\x98\x80", "?"},             // nor has an emoji
-        {"\xD0\x90\xD0\xBD\xD1\x8F", "???"},    // Cyrillic, one "?" for each character
+        {"\xD0\x90\xD0\xBD\xD1\x8F", "???"},   // Cyrillic, one "?" for each character
         {"\xC2\x81\x09", ""},                  // U+0081 (one of the code page's holes) and Tab are controls
     };
     for (const Case& c : cases) EXPECT_EQ(Utf8ToCp1252(c.utf8), c.bytes) << c.utf8;

@@ -125,11 +125,11 @@ TEST(Keys, TypedCharactersBecomeWindows1252Bytes) {
     EXPECT_EQ(TypedCharacter("\xC3\xA9"), 0xE9);      // é
     EXPECT_EQ(TypedCharacter("\xE2\x82\xAC"), 0x80);  // €
     EXPECT_EQ(TypedCharacter("\xC5\xA0"), 0x8A);      // Š
-    EXPECT_EQ(TypedCharacter("\xE2\x98\x83"), '?');  // ☃ is not in the code page: "?" as on Windows
-    EXPECT_EQ(TypedCharacter("\xD0\xAF"), '?');      // nor is Cyrillic
+    EXPECT_EQ(TypedCharacter("\xE2\x98\x83"), '?');   // ☃ is not in the code page: "?" as on Windows
+    EXPECT_EQ(TypedCharacter("\xD0\xAF"), '?');       // nor is Cyrillic
     EXPECT_EQ(TypedCharacter("\xF0\x9F\x98\x80"), '?');
     EXPECT_EQ(TypedCharacter("\xC2\x85"), -1);  // a C1 control types nothing
-    EXPECT_EQ(TypedCharacter("Enter"), -1);  // named keys type nothing by their name
+    EXPECT_EQ(TypedCharacter("Enter"), -1);     // named keys type nothing by their name
     EXPECT_EQ(TypedCharacter("ab"), -1);
     EXPECT_EQ(TypedCharacter(""), -1);
     EXPECT_EQ(TypedCharacter("\xC3"), -1);  // cut sequence
