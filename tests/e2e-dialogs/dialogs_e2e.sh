@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# End-to-end run of the real program on an X display: levels window (choosing level 4), help (Enter
-# closes it), publishing a result through the browser (a recorder stands in for it) and quitting.
+# End-to-end run of the real program on an X display: levels window (choosing level 4), a click on an
+# unmoved pointer after a dialog closed, help (Enter closes it), publishing a result through the browser (a recorder stands in for it) and quitting.
 # Usage: dialogs_e2e.sh BIN_DIR OUT_DIR   (run on an X server of its own; screenshots land in OUT_DIR)
 set -euo pipefail
 
@@ -79,6 +79,25 @@ sleep 0.5
 shot "$game" game-level4
 label=$(level_label "$game")
 [[ $label == *"Level 4"* ]] || fail "after choosing level 4 the label reads '$label'"
+
+# ---- a press where the pointer stayed while a dialog was open reaches the button under it ----
+# Levels, Escape, then a click without moving the pointer opens the levels window again; Exit, Escape,
+# and a click on Exit opens the quit dialog again.
+for button in "220 554 levels window" "510 554 quit dialog"; do
+    read -r bx by what <<<"$button"
+    xdo_click "$game" "$bx" "$by"
+    dialog=$(xdo_wait_window "Dialog window") || fail "the button opened no $what"
+    sleep 0.3
+    key "$dialog" Escape
+    xdo_wait_gone "Dialog window" || fail "Escape did not close the $what"
+    xdotool click 1
+    dialog=$(xdo_wait_window "Dialog window") || fail "a click on the unmoved pointer after Escape opened no $what"
+    sleep 0.3
+    key "$dialog" Escape
+    xdo_wait_gone "Dialog window" || fail "Escape did not close the $what the second time"
+done
+label=$(level_label "$game")
+[[ $label == *"Level 4"* ]] || fail "backing out of the dialogs changed the level: the label reads '$label'"
 
 # ---- F1: help window; Enter closes it at once ----
 key "$game" F1

@@ -180,13 +180,17 @@ test('Publish, a typed name and Ok open exactly the address the desktop opens fo
   await waitWindow(kResult, false);
   const opened = await page.evaluate(() => window.gwOpened.slice());
   assert.equal(opened.length, 1);
-  // No level has a best time yet: the total is ten times 1000.
+  // No level has a best time yet: the total is ten times 1000. The page publishes to its own origin
+  // (the desktop build names its server).
+  const sent = new URL(opened[0]);
+  assert.equal(sent.origin, new URL(browser.url).origin);
   const encoder = tool('gw_result_address');
   if (encoder) {
     const { execFileSync } = await import('node:child_process');
-    assert.equal(opened[0], execFileSync(encoder, ['10000', 'Ada'], { encoding: 'utf8' }).trim());
+    const desktop = new URL(execFileSync(encoder, ['10000', 'Ada'], { encoding: 'utf8' }).trim());
+    assert.equal(sent.pathname + sent.search, desktop.pathname + desktop.search);
   } else {
-    assert.match(opened[0], /\?e=[0-9]+$/);
+    assert.match(opened[0], /\/cgi-bin\/gameres\.pl\?e=[0-9]+$/);
   }
   await click(kLevels, kLevels.ok);
   await waitWindow(kLevels, false);

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { chromium } from 'playwright-core';
 import { chromiumPath, distDir, fonts, missing, root } from './browser.mjs';
 import { serve } from './server.mjs';
@@ -18,7 +18,7 @@ const tool = (name) => (fs.existsSync(path.join(hostBin, name)) ? path.join(host
 
 // Client-area places of the game window (794 x 594) and its dialogs, in their own client pixels.
 const kIntro = { w: 400, h: 400 };
-const kGame = { w: 794, h: 594, levels: [219, 553], exit: [509, 553], minimise: [760, 8],
+const kGame = { w: 794, h: 594, levels: [219, 553], more: [364, 553], exit: [509, 553], minimise: [760, 8],
                 time: [612, 518, 100, 30], level: [612, 550, 100, 30] };
 const kLevels = { w: 254, h: 394, level7: [41, 191], ok: [67, 376], publish: [187, 376] };
 const kResult = { w: 394, h: 244, ok: [137, 226], field: [60, 120, 274, 60] };
@@ -244,9 +244,16 @@ test('characters outside Windows-1252 show as "?" in the name field and are publ
   await page.keyboard.press('Escape');
   await waitWindow(kLevels, false);
   assert.equal(cyrillic, asShown, 'the field does not show one "?" for each character');
+  // The desktop build names its server; the page's build publishes to its own origin, the same result.
+  const sent = new URL(published);
+  assert.equal(sent.origin, new URL(url).origin);
   const encoder = tool('gw_result_address');
-  if (encoder) assert.equal(published, execFileSync(encoder, ['10000', '???'], { encoding: 'utf8' }).trim());
-  else assert.match(published, /\?e=[0-9]+$/);
+  if (encoder) {
+    const desktop = new URL(execFileSync(encoder, ['10000', '???'], { encoding: 'utf8' }).trim());
+    assert.equal(sent.pathname + sent.search, desktop.pathname + desktop.search);
+  } else {
+    assert.match(published, /\/cgi-bin\/gameres\.pl\?e=[0-9]+$/);
+  }
 });
 
 // ---- Progress ----
@@ -333,5 +340,63 @@ test('after Exit and Yes the page says the game has ended, and "Play again" (cli
     await waitWindow(kGame);
     await page.waitForTimeout(150);
     assert.equal(await pixels(kGame, kGame.level), levelSeven, `${name}: the progress was not loaded again`);
+  }
+});
+
+// ---- Publish and More on the server that serves the page ----
+
+// Starts gwresults on a free port with a database of its own and the browser build under /play/;
+// resolves to its process and address.
+function startResults(binary, db) {
+  return new Promise((resolve, reject) => {
+    const child = spawn(binary, ['--listen', '127.0.0.1:0', '--db', db, '--web', distDir], { stdio: ['ignore', 'pipe', 'inherit'] });
+    let out = '';
+    child.once('error', reject);
+    child.once('exit', (code) => reject(new Error(`gwresults ended (${code}) before it listened`)));
+    child.stdout.on('data', (chunk) => {
+      out += chunk;
+      const m = out.match(/listening on (http:\/\/[^\s]+)/);
+      if (m) resolve({ child, address: m[1].replace(/\/$/, '') });
+    });
+  });
+}
+
+test('served by gwresults at /play/, Publish sends the result to that server and More opens its games page', { skip: skip || (!tool('gwresults') && 'gwresults is not built') }, async () => {
+  const { child, address } = await startResults(tool('gwresults'), path.join(profile, 'results.sqlite'));
+  const own = page;
+  try {
+    page = await context.newPage();
+    cdp = await context.newCDPSession(page);
+    await page.goto(address + '/play/');
+    await waitWindow(kIntro);
+    await click(kIntro, [200, 200]);
+    await waitWindow(kGame);
+    const opened = async (act) => {
+      const [tab] = await Promise.all([context.waitForEvent('page'), act()]);
+      await tab.waitForLoadState();
+      return tab;
+    };
+    await page.keyboard.press('F2');
+    await waitWindow(kLevels);
+    await click(kLevels, kLevels.publish);
+    await waitWindow(kResult);
+    await page.keyboard.type('Ada');
+    const thanks = await opened(() => click(kResult, kResult.ok));
+    assert.equal(new URL(thanks.url()).origin, address);
+    assert.match(await thanks.locator('#thanks').textContent(), /Thank you, Ada: your total is 10000 seconds/);
+    await thanks.close();
+    const board = await (await fetch(address + '/api/leaderboard.json')).json();
+    assert.ok(JSON.stringify(board).includes('"Ada"'), 'the server did not keep the result');
+    await page.keyboard.press('Escape');
+    await waitWindow(kLevels, false);
+    const games = await opened(() => click(kGame, kGame.more));
+    assert.equal(games.url(), address + '/cgi-bin/screen.pl/games.shtml?r=gw&c=b');
+    assert.match(await games.content(), /play/i);
+    await games.close();
+  } finally {
+    await page.close();
+    page = own;
+    cdp = await context.newCDPSession(page);
+    child.kill('SIGTERM');
   }
 });
