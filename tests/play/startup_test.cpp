@@ -301,5 +301,54 @@ TEST_F(StartupTest, AHostThatMayNotWaitFinishesOnceItsSavesHaveSettledAndIsToldT
     }
 }
 
+// A host whose page can end at any moment saves every change of the progress as it is made, and all
+// of it when the page is hidden; before and after the game window nothing is saved.
+TEST_F(StartupTest, SavingNowKeepsWhatACloseFromOutsideKeepsOnlyWhileTheGameRuns) {
+    std::vector<std::string> lines;
+    // What reaches the store: the level field of each save.
+    class Recording final : public gw::ProgressStore {
+    public:
+        explicit Recording(std::vector<std::string>& lines) : lines_(lines) {}
+        LoadResult Load(std::string& line) override {
+            line.clear();
+            return LoadResult::kAbsent;
+        }
+        void Save(const std::string& line, SaveDone done) override {
+            lines_.push_back(line.substr(0, line.find('\t')));
+            done(true);
+        }
+
+    private:
+        std::vector<std::string>& lines_;
+    } recording(lines);
+    OStartup page(OStartup::Progress{&recording, false, "no storage here"});
+    ASSERT_TRUE(page.Begin());
+    page.SaveProgressNow(false);
+    EXPECT_TRUE(lines.empty()) << "saved during the intro";
+    headless::KeyDown(page.intro->systemWindow, ' ');
+    ASSERT_TRUE(After(page));
+    ASSERT_NE(page.game, nullptr);
+    page.SaveProgressNow(true);
+    EXPECT_TRUE(lines.empty()) << "saved what it had just loaded";
+    // A level started as the new-level dialog's Yes or the levels window's Ok starts it.
+    page.game->State()->level = 5;
+    page.game->StartLevel();
+    page.SaveProgressNow(true);
+    page.SaveProgressNow(true);
+    EXPECT_EQ(lines, std::vector<std::string>{"5"});
+    page.SaveProgressNow(false);  // the page is hidden: saved whatever changed
+    EXPECT_EQ(lines, (std::vector<std::string>{"5", "5"}));
+    ClickOn(page.game, page.game->exitButton);
+    ASSERT_TRUE(page.AfterEvent());
+    auto* quit = Newest<OWndExit>();
+    ASSERT_NE(quit, nullptr);
+    ClickOn(quit, quit->yesButton);
+    ASSERT_TRUE(page.AfterEvent());
+    ASSERT_EQ(page.stage, OStartup::kEnded);
+    const std::size_t atQuit = lines.size();
+    page.SaveProgressNow(false);
+    EXPECT_EQ(lines.size(), atQuit) << "saved after the game window was gone";
+}
+
 }  // namespace
 }  // namespace playtest

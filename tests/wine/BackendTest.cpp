@@ -13,6 +13,7 @@
 #include "engine/Oframe.h"
 #include "engine/Otextstyle.h"
 #include "engine/Owindow.h"
+#include "engine/Owindowcontrol.h"
 
 namespace {
 
@@ -446,6 +447,63 @@ TEST_F(Win32Backend, AnOwnedEngineWindowKeepsItsOwnerDisabledUntilItIsGone) {
     EXPECT_TRUE(IsWindowEnabled(game->systemWindow->hwnd));
     EXPECT_FALSE(game->disabled);
     EXPECT_EQ(GetActiveWindow(), game->systemWindow->hwnd);
+    game->Dispose();
+    PumpPending();
+}
+
+// A control that holds the pointer while it is over it, as a button does, and counts left presses.
+class PressCounter : public OWindowControl {
+public:
+    PressCounter(float x, float y, float w0, float h0) {
+        relX = absX = x;
+        relY = absY = y;
+        w = w0;
+        h = h0;
+    }
+    bool HitTest(int x, int y) override { return x >= 0 && x < w && y >= 0 && y < h; }
+    void MouseMove(int x, int y) override {
+        if (window) window->SetCaptureControl(HitTest(x, y) ? this : nullptr);
+    }
+    void CaptureChanged(OWindowControl*) override {}
+    void FocusChanged(OWindowControl*) override {}
+    void InputDown(int code, int, int) override { presses += code == 1 ? 1 : 0; }
+    void InputUp(int, int, int) override {}
+    void CharInput(std::uint8_t) override {}
+    void Tick(std::uint32_t) override {}
+    void Draw(ORECT*) override {}
+    int presses = 0;
+};
+
+// While the dialog is open its owner is disabled and gives up the pointer; closed, the owner tells
+// its controls where the pointer stands, so a press that follows with no move lands on the control.
+TEST_F(Win32Backend, AfterADialogClosesAPressOnTheUnmovedPointerReachesTheControlUnderIt) {
+    CreationSettings() = OCreationSettings{};
+    CreationSettings().styleFlags = 7;
+    auto* game = new OWindow(nullptr);
+    ASSERT_EQ(game->errorCode, 0);
+    ASSERT_TRUE(game->Create());
+    auto* control = new PressCounter(50, 50, 100, 40);
+    game->AddObject(control);
+    const HWND hwnd = game->systemWindow->hwnd;
+    POINT on{100, 70};
+    ClientToScreen(hwnd, &on);
+    ASSERT_TRUE(SetCursorPos(on.x, on.y));
+    SendMessageA(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(100, 70));
+    ASSERT_EQ(game->capture, control);
+
+    CreationSettings().requestedWidth = 300;
+    CreationSettings().requestedHeight = 200;
+    auto* dialog = new OWindow(game);
+    ASSERT_EQ(dialog->errorCode, 0);
+    PumpPending();
+    EXPECT_EQ(game->capture, nullptr) << "disabling the owner left it the pointer";
+    dialog->PostClose();
+    PumpPending();
+    ASSERT_FALSE(game->disabled);
+    EXPECT_EQ(game->capture, control);
+    SendMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 70));
+    SendMessageA(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(100, 70));
+    EXPECT_EQ(control->presses, 1);
     game->Dispose();
     PumpPending();
 }
