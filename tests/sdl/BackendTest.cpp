@@ -394,7 +394,7 @@ TEST_F(SdlBackend, InputArrivesInClientCoordinatesWithTheEngineCodes) {
     Push(Key(w, true, SDLK_F12, SDL_SCANCODE_F12));
     Push(Key(w, true, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE));
     Push(Key(w, true, SDLK_q, SDL_SCANCODE_Q, KMOD_LALT));  // a system key combination
-    Push(Text(w, "a\xC3\xA9\xE2\x82\xAC\xE4\xB8\xAD"));     // a é € and a character with no byte
+    Push(Text(w, "a\xC3\xA9\xE2\x82\xAC\xE4\xB8\xAD"));     // a é € and a character with no byte ("?")
     PumpAll();
 
     using K = EventKind;
@@ -407,7 +407,7 @@ TEST_F(SdlBackend, InputArrivesInClientCoordinatesWithTheEngineCodes) {
         {K::ButtonDown, 2, 1, 1},   {K::ButtonDown, 4, 1, 1},   {K::KeyDown, 0x70, 0, 0},
         {K::KeyUp, 0x70, 0, 0},     {K::KeyDown, 0x7B, 0, 0},   {K::KeyDown, 8, 0, 0},
         {K::Char, 8, 0, 0},         {K::Char, 'a', 0, 0},       {K::Char, 0xE9, 0, 0},
-        {K::Char, 0x80, 0, 0},
+        {K::Char, 0x80, 0, 0},      {K::Char, '?', 0, 0},
     };
     std::vector<gp::Event> input;
     for (const auto& e : rec.events)
