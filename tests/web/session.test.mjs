@@ -343,6 +343,44 @@ test('after Exit and Yes the page says the game has ended, and "Play again" (cli
   }
 });
 
+// ---- On a phone ----
+
+test('on a 390 x 844 phone at 3x, taps minimise the game to the strip, restore it, and start it again after a quit', { skip }, async () => {
+  const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update'];
+  if (typeof process.getuid === 'function' && process.getuid() === 0) args.push('--no-sandbox');
+  const phone = await chromium.launch({ executablePath: chromiumPath, headless: true, args });
+  const own = page;
+  try {
+    const handset = await phone.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
+                                             isMobile: true, hasTouch: true });
+    await handset.route(/^https?:\/\/(?!127\.0\.0\.1)/, (route) => route.abort());
+    page = await handset.newPage();
+    cdp = await handset.newCDPSession(page);
+    await page.goto(url);
+    await waitWindow(kIntro);
+    await tap(kIntro, [200, 200]);
+    await waitWindow(kGame);
+    await tap(kGame, kGame.minimise);
+    await page.waitForFunction(() => document.querySelector('.gw-strip') !== null, null, { timeout: 5000 });
+    const s = await strip();
+    assert.equal(Math.round(s.bottom), 844);
+    assert.ok(s.height >= 44, 'the strip is too small to tap');
+    await tapAt(s.x, s.y);
+    await waitWindow(kGame);
+    await tap(kGame, kGame.exit);
+    await waitWindow(kExit);
+    await tap(kExit, kExit.yes);
+    await page.waitForFunction(() => document.querySelector('.gw-ended') !== null, null, { timeout: 5000 });
+    const e = await ended();
+    await tapAt(e.x, e.y);
+    await waitWindow(kIntro);
+  } finally {
+    page = own;
+    cdp = await context.newCDPSession(page);
+    await phone.close();
+  }
+});
+
 // ---- Publish and More on the server that serves the page ----
 
 // Starts gwresults on a free port with a database of its own and the browser build under /play/;
