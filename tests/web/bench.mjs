@@ -91,6 +91,24 @@ if (!missing(distDir, 'gatewarden.wasm')) {
         fn(...rest);
         window.gwTimers.push([t, performance.now() - t]);
       }, ms);
+      // Each frame pass's cost (from its start to the end of its task) and the message-loop turns
+      // spent waiting for its millisecond before it.
+      window.gwPassCosts = [];
+      window.gwTurns = 0;
+      window.gwTurnsPerPass = [];
+      window.Module = window.Module || {};
+      window.Module.onTimedCall = () => {
+        const t = performance.now();
+        window.gwTurnsPerPass.push(window.gwTurns);
+        window.gwTurns = 0;
+        queueMicrotask(() => window.gwPassCosts.push(performance.now() - t));
+      };
+      const onmessage = Object.getOwnPropertyDescriptor(MessagePort.prototype, 'onmessage');
+      Object.defineProperty(MessagePort.prototype, 'onmessage', {
+        configurable: true,
+        get() { return onmessage.get.call(this); },
+        set(f) { onmessage.set.call(this, f && ((e) => { ++window.gwTurns; return f(e); })); },
+      });
       // The game window's presents, one entry per frame: the rectangles of one frame are put in one task.
       window.gwPresents = [];
       let inFrame = false;
@@ -123,7 +141,7 @@ if (!missing(distDir, 'gatewarden.wasm')) {
     await page.mouse.click(levels.left + 67, levels.top + 376);
     await page.waitForTimeout(500);
     const field = await canvasOf(794);
-    await page.evaluate(() => { window.gwTimers = []; window.gwPresents = []; });
+    await page.evaluate(() => { window.gwTimers = []; window.gwPresents = []; window.gwPassCosts = []; window.gwTurnsPerPass = []; });
     const started = Date.now();
     for (let i = 0; Date.now() - started < 5000; ++i) {
       const a = (i % 100) / 100 * 2 * Math.PI;
@@ -132,6 +150,13 @@ if (!missing(distDir, 'gatewarden.wasm')) {
     }
     const timers = await page.evaluate(() => window.gwTimers);
     presents = await page.evaluate(() => window.gwPresents);
+    const passCosts = (await page.evaluate(() => window.gwPassCosts)).sort((a, b) => a - b);
+    const turns = (await page.evaluate(() => window.gwTurnsPerPass)).sort((a, b) => a - b);
+    if (passCosts.length && turns.length) {
+      console.log(`game frame passes: ${passCosts.length}, cost median ${passCosts[passCosts.length >> 1].toFixed(3)} ms, ` +
+                  `p95 ${passCosts[Math.floor(passCosts.length * 0.95)].toFixed(3)} ms; message turns waited before a pass: ` +
+                  `median ${turns[turns.length >> 1]}, p95 ${turns[Math.floor(turns.length * 0.95)]}`);
+    }
     const costs = timers.map((t) => t[1]).sort((a, b) => a - b);
     const span = (timers[timers.length - 1][0] - timers[0][0]) / 1000;
     // Passes: callbacks at least 15 ms after the one before (wake-ups and polls come in between).

@@ -380,9 +380,10 @@ mergeInto(LibraryManager.library, {
   },
 
   // Calls `fn(arg)` once the page's clock (performance.now) has reached `at`, never before it and
-  // never from inside this call. A timer's delay is whole milliseconds and it may fire a little late,
-  // so the timer is set to fire a little early and the last stretch is waited out in turns of the
-  // page's message loop, which are not clamped like nested timers and leave input handling free.
+  // never from inside this call. A timer's delay is whole milliseconds, so the timer covers the whole
+  // milliseconds up to `at` and the fraction left is waited out in turns of the page's message loop,
+  // which are not clamped like nested timers and leave input handling free (about 15 turns a frame
+  // here). Timers that fire later than that cost the frame its millisecond, never its frame.
   gw_js_at_time__deps: ['$GW'],
   gw_js_at_time: function (fn, arg, at) {
     var run = function () {
@@ -393,7 +394,7 @@ mergeInto(LibraryManager.library, {
         GW.nextTurn(run);
       }
     };
-    var early = Math.floor(at - performance.now() - 2);
+    var early = Math.floor(at - performance.now());
     if (early > 0) {
       setTimeout(run, early);
     } else {
