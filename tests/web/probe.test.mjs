@@ -219,6 +219,10 @@ test('shell open makes a new tab for web addresses and pages beside the game, no
   await page.waitForTimeout(300);
   browser.context.off('page', onPage);
   assert.deepEqual(results, [1, 1, 0, 0]);
+  // A tab just opened shows about:blank until its navigation commits (later on a busy machine).
+  for (let tries = 0; tries < 200 && opened.some((p) => p.url() === 'about:blank'); ++tries) {
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
   const urls = opened.map((p) => p.url());
   for (const p of opened) await p.close();
   assert.equal(opened.length, 2);
