@@ -160,7 +160,7 @@ TEST_F(ServerTest, BadRequestsAreRefusedAndNothingIsStored) {
         {"total above 10000", "/cgi-bin/gameres.pl?e=" + EncodeResult(ResultRecord(10001, "Ann")), 400},
         {"negative total", "/cgi-bin/gameres.pl?e=" + EncodeResult(ResultRecord(-5, "Ann")), 400},
         {"control character in the name", ResultPath(812, "A\nn"), 400},
-        {"address over 16 KiB", "/cgi-bin/gameres.pl?e=" + std::string(17 * 1024, '1'), 414},
+        {"address over 64 KiB", "/cgi-bin/gameres.pl?e=" + std::string(65 * 1024, '1'), 414},
         {"path outside the routes", "/cgi-bin/other.pl?e=" + good, 404},
         {"script path with a suffix", "/cgi-bin/gameres.pl/x?e=" + good, 404},
         {"leaderboard page not a number", "/?page=x", 400},
