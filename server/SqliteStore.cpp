@@ -2,8 +2,10 @@
 // one writer thread that commits the results arriving together as one transaction.
 #include <sqlite3.h>
 
-#include <filesystem>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <condition_variable>
 #include <deque>
 #include <future>
@@ -165,12 +167,42 @@ struct Pending {
     std::promise<SubmitOutcome> done;
 };
 
+// Refuses what would not keep results in one lasting file: no name, SQLite's private in-memory and
+// temporary databases (":memory:", and "" which is a new temporary file for each connection), a
+// file opened read-only, a database that fails its quick check. Throws std::runtime_error.
+void CheckUsable(const std::string& path, Connection& c) {
+    if (sqlite3_db_readonly(c.db_, "main") == 1) throw std::runtime_error(path + " cannot be written");
+    sqlite3_stmt* check = nullptr;
+    if (sqlite3_prepare_v2(c.db_, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK)
+        throw std::runtime_error(path + " is not a usable database: " + sqlite3_errmsg(c.db_));
+    std::string verdict;
+    int rc;
+    while ((rc = sqlite3_step(check)) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        if (!verdict.empty()) verdict += "; ";
+        if (verdict.size() < 500) verdict += text ? text : "";
+    }
+    const std::string why = sqlite3_errmsg(c.db_);
+    sqlite3_finalize(check);
+    if (rc != SQLITE_DONE) throw std::runtime_error(path + " is not a usable database: " + why);
+    if (verdict != "ok")
+        throw std::runtime_error(path + " is damaged (" + verdict +
+                                 "); restore it from a backup or move it away to start a new one");
+}
+
 class SqliteStore final : public Store {
 public:
-    SqliteStore(const std::string& path, const StoreOptions& options) {
+    SqliteStore(const std::string& path, const StoreOptions& options) : path_(path) {
+        if (path.empty() || path == ":memory:" || path.starts_with("file:"))
+            throw std::runtime_error("the SQLite store needs a file name, not '" + path + "'");
         const std::filesystem::path file(path);
         if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
         writer_ = std::make_unique<Connection>(path, options.lockTimeoutMs);
+        try {
+            CheckUsable(path, *writer_);
+        } catch (const StoreUnavailable& e) {
+            throw std::runtime_error(path + " is not a usable database: " + e.what());
+        }
         // Write-ahead logging lets readers go on while the writer commits; FULL syncs every commit, so
         // an answered result survives a crash of the process or of the machine.
         writer_->Exec("PRAGMA journal_mode = WAL");
@@ -254,10 +286,13 @@ private:
             }
             std::vector<SubmitOutcome> outcomes;
             try {
+                CheckInPlace();
                 Transaction transaction(*writer_, "BEGIN IMMEDIATE");
                 RefreshCounts();
                 for (Pending* p : batch) outcomes.push_back(StoreOne(*p));
                 SaveNameCount();
+                // Once more just before the commit: a result committed into a deleted file is lost.
+                CheckInPlace();
                 transaction.Commit();
             } catch (...) {
                 // Rolled back as a whole: none of the batch is stored, and every sender hears so.
@@ -267,6 +302,23 @@ private:
             }
             for (std::size_t i = 0; i < batch.size(); ++i) batch[i]->done.set_value(outcomes[i]);
         }
+    }
+
+    // Throws StoreUnavailable, now and for good, once the file the store has open is no longer the one
+    // at its path (deleted, or another file renamed over it): what is written there would vanish at
+    // the next start, so nothing more is taken until an operator restarts the server.
+    void CheckInPlace() { CheckInPlace(*writer_); }
+    void CheckInPlace(Connection& c) {
+        if (!moved_) {
+            int hasMoved = 0;
+            if (sqlite3_file_control(c.db_, "main", SQLITE_FCNTL_HAS_MOVED, &hasMoved) != SQLITE_OK ||
+                hasMoved) {
+                if (!moved_.exchange(true))
+                    std::fprintf(stderr, "gwresults: %s was deleted or replaced; restart the server\n",
+                                 path_.c_str());
+            }
+        }
+        if (moved_) throw StoreUnavailable("the database file was deleted or replaced; restart the server");
     }
 
     // Reads the best totals' counts again when another connection (another process on the same file)
@@ -343,6 +395,7 @@ private:
 public:
     std::vector<BoardEntry> Leaderboard(std::int64_t offset, std::int64_t limit) override {
         auto c = pool_.Borrow();
+        CheckInPlace(*c);
         Transaction transaction(*c, "BEGIN");
         std::vector<BoardEntry> entries;
         sqlite3_stmt* page = c->Statement(
@@ -376,15 +429,19 @@ public:
 
     std::int64_t NameCount() override {
         auto c = pool_.Borrow();
+        CheckInPlace(*c);
         return c->Count("SELECT names FROM counts WHERE id = 1");
     }
 
     std::int64_t ResultCount() override {
         auto c = pool_.Borrow();
+        CheckInPlace(*c);
         return c->Count("SELECT COUNT(*) FROM results");
     }
 
 private:
+    std::string path_;
+    std::atomic<bool> moved_{false};
     std::unique_ptr<Connection> writer_;  // used by the writer thread only
     std::unique_ptr<Connection> checkpointer_;
     std::thread writerThread_;
