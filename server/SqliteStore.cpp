@@ -153,6 +153,20 @@ public:
         return sum;
     }
     std::int64_t Names() const { return names_; }
+    // The best total of the name at position `offset` (0 = the best) and how many names with that
+    // total come before it; kTotals when the board is shorter.
+    std::pair<int, std::int64_t> At(std::int64_t offset) const {
+        int index = 0;
+        std::int64_t rest = offset;
+        for (int step = 1 << 13; step > 0; step >>= 1) {
+            const int next = index + step;
+            if (next <= kTotals && tree_[static_cast<std::size_t>(next)] <= rest) {
+                index = next;
+                rest -= tree_[static_cast<std::size_t>(next)];
+            }
+        }
+        return {index, rest};
+    }
 
 private:
     std::vector<std::int64_t> tree_ = std::vector<std::int64_t>(kTotals + 1, 0);
@@ -224,6 +238,7 @@ public:
             RefreshCounts();
             SaveNameCount();
             transaction.Commit();
+            Publish();
         }
         writerThread_ = std::thread([this] { WriteLoop(); });
         checkpointThread_ = std::thread([this] { CheckpointLoop(); });
@@ -294,6 +309,7 @@ private:
                 // Once more just before the commit: a result committed into a deleted file is lost.
                 CheckInPlace();
                 transaction.Commit();
+                Publish();
             } catch (...) {
                 // Rolled back as a whole: none of the batch is stored, and every sender hears so.
                 countsValid_ = false;
@@ -302,6 +318,12 @@ private:
             }
             for (std::size_t i = 0; i < batch.size(); ++i) batch[i]->done.set_value(outcomes[i]);
         }
+    }
+
+    // The committed counts, for the readers' pages and ranks.
+    void Publish() {
+        std::lock_guard lock(publishedMutex_);
+        published_ = counts_;
     }
 
     // Throws StoreUnavailable, now and for good, once the file the store has open is no longer the one
@@ -393,15 +415,26 @@ private:
     }
 
 public:
+    // A page costs the same wherever it starts: the kept counts give the best total at `offset` and
+    // the position among the names with that total, the index on (total, reached, name) seeks to that
+    // total, and only those few names are stepped over; ranks come from the same counts.
     std::vector<BoardEntry> Leaderboard(std::int64_t offset, std::int64_t limit) override {
         auto c = pool_.Borrow();
         CheckInPlace(*c);
-        Transaction transaction(*c, "BEGIN");
+        std::pair<int, std::int64_t> start;
+        {
+            std::lock_guard lock(publishedMutex_);
+            start = published_.At(offset);
+        }
         std::vector<BoardEntry> entries;
+        if (start.first >= TotalCounts::kTotals) return entries;
+        Transaction transaction(*c, "BEGIN");
         sqlite3_stmt* page = c->Statement(
-            "SELECT name, total, reached FROM best ORDER BY total, reached, name LIMIT ?1 OFFSET ?2");
-        sqlite3_bind_int64(page, 1, limit);
-        sqlite3_bind_int64(page, 2, offset);
+            "SELECT name, total, reached FROM best WHERE total >= ?1 ORDER BY total, reached, name LIMIT ?2 "
+            "OFFSET ?3");
+        sqlite3_bind_int(page, 1, start.first);
+        sqlite3_bind_int64(page, 2, limit);
+        sqlite3_bind_int64(page, 3, start.second);
         while (c->Step(page)) {
             BoardEntry e;
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(page, 0));
@@ -411,19 +444,9 @@ public:
             entries.push_back(std::move(e));
         }
         sqlite3_reset(page);
-        if (!entries.empty()) {
-            sqlite3_stmt* below = c->Statement("SELECT COUNT(*) FROM best WHERE total < ?1");
-            sqlite3_bind_int(below, 1, entries.front().total);
-            if (!c->Step(below)) c->Fail();
-            std::int64_t rank = 1 + sqlite3_column_int64(below, 0);
-            sqlite3_reset(below);
-            for (std::size_t i = 0; i < entries.size(); ++i) {
-                if (i > 0 && entries[i].total != entries[i - 1].total)
-                    rank = offset + static_cast<std::int64_t>(i) + 1;
-                entries[i].rank = rank;
-            }
-        }
         transaction.Commit();
+        std::lock_guard lock(publishedMutex_);
+        for (BoardEntry& e : entries) e.rank = 1 + published_.Below(e.total);
         return entries;
     }
 
@@ -452,6 +475,8 @@ private:
     std::deque<Pending*> queue_;
     bool stopping_ = false;
     TotalCounts counts_;  // the writer thread's, valid for dataVersion_
+    std::mutex publishedMutex_;
+    TotalCounts published_;  // counts_ as last committed
     bool countsValid_ = false;
     std::int64_t dataVersion_ = 0;
     ConnectionPool<Connection> pool_;
