@@ -283,10 +283,11 @@ public:
         asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->ReadHead(); });
     }
 
-    // From Stop: a connection waiting for a request closes now, one being answered after its answer.
+    // From Stop: a connection waiting for a request (or lingering after its last answer) closes now,
+    // one being answered after its answer.
     void Shut() {
         asio::dispatch(stream_.get_executor(), [self = shared_from_this()] {
-            if (self->reading_) {
+            if (self->reading_ || self->discard_) {
                 beast::error_code ignored;
                 self->stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
                 self->stream_.socket().close(ignored);
@@ -389,8 +390,31 @@ private:
 
     void OnWrite(beast::error_code ec, std::size_t) {
         answer_ = {};
-        if (ec || closeAfter_) return Close();
+        if (ec) return Close();
+        if (closeAfter_) return Linger();
         ReadHead();
+    }
+
+    // After the last answer: the sending side is shut, and what the client still sends (the rest of
+    // a refused request) is read and dropped for a moment before closing, since closing a socket with
+    // unread input resets the connection and the client could lose the answer.
+    void Linger() {
+        beast::error_code ignored;
+        stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        buffer_.clear();
+        buffer_.shrink_to_fit();
+        discard_ = std::make_unique<char[]>(kDiscardChunk);
+        stream_.expires_after(std::chrono::milliseconds(std::min(server_.options.timeoutMs, kLingerMs)));
+        DropInput();
+    }
+    void DropInput() {
+        stream_.async_read_some(asio::buffer(discard_.get(), kDiscardChunk),
+                                [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                                    self->dropped_ += n;
+                                    if (ec || self->dropped_ > kMaxDiscard || self->server_.stopping)
+                                        return self->Close();
+                                    self->DropInput();
+                                });
     }
 
     void Close() {
@@ -408,6 +432,11 @@ private:
     unsigned head_version_ = 11;
     bool keepAlive_ = false;
     bool closeAfter_ = false;
+    std::unique_ptr<char[]> discard_;  // only while lingering
+    std::size_t dropped_ = 0;
+    static constexpr std::size_t kDiscardChunk = 16 * 1024;
+    static constexpr std::size_t kMaxDiscard = 4 * 1024 * 1024;
+    static constexpr int kLingerMs = 2000;
     bool reading_ = false;
 };
 
