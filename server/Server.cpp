@@ -434,7 +434,7 @@ private:
     bool closeAfter_ = false;
     std::unique_ptr<char[]> discard_;  // only while lingering
     std::size_t dropped_ = 0;
-    static constexpr std::size_t kDiscardChunk = 16 * 1024;
+    static constexpr std::size_t kDiscardChunk = 4 * 1024;
     static constexpr std::size_t kMaxDiscard = 4 * 1024 * 1024;
     static constexpr int kLingerMs = 2000;
     bool reading_ = false;

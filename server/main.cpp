@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <malloc.h>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <string>
@@ -81,6 +82,9 @@ int main(int argc, char** argv) {
     // A write past a file-size limit then fails as on a full disk (the store answers 503) instead of
     // ending the process in the middle of a request.
     std::signal(SIGXFSZ, SIG_IGN);
+    // The route pool's threads would each get a heap of their own that keeps what a burst of
+    // connections freed; a few shared ones return it.
+    mallopt(M_ARENA_MAX, 4);
     // Every open connection holds a descriptor: take all the system allows this process.
     if (rlimit files{}; getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
         files.rlim_cur = files.rlim_max;

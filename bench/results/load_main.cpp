@@ -283,7 +283,8 @@ bool Hostile(int port, int host, const std::string& head, const std::string& par
     return closed;
 }
 
-// The attack phases against a running server, each beside the quiet figure.
+// The attack phases against a running server, each beside the quiet figure: idle, slowloris and
+// half-open connections held, half-closed ones churning, a flood of 128 clients.
 void Attacks(const Options& o, const Child& child) {
     const int port = child.port;
     const std::vector<double> quiet = Visit(port, 1000, 1);
@@ -320,8 +321,8 @@ void Attacks(const Options& o, const Child& child) {
         }
         const auto [rss, peak] = Memory(child.pid);
         std::printf(
-            "server memory: %.1f MiB resident when quiet, peak %.1f MiB through every phase (goal: under "
-            "64 MiB), %.1f MiB now\n",
+            "server memory: %.1f MiB resident when quiet, peak %.1f MiB through the hostile requests (goal: "
+            "under 64 MiB), %.1f MiB after them\n",
             quietRss, peak, rss);
     }
     {
@@ -361,38 +362,58 @@ void Attacks(const Options& o, const Child& child) {
         CloseAll(slow);
     }
     {
-        // Half-closed: a partial request, then the sending side shut; opened again as the server
-        // closes them, so the server keeps taking new ones.
+        // Half-open: a partial request line, then silence, as from a client that went away without a
+        // word; the server holds each until its deadline.
+        std::vector<int> half = OpenMany(port, o.held);
+        for (const int fd : half) ::send(fd, "GET /cgi-bin/gameres.pl?e=0", 27, MSG_NOSIGNAL);
+        long failed = 0;
+        const auto v = Visit(port, 1000, 1, &failed);
+        ReportVisits(("normal client, " + std::to_string(half.size()) + " half-open connections").c_str(), v,
+                     quietP99, failed);
+        std::printf("  %d of them still open after the visits\n", CountOpen(half));
+        CloseAll(half);
+    }
+    {
+        // Half-closed: a partial request, then the sending side shut, which the server ends at once;
+        // opened again as they end, `held` a second spread evenly over the second.
         std::atomic<bool> done{false};
         std::atomic<long> opened{0};
         std::thread churn([&] {
             std::vector<int> half;
             int next = 0;
+            const auto start = Clock::now();
+            long total = 0;
             while (!done) {
-                while (static_cast<int>(half.size()) < o.held && !done) {
+                const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+                const long due = static_cast<long>(elapsed * o.held);
+                while (static_cast<int>(half.size()) < o.held && total < due && !done) {
                     const int fd = Open(port, 2 + (next++ % o.held) / 250);
                     if (fd < 0) break;
                     ::send(fd, "GET /cgi-bin/gameres.pl?e=", 26, MSG_NOSIGNAL);
                     ::shutdown(fd, SHUT_WR);
                     half.push_back(fd);
                     ++opened;
+                    ++total;
                 }
                 std::erase_if(half, [](int fd) {
                     if (StillOpen(fd)) return false;
                     ::close(fd);
                     return true;
                 });
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
             CloseAll(half);
         });
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         long failed = 0;
+        const auto t0 = Clock::now();
         const auto v = Visit(port, 1000, 1, &failed);
+        const double seconds = std::chrono::duration<double>(Clock::now() - t0).count() + 0.5;
         done = true;
         churn.join();
         ReportVisits("normal client, half-closed connections churning", v, quietP99, failed);
-        std::printf("  %ld half-closed connections opened during the phase\n", opened.load());
+        std::printf("  %ld half-closed connections opened during the phase, %.0f a second\n", opened.load(),
+                    static_cast<double>(opened.load()) / seconds);
     }
     {
         // 128 clients: half publish results, half read the leaderboard, as fast as they are answered.
