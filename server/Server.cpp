@@ -39,6 +39,8 @@ constexpr std::int64_t kJsonLimit = 1000;  // most names one JSON answer holds
 // little more, for the start of a request sent right behind it.
 constexpr std::size_t kHeaderLimit = kMaxRequestLine + kMaxHeaderBytes + 2 * kMaxHeaderCount + 4;
 constexpr std::size_t kBufferLimit = kHeaderLimit + 4096;
+constexpr int kStopGraceMs = 300;  // how long Stop lets answers being written finish
+constexpr int kStopPollMs = 10;
 
 Millis Now() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -258,6 +260,7 @@ struct ResultsServer::Impl {
 
     void Accept();
     void DoStop();
+    void AwaitLast(int polls);  // closes what is still open after `polls` more waits
     bool Admit(const asio::ip::address& address);
     void Leave(Session* session, const asio::ip::address& address);
 
@@ -284,10 +287,10 @@ public:
     }
 
     // From Stop: a connection waiting for a request (or lingering after its last answer) closes now,
-    // one being answered after its answer.
-    void Shut() {
-        asio::dispatch(stream_.get_executor(), [self = shared_from_this()] {
-            if (self->reading_ || self->discard_) {
+    // one being answered after its answer, or `evenWriting` also while its answer is being written.
+    void Shut(bool evenWriting) {
+        asio::dispatch(stream_.get_executor(), [self = shared_from_this(), evenWriting] {
+            if (evenWriting || self->reading_ || self->discard_) {
                 beast::error_code ignored;
                 self->stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
                 self->stream_.socket().close(ignored);
@@ -502,7 +505,28 @@ void ResultsServer::Impl::DoStop() {
         for (auto& [raw, weak] : sessions)
             if (auto s = weak.lock()) open.push_back(std::move(s));
     }
-    for (auto& s : open) s->Shut();
+    for (auto& s : open) s->Shut(false);
+    // An answer the client does not take within a moment is not waited for: the stop is prompt even
+    // with slow readers.
+    AwaitLast(kStopGraceMs / kStopPollMs);
+}
+
+void ResultsServer::Impl::AwaitLast(int polls) {
+    std::vector<std::shared_ptr<Session>> left;
+    {
+        std::lock_guard lock(sessionsMutex);
+        for (auto& [raw, weak] : sessions)
+            if (auto s = weak.lock()) left.push_back(std::move(s));
+    }
+    if (left.empty()) return;
+    if (polls <= 0) {
+        for (auto& s : left) s->Shut(true);
+        return;
+    }
+    retry.expires_after(std::chrono::milliseconds(kStopPollMs));
+    retry.async_wait([this, polls](beast::error_code ec) {
+        if (!ec) AwaitLast(polls - 1);
+    });
 }
 
 Answer ResultsServer::Impl::Route(const Request& req) {
