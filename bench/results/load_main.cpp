@@ -564,18 +564,30 @@ int main(int argc, char** argv) {
     }
     // The deepest full page of the board against the first.
     const std::string deep = "/?page=" + std::to_string(std::max(1, o.names / 100 - 1));
-    double firstP99 = 0, deepP99 = 0;
     for (const std::string& page : {std::string("/"), std::string("/api/leaderboard.json"), deep}) {
         const LoadRun one = Publish(0, o.boardRequests, 1, port, nullptr, page);
         const LoadRun many = Publish(0, o.boardRequests * 4, 8, port, nullptr, page);
         const std::string what = "GET " + page + " (" + std::to_string(o.names) + " names)";
         Report((what + ", 1 client").c_str(), one, one.seconds);
         Report((what + ", 8 clients").c_str(), many, many.seconds);
-        if (page == "/") firstP99 = Percentile(one.latencies, 0.99);
-        if (page == deep) deepP99 = Percentile(one.latencies, 0.99);
     }
-    std::printf("  GET %s p99 is %.2f times the first page's (goal: at most 2)\n", deep.c_str(),
-                deepP99 / std::max(1e-3, firstP99));
+    {
+        // Both pages in turn from one client, so that whatever else the machine does falls on both.
+        httplib::Client client("127.0.0.1", port.load());
+        client.set_keep_alive(true);
+        client.set_tcp_nodelay(true);
+        std::vector<double> first, deepest;
+        for (int i = 0; i < 2 * o.boardRequests; ++i) {
+            const auto t0 = Clock::now();
+            auto res = client.Get(i % 2 ? deep.c_str() : "/");
+            (i % 2 ? deepest : first).push_back(res && res->status == 200 ? Ms(Clock::now() - t0) : 5000);
+        }
+        std::printf(
+            "GET / and GET %s in turn, 1 client: p99 %.2f ms and %.2f ms, the deep page %.2f times the "
+            "first (goal: at most 2)\n",
+            deep.c_str(), Percentile(first, 0.99), Percentile(deepest, 0.99),
+            Percentile(deepest, 0.99) / std::max(1e-3, Percentile(first, 0.99)));
+    }
     const LoadRun bareBoard = [&] {
         httplib::Server b;
         b.set_tcp_nodelay(true);
