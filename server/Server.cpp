@@ -255,7 +255,7 @@ struct ResultsServer::Impl {
     asio::io_context ioc;
     asio::strand<asio::io_context::executor_type> acceptStrand;  // the acceptor's steps, and Stop's
     tcp::acceptor acceptor;
-    asio::steady_timer retry;  // a new accept after the process ran out of descriptors
+    asio::steady_timer retry;  // a new accept after the process ran out of descriptors; Stop's wait
     asio::thread_pool workers;
 
     void Accept();
@@ -324,8 +324,7 @@ private:
                                 "The address is longer than this server takes.");
                 else
                     SendProblem(res, 431, "Request too large",
-                                "The request's header lines are more than this "
-                                "server takes.");
+                                "The request's header lines are more than this server takes.");
             } else {
                 SendProblem(res, 400, "Bad request", "The request could not be read.");
             }
