@@ -1,5 +1,6 @@
 // Progress kept in the browser's storage: the desktop's state file in the storage folder, written
 // crash-safe and then handed to the browser.
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,16 @@ namespace gw::web {
 namespace {
 
 std::string StateFile() { return std::string(kStateFolder) + "state.dat"; }
+
+// The browser's storage holds records, not files: one that says "folder" where the progress file
+// belongs was not written by this program and holds no progress. It goes, so that the load finds a
+// damaged file and the next save can put the file in its place.
+bool DropFolderAtStateFile() {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(StateFile(), ec)) return false;
+    std::filesystem::remove_all(StateFile(), ec);
+    return true;
+}
 
 }  // namespace
 
@@ -32,12 +43,14 @@ void SaveStateLine(const std::string& line, void (*done)(void* arg, bool kept), 
 bool LoadStateLine(std::string& line) {
     line.clear();
     if (!StateStorageAvailable()) return false;
+    if (DropFolderAtStateFile()) return false;
     return TScoresTable().Load(StateFile(), line);
 }
 
 ProgressStore::LoadResult StateStore::Load(std::string& line) {
     line.clear();
     if (!StateStorageAvailable()) return LoadResult::kUnreadable;
+    if (DropFolderAtStateFile()) return LoadResult::kDamaged;
     // The file in the program's file system is the desktop's, so the desktop's judgement applies.
     return StateFileStore(StateFile()).Load(line);
 }

@@ -242,6 +242,9 @@ public:
     int caret = 0;
     bool refresh = true;
     OClip* caretClip = nullptr;
+    // The most characters the field holds (0: no limit); typing refuses further ones and a longer
+    // text from SetText is cut.
+    int maxLength = 0;
 
 private:
     // Scrolls back over characters left of the first visible one while the rest of the text fits.

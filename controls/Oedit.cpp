@@ -1,6 +1,7 @@
 // OEdit: a one-line text field with a blinking caret, horizontal scrolling, caret keys and deletion.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "controls/Ocontrol.h"
@@ -67,7 +68,11 @@ void OEdit::SetWindow(OWindow* newWindow) {
 }
 
 void OEdit::SetText(const char* newText) {
-    OButton::SetText(newText);
+    if (newText != nullptr && maxLength > 0 && std::strlen(newText) > static_cast<std::size_t>(maxLength)) {
+        OButton::SetText(std::string(newText, static_cast<std::size_t>(maxLength)).c_str());
+    } else {
+        OButton::SetText(newText);
+    }
     OText* text = Caption();
     if (text == nullptr) return;
     // A first visible character at or past the end of the new text would hide all of it, and the
@@ -179,6 +184,7 @@ void OEdit::CharInput(std::uint8_t ch) {
     if (ch < 32) return;
     OText* text = Caption();
     if (text == nullptr) return;
+    if (maxLength > 0 && text->Length() >= maxLength) return;
     std::string edited = text->text;
     const auto at = static_cast<std::size_t>(std::clamp(caret, 0, text->Length()));
     edited.insert(at, 1, static_cast<char>(ch));
@@ -210,6 +216,7 @@ void OEdit::Clear() {
 OGraph* OEdit::Clone() {
     auto* copy = new OEdit;
     copy->InitControlClone(this);
+    copy->maxLength = maxLength;
     copy->LinkChildren();
     OGraph* fifth = copy->frames.size() >= 5 && IsAlive(copy->frames[4]) ? copy->frames[4] : nullptr;
     copy->caretClip = dynamic_cast<OClip*>(fifth);

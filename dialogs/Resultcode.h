@@ -10,6 +10,11 @@ namespace gw::dialogs {
 // The path and query key of the results script on the results server.
 inline constexpr const char kResultScript[] = "/cgi-bin/gameres.pl?e=";
 
+// The longest name the result window takes: its published address (3 digits a byte of the record, the
+// script path, and room for the server's own address) stays within the 64 KiB request line the results
+// server reads.
+inline constexpr int kMaxPublishedName = 20000;
+
 // The total in decimal, "0", the name exactly as typed, "gtw" and "exe", separated by single tabs.
 std::string ResultRecord(int totalTime, std::string_view name);
 

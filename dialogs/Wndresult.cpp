@@ -32,6 +32,8 @@ bool OWndResult::Create() {
 
     nameField = new OEdit;
     nameField->MakeEdit("", kEditClip, 0, 1, 2, true, OEdit::kDefaultClip);
+    // No longer than the results server reads in the address Ok opens.
+    nameField->maxLength = gw::dialogs::kMaxPublishedName;
     nameField->SetPosition((width - nameField->w) * 0.5f, static_cast<float>(flow.penY), 0);
     AddObject(nameField);
     // The window is there to take a name, so typing goes to the field at once, caret showing.

@@ -1,6 +1,7 @@
 // The results store for a service on many machines: PostgreSQL, reached through libpqxx.
 #include <pqxx/pqxx>
 
+#include <optional>
 #include <string>
 #include <type_traits>
 
@@ -24,6 +25,20 @@ CREATE TABLE IF NOT EXISTS best (
     reached BIGINT NOT NULL
 );
 CREATE INDEX IF NOT EXISTS best_order ON best (total, reached, name COLLATE "C");
+CREATE TABLE IF NOT EXISTS best_counts (
+    total INTEGER PRIMARY KEY,
+    names BIGINT NOT NULL
+);
+)sql";
+
+// The names of each best total, kept beside the board so that ranks and the start of a deep page are
+// sums over at most 10,001 rows instead of counts over every name. Filled once for a store made
+// before the table existed.
+constexpr const char* kFillCounts = R"sql(
+INSERT INTO best_counts (total, names)
+SELECT total, COUNT(*) FROM best
+WHERE NOT EXISTS (SELECT 1 FROM best_counts)
+GROUP BY total
 )sql";
 
 // One server connection, opened again on the next request after it broke.
@@ -66,6 +81,7 @@ public:
                     // Two servers starting at once must not both create the tables.
                     w.exec("SELECT pg_advisory_xact_lock(7421001)");
                     w.exec0(kSchema);
+                    w.exec0(kFillCounts);
                     w.commit();
                 }
                 pool_.Add(std::move(c));
@@ -87,20 +103,34 @@ public:
                 "SELECT 1 FROM results WHERE name = $1 AND total = $2 AND received > $3 AND received <= $4 "
                 "LIMIT 1",
                 name, total, now - kRepeatWindow, now);
+            const pqxx::result before = w.exec_params("SELECT total FROM best WHERE name = $1", name);
+            std::optional<int> best;
+            if (!before.empty()) best = before[0][0].as<int>();
             if (repeat.empty()) {
                 w.exec_params0("INSERT INTO results (name, total, received) VALUES ($1, $2, $3)", name, total,
                                now);
-                w.exec_params0(
-                    "INSERT INTO best (name, total, reached) VALUES ($1, $2, $3) "
-                    "ON CONFLICT (name) DO UPDATE SET total = EXCLUDED.total, reached = EXCLUDED.reached "
-                    "WHERE EXCLUDED.total < best.total",
-                    name, total, now);
+                if (!best || total < *best) {
+                    w.exec_params0(
+                        "INSERT INTO best (name, total, reached) VALUES ($1, $2, $3) "
+                        "ON CONFLICT (name) DO UPDATE SET total = EXCLUDED.total, reached = EXCLUDED.reached",
+                        name, total, now);
+                    // The lower total's row first, always, so two results never wait for each other's row.
+                    w.exec_params0(
+                        "INSERT INTO best_counts (total, names) VALUES ($1, 1) "
+                        "ON CONFLICT (total) DO UPDATE SET names = best_counts.names + 1",
+                        total);
+                    if (best)
+                        w.exec_params0("UPDATE best_counts SET names = names - 1 WHERE total = $1", *best);
+                    best = total;
+                }
                 outcome.stored = true;
             }
-            outcome.rank = 1 + w.exec_params1("SELECT COUNT(*) FROM best WHERE total < $2 AND name <> $1",
-                                              name, total)[0]
-                                   .as<std::int64_t>();
-            outcome.names = w.exec1("SELECT COUNT(*) FROM best")[0].as<std::int64_t>();
+            // The name's own best is not a rival.
+            const std::int64_t below =
+                w.exec_params1("SELECT COALESCE(SUM(names), 0) FROM best_counts WHERE total < $1", total)[0]
+                    .as<std::int64_t>();
+            outcome.rank = 1 + below - (best && *best < total ? 1 : 0);
+            outcome.names = w.exec1("SELECT COALESCE(SUM(names), 0) FROM best_counts")[0].as<std::int64_t>();
             w.commit();
             return outcome;
         });
@@ -110,10 +140,24 @@ public:
         return Run([&](pqxx::connection& c) {
             pqxx::read_transaction w(c);
             std::vector<BoardEntry> entries;
+            // A deep page starts at the best total its first name has, found from the kept counts, and
+            // steps over only the names with that total before it.
+            int from = 0;
+            std::int64_t skip = offset;
+            if (offset > 0) {
+                const pqxx::result start = w.exec_params(
+                    "SELECT total, upto - names FROM (SELECT total, names, SUM(names) OVER (ORDER BY total) "
+                    "AS "
+                    "upto FROM best_counts) c WHERE upto > $1 ORDER BY total LIMIT 1",
+                    offset);
+                if (start.empty()) return entries;
+                from = start[0][0].as<int>();
+                skip = offset - start[0][1].as<std::int64_t>();
+            }
             for (const auto& row : w.exec_params(
-                     "SELECT name, total, reached FROM best ORDER BY total, reached, name COLLATE \"C\" "
-                     "LIMIT $1 OFFSET $2",
-                     limit, offset)) {
+                     "SELECT name, total, reached FROM best WHERE total >= $3 ORDER BY total, reached, name "
+                     "COLLATE \"C\" LIMIT $1 OFFSET $2",
+                     limit, skip, from)) {
                 BoardEntry e;
                 e.name = row[0].as<std::string>();
                 e.total = row[1].as<int>();
@@ -121,9 +165,11 @@ public:
                 entries.push_back(std::move(e));
             }
             if (!entries.empty()) {
-                std::int64_t rank =
-                    1 + w.exec_params1("SELECT COUNT(*) FROM best WHERE total < $1", entries.front().total)[0]
-                            .as<std::int64_t>();
+                std::int64_t rank = 1 + w.exec_params1(
+                                             "SELECT COALESCE(SUM(names), 0) FROM best_counts WHERE "
+                                             "total < $1",
+                                             entries.front().total)[0]
+                                            .as<std::int64_t>();
                 for (std::size_t i = 0; i < entries.size(); ++i) {
                     if (i > 0 && entries[i].total != entries[i - 1].total)
                         rank = offset + static_cast<std::int64_t>(i) + 1;
@@ -135,7 +181,7 @@ public:
         });
     }
 
-    std::int64_t NameCount() override { return Count("SELECT COUNT(*) FROM best"); }
+    std::int64_t NameCount() override { return Count("SELECT COALESCE(SUM(names), 0) FROM best_counts"); }
     std::int64_t ResultCount() override { return Count("SELECT COUNT(*) FROM results"); }
 
 private:

@@ -1,14 +1,24 @@
-// The results server's routes and pages over cpp-httplib; every name on every page is HTML-escaped.
+// The results server's routes and pages over Boost.Beast on Asio: a few threads wait on every
+// connection at once (epoll), each request's header is read under a deadline and within fixed limits,
+// and the routes run on a pool of their own so a store that waits never stalls a socket. Every name
+// on every page is HTML-escaped.
 #include "Server.h"
 
-#include <httplib.h>
-#include <sys/socket.h>
+#include <utility>  // before Asio, whose headers use std::exchange without it
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 
 #include <atomic>
 #include <charconv>
 #include <chrono>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <unordered_map>
+#include <vector>
 
 #include "StaticFiles.h"
 #include "Text.h"
@@ -17,22 +27,91 @@
 namespace gw::results {
 namespace {
 
-constexpr std::int64_t kBoardPage = 100;     // names on one leaderboard page
-constexpr std::int64_t kThanksBoard = 20;    // names under the thank-you line
-constexpr std::int64_t kJsonLimit = 1000;    // most names one JSON answer holds
-constexpr std::size_t kMaxBody = 16 * 1024;  // a body is refused anyway; this bounds what is read
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
 
-// The listening socket of httplib's server, so the backlog can be raised: its own is 5, which drops
-// connections when a few dozen clients connect at once.
-class HttpServer : public httplib::Server {
-public:
-    void RaiseBacklog(int backlog) { ::listen(svr_sock_, backlog); }
-};
+constexpr std::int64_t kBoardPage = 100;   // names on one leaderboard page
+constexpr std::int64_t kThanksBoard = 20;  // names under the thank-you line
+constexpr std::int64_t kJsonLimit = 1000;  // most names one JSON answer holds
+// The parser holds at most the request line, the header lines and their line ends; the buffer a
+// little more, for the start of a request sent right behind it.
+constexpr std::size_t kHeaderLimit = kMaxRequestLine + kMaxHeaderBytes + 2 * kMaxHeaderCount + 4;
+constexpr std::size_t kBufferLimit = kHeaderLimit + 4096;
+constexpr int kStopGraceMs = 300;  // how long Stop lets answers being written finish
+constexpr int kStopPollMs = 10;
 
 Millis Now() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::system_clock::now().time_since_epoch())
         .count();
+}
+
+// What a route sees of a request: the decoded path, the query's fields, and the few headers used.
+struct Request {
+    http::verb method = http::verb::get;
+    std::string path;
+    std::multimap<std::string, std::string> params;
+    std::string acceptEncoding;
+
+    bool HasParam(const std::string& key) const { return params.count(key) > 0; }
+    std::size_t ParamCount(const std::string& key) const { return params.count(key); }
+    std::string Param(const std::string& key) const {
+        const auto it = params.find(key);
+        return it == params.end() ? std::string() : it->second;
+    }
+};
+
+// A route's answer before it is written.
+struct Answer {
+    unsigned status = 200;
+    std::string type;
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;
+    bool close = false;
+
+    void Set(std::string name, std::string value) { headers.emplace_back(std::move(name), std::move(value)); }
+};
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// %XX decoded (anything else kept as it stands); '+' is a space in the query only.
+std::string DecodeUrl(std::string_view text, bool plusIsSpace) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0) {
+            out += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
+            i += 2;
+        } else if (c == '+' && plusIsSpace) {
+            out += ' ';
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+void ParseQuery(std::string_view query, std::multimap<std::string, std::string>& params) {
+    while (!query.empty()) {
+        const std::size_t amp = std::min(query.find('&'), query.size());
+        const std::string_view pair = query.substr(0, amp);
+        query.remove_prefix(std::min(amp + 1, query.size()));
+        if (pair.empty()) continue;
+        const std::size_t eq = pair.find('=');
+        const std::string_view key = pair.substr(0, eq);
+        if (key.empty()) continue;
+        const std::string_view value =
+            eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1);
+        params.emplace(DecodeUrl(key, true), DecodeUrl(value, true));
+    }
 }
 
 const char kStyle[] =
@@ -54,17 +133,18 @@ std::string Page(std::string_view title, std::string_view body) {
     return page;
 }
 
-void SendPage(httplib::Response& res, int status, std::string_view title, std::string_view body) {
+void SendPage(Answer& res, unsigned status, std::string_view title, std::string_view body) {
     res.status = status;
     // The server's own pages run no script and load nothing: a name that slipped past the escaping
     // still could not act.
-    res.set_header("Content-Security-Policy",
-                   "default-src 'none'; style-src 'unsafe-inline'; base-uri 'none'; form-action 'none'; "
-                   "frame-ancestors 'none'");
-    res.set_content(Page(title, body), "text/html; charset=utf-8");
+    res.Set("Content-Security-Policy",
+            "default-src 'none'; style-src 'unsafe-inline'; base-uri 'none'; form-action 'none'; "
+            "frame-ancestors 'none'");
+    res.type = "text/html; charset=utf-8";
+    res.body = Page(title, body);
 }
 
-void SendProblem(httplib::Response& res, int status, std::string_view title, std::string_view why) {
+void SendProblem(Answer& res, unsigned status, std::string_view title, std::string_view why) {
     std::string body = "<h1>" + EscapeHtml(title) + "</h1>\n<p>" + EscapeHtml(why) +
                        "</p>\n<p><a href=\"/\">The leaderboard</a></p>";
     SendPage(res, status, title, body);
@@ -83,100 +163,419 @@ std::string BoardTable(const std::vector<BoardEntry>& entries) {
 }
 
 // A whole number from the query, or `fallback` when absent; false when present but not a number.
-bool QueryNumber(const httplib::Request& req, const char* key, std::int64_t fallback, std::int64_t& value) {
+bool QueryNumber(const Request& req, const char* key, std::int64_t fallback, std::int64_t& value) {
     value = fallback;
-    if (!req.has_param(key)) return true;
-    const std::string text = req.get_param_value(key);
+    if (!req.HasParam(key)) return true;
+    const std::string text = req.Param(key);
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     return ec == std::errc() && end == text.data() + text.size() && value >= 0;
 }
 
+// Reads a request's header and nothing more, keeping only what the routes use. It refuses a request
+// line over kMaxRequestLine, more than kMaxHeaderCount header lines or more than kMaxHeaderBytes of
+// them as soon as it sees them, so no request holds more than these few kilobytes.
+class RequestHead final : public http::basic_parser<true> {
+public:
+    enum class Limit { None, Line, Headers };
+
+    RequestHead() { header_limit(static_cast<std::uint32_t>(kHeaderLimit)); }
+
+    Limit limit = Limit::None;
+    http::verb method = http::verb::unknown;
+    unsigned version = 11;
+    std::string target;
+    std::string acceptEncoding;
+
+private:
+    void on_request_impl(http::verb verb, beast::string_view methodText, beast::string_view t, int v,
+                         beast::error_code& ec) override {
+        if (methodText.size() + t.size() + 10 > kMaxRequestLine) {
+            limit = Limit::Line;
+            ec = http::error::header_limit;
+            return;
+        }
+        method = verb;
+        version = static_cast<unsigned>(v);
+        target.assign(t.data(), t.size());
+    }
+    void on_response_impl(int, beast::string_view, int, beast::error_code&) override {}
+    void on_field_impl(http::field name, beast::string_view nameText, beast::string_view value,
+                       beast::error_code& ec) override {
+        ++fields_;
+        fieldBytes_ += nameText.size() + value.size() + 4;
+        if (fields_ > kMaxHeaderCount || fieldBytes_ > kMaxHeaderBytes) {
+            limit = Limit::Headers;
+            ec = http::error::header_limit;
+            return;
+        }
+        if (name == http::field::accept_encoding) {
+            if (!acceptEncoding.empty()) acceptEncoding += ", ";
+            acceptEncoding.append(value.data(), value.size());
+        }
+    }
+    void on_header_impl(beast::error_code&) override {}
+    void on_body_init_impl(const boost::optional<std::uint64_t>&, beast::error_code&) override {}
+    std::size_t on_body_impl(beast::string_view body, beast::error_code&) override { return body.size(); }
+    void on_chunk_header_impl(std::uint64_t, beast::string_view, beast::error_code&) override {}
+    std::size_t on_chunk_body_impl(std::uint64_t, beast::string_view body, beast::error_code&) override {
+        return body.size();
+    }
+    void on_finish_impl(beast::error_code&) override {}
+
+    std::size_t fields_ = 0;
+    std::size_t fieldBytes_ = 0;
+};
+
+class Session;
+
 }  // namespace
 
 struct ResultsServer::Impl {
-    Impl(Store& s, ServerOptions o) : store(s), options(std::move(o)), files(options.webRoot) {}
+    Impl(Store& s, ServerOptions o)
+        : store(s),
+          options(std::move(o)),
+          files(options.webRoot),
+          ioc(std::max(1, options.ioThreads)),
+          acceptStrand(asio::make_strand(ioc)),
+          acceptor(acceptStrand),
+          retry(acceptStrand),
+          workers(static_cast<std::size_t>(std::max(2, options.threads))) {}
 
     Store& store;
     ServerOptions options;
     StaticFiles files;
-    HttpServer http;
-    std::mutex runMutex;
-    bool stopRequested = false;
-    bool started = false;
-    std::atomic<bool> finished{false};
+    std::atomic<bool> stopping{false};
 
-    void Install();
-    void Result(const httplib::Request& req, httplib::Response& res);
-    void Board(const httplib::Request& req, httplib::Response& res);
-    void BoardJson(const httplib::Request& req, httplib::Response& res);
-    void Games(const httplib::Request& req, httplib::Response& res);
-    void Play(const httplib::Request& req, httplib::Response& res);
+    // Open connections, by address, for the caps and for Stop. Before the loop, which may still hold
+    // connections when it is destroyed.
+    std::mutex sessionsMutex;
+    std::unordered_map<Session*, std::weak_ptr<Session>> sessions;
+    std::map<asio::ip::address, int> perAddress;
+
+    asio::io_context ioc;
+    asio::strand<asio::io_context::executor_type> acceptStrand;  // the acceptor's steps, and Stop's
+    tcp::acceptor acceptor;
+    asio::steady_timer retry;  // a new accept after the process ran out of descriptors; Stop's wait
+    asio::thread_pool workers;
+
+    void Accept();
+    void DoStop();
+    void AwaitLast(int polls);  // closes what is still open after `polls` more waits
+    bool Admit(const asio::ip::address& address);
+    void Leave(Session* session, const asio::ip::address& address);
+
+    Answer Route(const Request& req);
+    void Result(const Request& req, Answer& res);
+    void Board(const Request& req, Answer& res);
+    void BoardJson(const Request& req, Answer& res);
+    void Games(const Request& req, Answer& res);
+    void Play(const Request& req, Answer& res);
 };
 
-void ResultsServer::Impl::Install() {
-    const int threads = std::max(2, options.threads);
-    http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
-    http.set_keep_alive_max_count(1000);
-    http.set_payload_max_length(kMaxBody);
-    http.set_tcp_nodelay(true);
-    http.set_default_headers({{"X-Content-Type-Options", "nosniff"}, {"Referrer-Policy", "no-referrer"}});
+namespace {
 
-    // Every route here is a GET: a body has no place in any request.
-    http.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
-        const bool body = !req.body.empty() || req.has_header("Transfer-Encoding") ||
-                          (req.has_header("Content-Length") && req.get_header_value("Content-Length") != "0");
-        if (!body) return httplib::Server::HandlerResponse::Unhandled;
-        res.set_header("Connection", "close");
-        SendProblem(res, 400, "Bad request", "This server takes no request body.");
-        return httplib::Server::HandlerResponse::Handled;
-    });
-    // Answers that httplib makes itself (no route, an address too long, a malformed request) get a
-    // short page too.
-    http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        if (!res.body.empty()) return;
-        switch (res.status) {
-            case 404:
-                SendProblem(res, 404, "Not found", "There is no page at this address.");
-                break;
-            case 414:
-                SendProblem(res, 414, "Address too long", "The address is longer than this server takes.");
-                break;
-            case 413:
-                SendProblem(res, 413, "Request too large", "This server takes no request body.");
-                break;
-            default:
-                SendProblem(res, res.status, "Bad request", "The request could not be read.");
-                break;
-        }
-    });
-    http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
-        try {
-            std::rethrow_exception(ep);
-        } catch (const StoreUnavailable&) {
-            res.set_header("Retry-After", "5");
-            SendProblem(res, 503, "Try again later", "The results cannot be stored or read just now.");
-        } catch (...) {
-            SendProblem(res, 500, "Server error", "Something went wrong on the server.");
-        }
-    });
+// One connection: read a header, hand the request to the route pool, write the answer, and again
+// while the client keeps the connection. Its strand keeps its own steps in order.
+class Session : public std::enable_shared_from_this<Session> {
+public:
+    Session(ResultsServer::Impl& server, tcp::socket socket, asio::ip::address address)
+        : server_(server), stream_(std::move(socket)), address_(std::move(address)), buffer_(kBufferLimit) {}
+    ~Session() { server_.Leave(this, address_); }
 
-    http.Get("/cgi-bin/gameres.pl",
-             [this](const httplib::Request& q, httplib::Response& r) { Result(q, r); });
-    http.Get("/", [this](const httplib::Request& q, httplib::Response& r) { Board(q, r); });
-    http.Get("/api/leaderboard.json",
-             [this](const httplib::Request& q, httplib::Response& r) { BoardJson(q, r); });
-    http.Get("/cgi-bin/screen.pl/games.shtml",
-             [this](const httplib::Request& q, httplib::Response& r) { Games(q, r); });
-    http.Get("/play", [](const httplib::Request&, httplib::Response& r) { r.set_redirect("/play/"); });
-    http.Get("/play/.*", [this](const httplib::Request& q, httplib::Response& r) { Play(q, r); });
+    void Start() {
+        asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->ReadHead(); });
+    }
+
+    // From Stop: a connection waiting for a request (or lingering after its last answer) closes now,
+    // one being answered after its answer, or `evenWriting` also while its answer is being written.
+    void Shut(bool evenWriting) {
+        asio::dispatch(stream_.get_executor(), [self = shared_from_this(), evenWriting] {
+            if (evenWriting || self->reading_ || self->discard_) {
+                beast::error_code ignored;
+                self->stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+                self->stream_.socket().close(ignored);
+            }
+        });
+    }
+
+private:
+    void ReadHead() {
+        if (server_.stopping) return Close();
+        head_.emplace();
+        reading_ = true;
+        stream_.expires_after(std::chrono::milliseconds(server_.options.timeoutMs));
+        http::async_read_header(stream_, buffer_, *head_,
+                                beast::bind_front_handler(&Session::OnHead, shared_from_this()));
+    }
+
+    void OnHead(beast::error_code ec, std::size_t) {
+        reading_ = false;
+        if (ec == http::error::end_of_stream || ec == beast::error::timeout ||
+            ec == asio::error::operation_aborted || ec == asio::error::connection_reset ||
+            ec == asio::error::eof || ec == asio::error::bad_descriptor || server_.stopping) {
+            return Close();
+        }
+        if (ec) {
+            Answer res;
+            res.close = true;
+            if (ec == http::error::header_limit || ec == http::error::buffer_overflow) {
+                if (WhichLimit() == RequestHead::Limit::Line)
+                    SendProblem(res, 414, "Address too long",
+                                "The address is longer than this server takes.");
+                else
+                    SendProblem(res, 431, "Request too large",
+                                "The request's header lines are more than this server takes.");
+            } else {
+                SendProblem(res, 400, "Bad request", "The request could not be read.");
+            }
+            return Write(std::move(res), false);
+        }
+        head_version_ = head_->version;
+        keepAlive_ = head_->keep_alive();
+        const bool head = head_->method == http::verb::head;
+        // Every route here is a GET: a body has no place in any request.
+        const auto length = head_->content_length();
+        if (head_->chunked() || (length && *length != 0)) {
+            Answer res;
+            res.close = true;
+            SendProblem(res, 400, "Bad request", "This server takes no request body.");
+            return Write(std::move(res), head);
+        }
+        Request req;
+        req.method = head_->method;
+        const std::string& target = head_->target;
+        const std::size_t question = target.find('?');
+        req.path = DecodeUrl(std::string_view(target).substr(0, question), false);
+        if (question != std::string::npos)
+            ParseQuery(std::string_view(target).substr(question + 1), req.params);
+        req.acceptEncoding = std::move(head_->acceptEncoding);
+        head_.reset();
+
+        // The route may wait for the store; the work guard keeps the loop alive until the answer is
+        // back on this connection's strand.
+        asio::post(server_.workers, [self = shared_from_this(), req = std::move(req), head,
+                                     guard = asio::make_work_guard(server_.ioc)]() mutable {
+            Answer res = self->server_.Route(req);
+            asio::post(self->stream_.get_executor(),
+                       [self, head, res = std::move(res)]() mutable { self->Write(std::move(res), head); });
+        });
+    }
+
+    // Tells a line too long from too many header lines once the parser gave up on a whole header.
+    RequestHead::Limit WhichLimit() const {
+        if (head_ && head_->limit != RequestHead::Limit::None) return head_->limit;
+        const auto data = buffer_.cdata();
+        const std::string_view seen(static_cast<const char*>(data.data()), data.size());
+        const std::size_t lineEnd = seen.find("\r\n");
+        return lineEnd == std::string_view::npos || lineEnd > kMaxRequestLine ? RequestHead::Limit::Line
+                                                                              : RequestHead::Limit::Headers;
+    }
+
+    void Write(Answer res, bool head) {
+        const bool close = res.close || !keepAlive_ || server_.stopping;
+        answer_ = {};
+        answer_.version(head_version_);
+        answer_.result(res.status);
+        answer_.set("X-Content-Type-Options", "nosniff");
+        answer_.set("Referrer-Policy", "no-referrer");
+        for (auto& [name, value] : res.headers) answer_.insert(name, value);
+        if (!res.type.empty()) answer_.set(http::field::content_type, res.type);
+        answer_.body() = std::move(res.body);
+        answer_.keep_alive(!close);
+        answer_.prepare_payload();
+        // HEAD: the header that GET would give, without the body.
+        if (head) answer_.body().clear();
+        closeAfter_ = close;
+        stream_.expires_after(std::chrono::milliseconds(server_.options.timeoutMs));
+        http::async_write(stream_, answer_, beast::bind_front_handler(&Session::OnWrite, shared_from_this()));
+    }
+
+    void OnWrite(beast::error_code ec, std::size_t) {
+        answer_ = {};
+        if (ec) return Close();
+        if (closeAfter_) return Linger();
+        ReadHead();
+    }
+
+    // After the last answer: the sending side is shut, and what the client still sends (the rest of
+    // a refused request) is read and dropped for a moment before closing, since closing a socket with
+    // unread input resets the connection and the client could lose the answer.
+    void Linger() {
+        beast::error_code ignored;
+        stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        buffer_.clear();
+        buffer_.shrink_to_fit();
+        discard_ = std::make_unique<char[]>(kDiscardChunk);
+        stream_.expires_after(std::chrono::milliseconds(std::min(server_.options.timeoutMs, kLingerMs)));
+        DropInput();
+    }
+    void DropInput() {
+        stream_.async_read_some(asio::buffer(discard_.get(), kDiscardChunk),
+                                [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                                    self->dropped_ += n;
+                                    if (ec || self->dropped_ > kMaxDiscard || self->server_.stopping)
+                                        return self->Close();
+                                    self->DropInput();
+                                });
+    }
+
+    void Close() {
+        beast::error_code ignored;
+        stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        stream_.socket().close(ignored);
+    }
+
+    ResultsServer::Impl& server_;
+    beast::tcp_stream stream_;
+    asio::ip::address address_;
+    beast::flat_buffer buffer_;
+    std::optional<RequestHead> head_;
+    http::response<http::string_body> answer_;
+    unsigned head_version_ = 11;
+    bool keepAlive_ = false;
+    bool closeAfter_ = false;
+    std::unique_ptr<char[]> discard_;  // only while lingering
+    std::size_t dropped_ = 0;
+    static constexpr std::size_t kDiscardChunk = 4 * 1024;
+    static constexpr std::size_t kMaxDiscard = 4 * 1024 * 1024;
+    static constexpr int kLingerMs = 2000;
+    bool reading_ = false;
+};
+
+}  // namespace
+
+bool ResultsServer::Impl::Admit(const asio::ip::address& address) {
+    std::lock_guard lock(sessionsMutex);
+    if (static_cast<int>(sessions.size()) >= options.maxConnections) return false;
+    int& count = perAddress[address];
+    if (count >= options.maxPerAddress) {
+        if (count == 0) perAddress.erase(address);
+        return false;
+    }
+    ++count;
+    return true;
 }
 
-void ResultsServer::Impl::Result(const httplib::Request& req, httplib::Response& res) {
-    if (req.get_param_value_count("e") != 1) {
+void ResultsServer::Impl::Leave(Session* session, const asio::ip::address& address) {
+    std::lock_guard lock(sessionsMutex);
+    sessions.erase(session);
+    const auto it = perAddress.find(address);
+    if (it != perAddress.end() && --it->second <= 0) perAddress.erase(it);
+}
+
+void ResultsServer::Impl::Accept() {
+    acceptor.async_accept(asio::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
+        if (stopping || !acceptor.is_open()) return;
+        if (ec) {
+            // Out of descriptors or memory for a moment: try again shortly rather than spin.
+            retry.expires_after(std::chrono::milliseconds(50));
+            retry.async_wait([this](beast::error_code) {
+                if (!stopping) Accept();
+            });
+            return;
+        }
+        beast::error_code addressError;
+        const tcp::endpoint peer = socket.remote_endpoint(addressError);
+        if (addressError || !Admit(peer.address())) {
+            // Over a cap: closed at once, so one client cannot hold every descriptor.
+            beast::error_code ignored;
+            socket.close(ignored);
+        } else {
+            socket.set_option(tcp::no_delay(true), addressError);
+            auto session = std::make_shared<Session>(*this, std::move(socket), peer.address());
+            {
+                std::lock_guard lock(sessionsMutex);
+                sessions.emplace(session.get(), session);
+            }
+            session->Start();
+        }
+        Accept();
+    });
+}
+
+void ResultsServer::Impl::DoStop() {
+    stopping = true;
+    beast::error_code ignored;
+    acceptor.close(ignored);
+    retry.cancel();
+    std::vector<std::shared_ptr<Session>> open;
+    {
+        std::lock_guard lock(sessionsMutex);
+        for (auto& [raw, weak] : sessions)
+            if (auto s = weak.lock()) open.push_back(std::move(s));
+    }
+    for (auto& s : open) s->Shut(false);
+    // An answer the client does not take within a moment is not waited for: the stop is prompt even
+    // with slow readers.
+    AwaitLast(kStopGraceMs / kStopPollMs);
+}
+
+void ResultsServer::Impl::AwaitLast(int polls) {
+    std::vector<std::shared_ptr<Session>> left;
+    {
+        std::lock_guard lock(sessionsMutex);
+        for (auto& [raw, weak] : sessions)
+            if (auto s = weak.lock()) left.push_back(std::move(s));
+    }
+    if (left.empty()) return;
+    if (polls <= 0) {
+        for (auto& s : left) s->Shut(true);
+        return;
+    }
+    retry.expires_after(std::chrono::milliseconds(kStopPollMs));
+    retry.async_wait([this, polls](beast::error_code ec) {
+        if (!ec) AwaitLast(polls - 1);
+    });
+}
+
+Answer ResultsServer::Impl::Route(const Request& req) {
+    Answer res;
+    try {
+        const bool read = req.method == http::verb::get || req.method == http::verb::head;
+        if (!read) {
+            SendProblem(res, req.method == http::verb::unknown ? 400 : 404,
+                        req.method == http::verb::unknown ? "Bad request" : "Not found",
+                        req.method == http::verb::unknown ? "The request could not be read."
+                                                          : "There is no page at this address.");
+        } else if (req.path == "/cgi-bin/gameres.pl") {
+            if (req.method == http::verb::head) {
+                // Only GET stores a result: a HEAD (a link checker, a preview) must not count as one.
+                res.Set("Allow", "GET");
+                SendProblem(res, 405, "Method not allowed", "The results script takes a result by GET only.");
+            } else {
+                Result(req, res);
+            }
+        } else if (req.path == "/") {
+            Board(req, res);
+        } else if (req.path == "/api/leaderboard.json") {
+            BoardJson(req, res);
+        } else if (req.path == "/cgi-bin/screen.pl/games.shtml") {
+            Games(req, res);
+        } else if (req.path == "/play") {
+            res.status = 302;
+            res.Set("Location", "/play/");
+        } else if (req.path.starts_with("/play/")) {
+            Play(req, res);
+        } else {
+            SendProblem(res, 404, "Not found", "There is no page at this address.");
+        }
+    } catch (const StoreUnavailable&) {
+        res = {};
+        res.Set("Retry-After", "5");
+        SendProblem(res, 503, "Try again later", "The results cannot be stored or read just now.");
+    } catch (...) {
+        res = {};
+        SendProblem(res, 500, "Server error", "Something went wrong on the server.");
+    }
+    return res;
+}
+
+void ResultsServer::Impl::Result(const Request& req, Answer& res) {
+    if (req.ParamCount("e") != 1) {
         SendProblem(res, 400, "No result", "The address must carry one result, as e=DIGITS.");
         return;
     }
-    const gw::dialogs::DecodedResult result = gw::dialogs::DecodeResult(req.get_param_value("e"));
+    const gw::dialogs::DecodedResult result = gw::dialogs::DecodeResult(req.Param("e"));
     if (result.error != gw::dialogs::ResultError::None) {
         SendProblem(res, 400, "Result refused", gw::dialogs::DescribeResultError(result.error));
         return;
@@ -199,11 +598,11 @@ void ResultsServer::Impl::Result(const httplib::Request& req, httplib::Response&
     body +=
         "\n<p><a href=\"/\">The whole leaderboard</a> &middot; <a "
         "href=\"/cgi-bin/screen.pl/games.shtml\">The game</a></p>";
-    res.set_header("Cache-Control", "no-store");
+    res.Set("Cache-Control", "no-store");
     SendPage(res, 200, "Gatewarden: your result", body);
 }
 
-void ResultsServer::Impl::Board(const httplib::Request& req, httplib::Response& res) {
+void ResultsServer::Impl::Board(const Request& req, Answer& res) {
     std::int64_t page = 1;
     if (!QueryNumber(req, "page", 1, page) || page < 1 || page > 1'000'000) {
         SendProblem(res, 400, "Bad request", "The page must be a whole number from 1.");
@@ -223,18 +622,18 @@ void ResultsServer::Impl::Board(const httplib::Request& req, httplib::Response& 
     if (offset + kBoardPage < names)
         body += "<a href=\"/?page=" + std::to_string(page + 1) + "\">Further totals</a> ";
     body += "<a href=\"/cgi-bin/screen.pl/games.shtml\">The game</a></p>";
-    res.set_header("Cache-Control", "no-cache");
+    res.Set("Cache-Control", "no-cache");
     SendPage(res, 200, "Gatewarden leaderboard", body);
 }
 
-void ResultsServer::Impl::BoardJson(const httplib::Request& req, httplib::Response& res) {
+void ResultsServer::Impl::BoardJson(const Request& req, Answer& res) {
     std::int64_t offset = 0;
     std::int64_t limit = kBoardPage;
     if (!QueryNumber(req, "offset", 0, offset) || !QueryNumber(req, "limit", kBoardPage, limit) ||
         limit > kJsonLimit || offset > 1'000'000'000) {
         res.status = 400;
-        res.set_content("{\"error\":\"offset and limit must be whole numbers, limit at most 1000\"}\n",
-                        "application/json");
+        res.type = "application/json";
+        res.body = "{\"error\":\"offset and limit must be whole numbers, limit at most 1000\"}\n";
         return;
     }
     const std::vector<BoardEntry> entries = store.Leaderboard(offset, limit);
@@ -248,11 +647,12 @@ void ResultsServer::Impl::BoardJson(const httplib::Request& req, httplib::Respon
                 ",\"total\":" + std::to_string(e.total) + ",\"date\":\"" + DateOf(e.when) + "\"}";
     }
     json += "]}\n";
-    res.set_header("Cache-Control", "no-cache");
-    res.set_content(json, "application/json");
+    res.Set("Cache-Control", "no-cache");
+    res.type = "application/json";
+    res.body = std::move(json);
 }
 
-void ResultsServer::Impl::Games(const httplib::Request&, httplib::Response& res) {
+void ResultsServer::Impl::Games(const Request&, Answer& res) {
     std::string body =
         "<h1>Gatewarden</h1>\n"
         "<p>A puzzle game: atoms of two to four colours fly about a field divided into rooms by walls, and "
@@ -266,12 +666,16 @@ void ResultsServer::Impl::Games(const httplib::Request&, httplib::Response& res)
     SendPage(res, 200, "Gatewarden", body);
 }
 
-void ResultsServer::Impl::Play(const httplib::Request& req, httplib::Response& res) {
+void ResultsServer::Impl::Play(const Request& req, Answer& res) {
     StaticFile file;
-    switch (files.Find(req.path.substr(std::string_view("/play/").size()), file)) {
+    switch (files.Find(std::string_view(req.path).substr(std::string_view("/play/").size()),
+                       req.acceptEncoding, file)) {
         case StaticFiles::Found:
-            res.set_header("Cache-Control", "no-cache");
-            res.set_content(std::move(file.content), file.type);
+            if (!file.encoding.empty()) res.Set("Content-Encoding", file.encoding);
+            if (!file.cacheControl.empty()) res.Set("Cache-Control", file.cacheControl);
+            res.Set("Vary", "Accept-Encoding");
+            res.type = std::move(file.type);
+            res.body = std::move(file.content);
             return;
         case StaticFiles::Refused:
             SendProblem(res, 400, "Bad request", "This address names no file of the game.");
@@ -283,44 +687,52 @@ void ResultsServer::Impl::Play(const httplib::Request& req, httplib::Response& r
 }
 
 ResultsServer::ResultsServer(Store& store, ServerOptions options)
-    : impl_(std::make_unique<Impl>(store, std::move(options))) {
-    impl_->Install();
-}
+    : impl_(std::make_unique<Impl>(store, std::move(options))) {}
 
-ResultsServer::~ResultsServer() = default;
+ResultsServer::~ResultsServer() { impl_->workers.join(); }
 
 int ResultsServer::Bind(const std::string& host, int port) {
-    int bound = -1;
-    if (port == 0) {
-        bound = impl_->http.bind_to_any_port(host);
-    } else if (impl_->http.bind_to_port(host, port)) {
-        bound = port;
+    beast::error_code ec;
+    asio::ip::address address = asio::ip::make_address(host, ec);
+    if (ec) {
+        tcp::resolver resolver(impl_->ioc);
+        const auto found = resolver.resolve(host, "", ec);
+        if (ec || found.empty()) return -1;
+        address = found.begin()->endpoint().address();
     }
-    if (bound > 0) impl_->http.RaiseBacklog(1024);
-    return bound > 0 ? bound : -1;
+    tcp::acceptor& acceptor = impl_->acceptor;
+    const tcp::endpoint endpoint(address, static_cast<unsigned short>(port));
+    acceptor.open(endpoint.protocol(), ec);
+    if (!ec) acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+    if (!ec) acceptor.bind(endpoint, ec);
+    // The longest queue the system allows, so a burst of new connections is not dropped.
+    if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
+    if (ec) {
+        beast::error_code ignored;
+        acceptor.close(ignored);
+        return -1;
+    }
+    return acceptor.local_endpoint().port();
 }
 
 bool ResultsServer::Run() {
-    {
-        std::lock_guard lock(impl_->runMutex);
-        if (impl_->stopRequested) return true;
-        impl_->started = true;
-    }
-    const bool served = impl_->http.listen_after_bind();
-    impl_->finished = true;
-    return served;
+    Impl& impl = *impl_;
+    if (!impl.acceptor.is_open()) return impl.stopping;
+    asio::post(impl.acceptStrand, [&impl] {
+        if (!impl.stopping) impl.Accept();
+    });
+    std::vector<std::thread> extra;
+    for (int i = 1; i < std::max(1, impl.options.ioThreads); ++i)
+        extra.emplace_back([&impl] { impl.ioc.run(); });
+    impl.ioc.run();
+    for (auto& t : extra) t.join();
+    return true;
 }
 
 void ResultsServer::Stop() {
-    {
-        std::lock_guard lock(impl_->runMutex);
-        impl_->stopRequested = true;
-        if (!impl_->started) return;
-    }
-    // httplib forgets a stop that comes before its loop has begun, so wait for the loop first.
-    while (!impl_->http.is_running() && !impl_->finished)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    impl_->http.stop();
+    Impl& impl = *impl_;
+    impl.stopping = true;
+    asio::post(impl.acceptStrand, [&impl] { impl.DoStop(); });
 }
 
 }  // namespace gw::results

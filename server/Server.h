@@ -9,11 +9,25 @@
 
 namespace gw::results {
 
+// What one request may carry: an address of the longest name the game publishes fits in the first.
+inline constexpr std::size_t kMaxRequestLine = 64 * 1024;  // method, address and version
+inline constexpr std::size_t kMaxHeaderCount = 100;
+inline constexpr std::size_t kMaxHeaderBytes = 64 * 1024;  // every header line after the request line
+
 struct ServerOptions {
     // The browser build's folder, served under /play/ when it holds an index.html.
     std::string webRoot = "dist/web";
-    // Requests served at the same time; a keep-alive connection holds one while it is open.
+    // Threads that run the routes (and wait for the store); connections themselves cost no thread.
     int threads = 64;
+    // Threads that read and write the connections, each serving any number of them.
+    int ioThreads = 2;
+    // A request's header must have arrived this long after the server began waiting for it (on a new
+    // connection or after the previous answer), and an answer must be taken within it; otherwise the
+    // connection is closed. Idle and slow connections end this way.
+    int timeoutMs = 10'000;
+    // Connections open at once from one address, and in all; more are closed as soon as accepted.
+    int maxPerAddress = 256;
+    int maxConnections = 16'000;
 };
 
 class ResultsServer {
@@ -27,11 +41,13 @@ public:
     int Bind(const std::string& host, int port);
     // Serves until Stop; returns false if it could not serve.
     bool Run();
-    // Stops Run from any thread; requests under way finish first.
+    // Stops Run from any thread: no new connections, idle ones closed at once; requests under way
+    // are answered first.
     void Stop();
 
+    struct Impl;  // named here for the connections inside Server.cpp
+
 private:
-    struct Impl;
     std::unique_ptr<Impl> impl_;
 };
 

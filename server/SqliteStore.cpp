@@ -2,8 +2,10 @@
 // one writer thread that commits the results arriving together as one transaction.
 #include <sqlite3.h>
 
-#include <filesystem>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <condition_variable>
 #include <deque>
 #include <future>
@@ -151,6 +153,20 @@ public:
         return sum;
     }
     std::int64_t Names() const { return names_; }
+    // The best total of the name at position `offset` (0 = the best) and how many names with that
+    // total come before it; kTotals when the board is shorter.
+    std::pair<int, std::int64_t> At(std::int64_t offset) const {
+        int index = 0;
+        std::int64_t rest = offset;
+        for (int step = 1 << 13; step > 0; step >>= 1) {
+            const int next = index + step;
+            if (next <= kTotals && tree_[static_cast<std::size_t>(next)] <= rest) {
+                index = next;
+                rest -= tree_[static_cast<std::size_t>(next)];
+            }
+        }
+        return {index, rest};
+    }
 
 private:
     std::vector<std::int64_t> tree_ = std::vector<std::int64_t>(kTotals + 1, 0);
@@ -165,12 +181,42 @@ struct Pending {
     std::promise<SubmitOutcome> done;
 };
 
+// Refuses what would not keep results in one lasting file: no name, SQLite's private in-memory and
+// temporary databases (":memory:", and "" which is a new temporary file for each connection), a
+// file opened read-only, a database that fails its quick check. Throws std::runtime_error.
+void CheckUsable(const std::string& path, Connection& c) {
+    if (sqlite3_db_readonly(c.db_, "main") == 1) throw std::runtime_error(path + " cannot be written");
+    sqlite3_stmt* check = nullptr;
+    if (sqlite3_prepare_v2(c.db_, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK)
+        throw std::runtime_error(path + " is not a usable database: " + sqlite3_errmsg(c.db_));
+    std::string verdict;
+    int rc;
+    while ((rc = sqlite3_step(check)) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        if (!verdict.empty()) verdict += "; ";
+        if (verdict.size() < 500) verdict += text ? text : "";
+    }
+    const std::string why = sqlite3_errmsg(c.db_);
+    sqlite3_finalize(check);
+    if (rc != SQLITE_DONE) throw std::runtime_error(path + " is not a usable database: " + why);
+    if (verdict != "ok")
+        throw std::runtime_error(path + " is damaged (" + verdict +
+                                 "); restore it from a backup or move it away to start a new one");
+}
+
 class SqliteStore final : public Store {
 public:
-    SqliteStore(const std::string& path, const StoreOptions& options) {
+    SqliteStore(const std::string& path, const StoreOptions& options) : path_(path) {
+        if (path.empty() || path == ":memory:" || path.starts_with("file:"))
+            throw std::runtime_error("the SQLite store needs a file name, not '" + path + "'");
         const std::filesystem::path file(path);
         if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
         writer_ = std::make_unique<Connection>(path, options.lockTimeoutMs);
+        try {
+            CheckUsable(path, *writer_);
+        } catch (const StoreUnavailable& e) {
+            throw std::runtime_error(path + " is not a usable database: " + e.what());
+        }
         // Write-ahead logging lets readers go on while the writer commits; FULL syncs every commit, so
         // an answered result survives a crash of the process or of the machine.
         writer_->Exec("PRAGMA journal_mode = WAL");
@@ -192,6 +238,7 @@ public:
             RefreshCounts();
             SaveNameCount();
             transaction.Commit();
+            Publish();
         }
         writerThread_ = std::thread([this] { WriteLoop(); });
         checkpointThread_ = std::thread([this] { CheckpointLoop(); });
@@ -254,11 +301,15 @@ private:
             }
             std::vector<SubmitOutcome> outcomes;
             try {
+                CheckInPlace();
                 Transaction transaction(*writer_, "BEGIN IMMEDIATE");
                 RefreshCounts();
                 for (Pending* p : batch) outcomes.push_back(StoreOne(*p));
                 SaveNameCount();
+                // Once more just before the commit: a result committed into a deleted file is lost.
+                CheckInPlace();
                 transaction.Commit();
+                Publish();
             } catch (...) {
                 // Rolled back as a whole: none of the batch is stored, and every sender hears so.
                 countsValid_ = false;
@@ -267,6 +318,29 @@ private:
             }
             for (std::size_t i = 0; i < batch.size(); ++i) batch[i]->done.set_value(outcomes[i]);
         }
+    }
+
+    // The committed counts, for the readers' pages and ranks.
+    void Publish() {
+        std::lock_guard lock(publishedMutex_);
+        published_ = counts_;
+    }
+
+    // Throws StoreUnavailable, now and for good, once the file the store has open is no longer the one
+    // at its path (deleted, or another file renamed over it): what is written there would vanish at
+    // the next start, so nothing more is taken until an operator restarts the server.
+    void CheckInPlace() { CheckInPlace(*writer_); }
+    void CheckInPlace(Connection& c) {
+        if (!moved_) {
+            int hasMoved = 0;
+            if (sqlite3_file_control(c.db_, "main", SQLITE_FCNTL_HAS_MOVED, &hasMoved) != SQLITE_OK ||
+                hasMoved) {
+                if (!moved_.exchange(true))
+                    std::fprintf(stderr, "gwresults: %s was deleted or replaced; restart the server\n",
+                                 path_.c_str());
+            }
+        }
+        if (moved_) throw StoreUnavailable("the database file was deleted or replaced; restart the server");
     }
 
     // Reads the best totals' counts again when another connection (another process on the same file)
@@ -341,14 +415,26 @@ private:
     }
 
 public:
+    // A page costs the same wherever it starts: the kept counts give the best total at `offset` and
+    // the position among the names with that total, the index on (total, reached, name) seeks to that
+    // total, and only those few names are stepped over; ranks come from the same counts.
     std::vector<BoardEntry> Leaderboard(std::int64_t offset, std::int64_t limit) override {
         auto c = pool_.Borrow();
-        Transaction transaction(*c, "BEGIN");
+        CheckInPlace(*c);
+        std::pair<int, std::int64_t> start;
+        {
+            std::lock_guard lock(publishedMutex_);
+            start = published_.At(offset);
+        }
         std::vector<BoardEntry> entries;
+        if (start.first >= TotalCounts::kTotals) return entries;
+        Transaction transaction(*c, "BEGIN");
         sqlite3_stmt* page = c->Statement(
-            "SELECT name, total, reached FROM best ORDER BY total, reached, name LIMIT ?1 OFFSET ?2");
-        sqlite3_bind_int64(page, 1, limit);
-        sqlite3_bind_int64(page, 2, offset);
+            "SELECT name, total, reached FROM best WHERE total >= ?1 ORDER BY total, reached, name LIMIT ?2 "
+            "OFFSET ?3");
+        sqlite3_bind_int(page, 1, start.first);
+        sqlite3_bind_int64(page, 2, limit);
+        sqlite3_bind_int64(page, 3, start.second);
         while (c->Step(page)) {
             BoardEntry e;
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(page, 0));
@@ -358,33 +444,27 @@ public:
             entries.push_back(std::move(e));
         }
         sqlite3_reset(page);
-        if (!entries.empty()) {
-            sqlite3_stmt* below = c->Statement("SELECT COUNT(*) FROM best WHERE total < ?1");
-            sqlite3_bind_int(below, 1, entries.front().total);
-            if (!c->Step(below)) c->Fail();
-            std::int64_t rank = 1 + sqlite3_column_int64(below, 0);
-            sqlite3_reset(below);
-            for (std::size_t i = 0; i < entries.size(); ++i) {
-                if (i > 0 && entries[i].total != entries[i - 1].total)
-                    rank = offset + static_cast<std::int64_t>(i) + 1;
-                entries[i].rank = rank;
-            }
-        }
         transaction.Commit();
+        std::lock_guard lock(publishedMutex_);
+        for (BoardEntry& e : entries) e.rank = 1 + published_.Below(e.total);
         return entries;
     }
 
     std::int64_t NameCount() override {
         auto c = pool_.Borrow();
+        CheckInPlace(*c);
         return c->Count("SELECT names FROM counts WHERE id = 1");
     }
 
     std::int64_t ResultCount() override {
         auto c = pool_.Borrow();
+        CheckInPlace(*c);
         return c->Count("SELECT COUNT(*) FROM results");
     }
 
 private:
+    std::string path_;
+    std::atomic<bool> moved_{false};
     std::unique_ptr<Connection> writer_;  // used by the writer thread only
     std::unique_ptr<Connection> checkpointer_;
     std::thread writerThread_;
@@ -395,6 +475,8 @@ private:
     std::deque<Pending*> queue_;
     bool stopping_ = false;
     TotalCounts counts_;  // the writer thread's, valid for dataVersion_
+    std::mutex publishedMutex_;
+    TotalCounts published_;  // counts_ as last committed
     bool countsValid_ = false;
     std::int64_t dataVersion_ = 0;
     ConnectionPool<Connection> pool_;

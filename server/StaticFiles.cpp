@@ -45,7 +45,7 @@ bool StaticFiles::Available() const {
     return !root_.empty() && std::filesystem::is_regular_file(root_ / "index.html", ec);
 }
 
-StaticFiles::Outcome StaticFiles::Find(std::string_view relative, StaticFile& file) const {
+StaticFiles::Outcome StaticFiles::Find(std::string_view relative, std::string_view, StaticFile& file) const {
     if (root_.empty()) return Missing;
     std::string path(relative);
     if (path.empty() || path.back() == '/') path += "index.html";

@@ -10,6 +10,8 @@ namespace gw::results {
 struct StaticFile {
     std::string content;
     std::string type;
+    std::string encoding;      // "br", "gzip" or empty: how content is compressed
+    std::string cacheControl;  // the Cache-Control value to send, may be empty
 };
 
 class StaticFiles {
@@ -23,7 +25,7 @@ public:
     // The file at `relative` (the decoded address after /play/; empty or ending in "/" means its
     // index.html). Refused: a segment that is empty, "." or "..", a backslash or NUL, or a path that
     // leads out of the folder through a symbolic link.
-    Outcome Find(std::string_view relative, StaticFile& file) const;
+    Outcome Find(std::string_view relative, std::string_view acceptEncoding, StaticFile& file) const;
 
 private:
     std::filesystem::path root_;  // canonical, empty when the folder does not exist

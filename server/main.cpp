@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <malloc.h>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <string>
 #include <thread>
 
@@ -77,6 +79,17 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    // A write past a file-size limit then fails as on a full disk (the store answers 503) instead of
+    // ending the process in the middle of a request.
+    std::signal(SIGXFSZ, SIG_IGN);
+    // The route pool's threads would each get a heap of their own that keeps what a burst of
+    // connections freed; a few shared ones return it.
+    mallopt(M_ARENA_MAX, 4);
+    // Every open connection holds a descriptor: take all the system allows this process.
+    if (rlimit files{}; getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
 
     std::unique_ptr<gw::results::Store> store;
     try {

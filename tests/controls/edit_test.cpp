@@ -43,6 +43,24 @@ TEST_F(EditTest, TypedCharactersGoInAtTheCaret) {
     EXPECT_EQ(edit->Caret(), 3);
 }
 
+TEST_F(EditTest, AFullFieldRefusesFurtherCharacters) {
+    OEdit* edit = AddEdit();
+    edit->maxLength = 3;
+    Type("abcde");
+    EXPECT_STREQ(Text(edit), "abc");
+    EXPECT_EQ(edit->Caret(), 3);
+    Key(OEdit::kKeyHome);
+    Type("x");
+    EXPECT_STREQ(Text(edit), "abc");
+    EXPECT_EQ(edit->Caret(), 0);
+    // Room again after a deletion; a longer text from the owner is cut.
+    Key(OEdit::kKeyDelete);
+    Type("x");
+    EXPECT_STREQ(Text(edit), "xbc");
+    edit->SetText("longer");
+    EXPECT_STREQ(Text(edit), "lon");
+}
+
 TEST_F(EditTest, CaretKeysAndDeletion) {
     struct Case {
         const char* text;

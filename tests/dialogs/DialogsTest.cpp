@@ -324,6 +324,20 @@ TEST_F(DialogsTest, PublishShowsTheSameTotalAndOkOpensTheResultAddress) {
               std::string::npos);
 }
 
+TEST_F(DialogsTest, TheNameFieldTakesNoMoreThanThePublishedAddressCarries) {
+    OWndOptions* levels = OpenLevels();
+    ClickOn(levels, levels->publishButton);
+    auto* result = Top<OWndResult>();
+    ASSERT_NE(result, nullptr);
+    result->nameField->SetText(std::string(gw::dialogs::kMaxPublishedName + 10, 'n').c_str());
+    Type(result, "z");
+    const std::string name = result->nameField->GetText();
+    EXPECT_EQ(name, std::string(gw::dialogs::kMaxPublishedName, 'n'));
+    // The longest name's request line stays within the 64 KiB the results server reads, with room for
+    // a long server address.
+    EXPECT_LT(("GET " + result->ResultAddress() + " HTTP/1.1").size(), 64u * 1024 - 1000);
+}
+
 TEST_F(DialogsTest, EmptyNamePublishesTheBareRecordAndCancelPublishesNothing) {
     OWndOptions* levels = OpenLevels();
     ClickOn(levels, levels->publishButton);

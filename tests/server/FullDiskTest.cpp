@@ -15,7 +15,9 @@
 
 namespace {
 
-TEST(FullDisk, AnswersTurnTo503AndEveryAnsweredResultStays) {
+// Runs gwresults under the file-size limit and fills its store. `ignoredBeforeStart`: SIGXFSZ is
+// ignored by the starter too; otherwise the program must ignore it itself.
+void FillTheStore(bool ignoredBeforeStart) {
     const auto folder = gwtest::FreshTempFolder("fulldisk");
     const std::string db = (folder / "results.sqlite").string();
     int out[2];
@@ -23,11 +25,11 @@ TEST(FullDisk, AnswersTurnTo503AndEveryAnsweredResultStays) {
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        // Writes past the limit fail with EFBIG instead of ending the process (SIGXFSZ ignored, which
-        // the program keeps across exec), as writes to a full disk fail with ENOSPC.
+        // Writes past the limit fail with EFBIG instead of ending the process (SIGXFSZ ignored), as
+        // writes to a full disk fail with ENOSPC.
         const rlimit limit{256 * 1024, 256 * 1024};
         setrlimit(RLIMIT_FSIZE, &limit);
-        signal(SIGXFSZ, SIG_IGN);
+        signal(SIGXFSZ, ignoredBeforeStart ? SIG_IGN : SIG_DFL);
         dup2(out[1], 1);
         close(out[0]);
         execl(GW_RESULTS_PROGRAM, GW_RESULTS_PROGRAM, "--listen", "127.0.0.1:0", "--db", db.c_str(), "--web",
@@ -70,5 +72,10 @@ TEST(FullDisk, AnswersTurnTo503AndEveryAnsweredResultStays) {
     waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
+
+TEST(FullDisk, AnswersTurnTo503AndEveryAnsweredResultStays) { FillTheStore(true); }
+
+// The signal a write past the limit raises would end the process in the middle of a request.
+TEST(FullDisk, AFileSizeLimitIsAFullDiskNotAnEnd) { FillTheStore(false); }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <thread>
 
 #include "Server.h"
@@ -25,6 +27,18 @@ std::string ResultPath(int total, const std::string& name) {
     return std::string(gw::dialogs::kResultScript) + EncodeResult(ResultRecord(total, name));
 }
 
+// True when the server has closed the connection (end of stream or a reset) within `ms`.
+bool ClosedWithin(int fd, int ms) {
+    timeval wait{ms / 1000, (ms % 1000) * 1000};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n == 0) return true;
+        if (n < 0) return errno != EAGAIN && errno != EWOULDBLOCK;
+    }
+}
+
 class ServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -37,7 +51,7 @@ protected:
         gw::results::StoreOptions storeOptions;
         storeOptions.lockTimeoutMs = lockTimeoutMs;
         store_ = gw::results::OpenStore((folder_ / "results.sqlite").string(), storeOptions);
-        gw::results::ServerOptions options;
+        gw::results::ServerOptions options = options_;
         options.webRoot = (folder_ / "web").string();
         options.threads = 4;
         server_ = std::make_unique<gw::results::ResultsServer>(*store_, options);
@@ -56,17 +70,28 @@ protected:
 
     httplib::Result Get(const std::string& path) { return client_->Get(path.c_str()); }
 
-    // Sends raw bytes and returns the status code of the answer (0 when none came).
-    int Raw(const std::string& request) {
+    // A connection from 127.0.0.1 (or `from`, another loopback address); -1 when refused.
+    int Connect(std::uint32_t from = INADDR_LOOPBACK) {
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
+        if (from != INADDR_LOOPBACK) {
+            address.sin_addr.s_addr = htonl(from);
+            ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        }
         address.sin_port = htons(static_cast<std::uint16_t>(port_));
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
             ::close(fd);
-            return 0;
+            return -1;
         }
+        return fd;
+    }
+
+    // Sends raw bytes and returns the status code of the answer (0 when none came).
+    int Raw(const std::string& request, std::string* whole = nullptr) {
+        const int fd = Connect();
+        if (fd < 0) return 0;
         std::size_t sent = 0;
         while (sent < request.size()) {
             const ssize_t n = ::send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
@@ -80,13 +105,15 @@ protected:
         std::string answer;
         char buffer[4096];
         ssize_t n;
-        while (answer.size() < 12 && (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0)
+        while ((whole || answer.size() < 12) && (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0)
             answer.append(buffer, static_cast<std::size_t>(n));
         ::close(fd);
+        if (whole) *whole = answer;
         if (answer.size() < 12 || !answer.starts_with("HTTP/1.1 ")) return 0;
         return std::stoi(answer.substr(9, 3));
     }
 
+    gw::results::ServerOptions options_;
     std::filesystem::path folder_;
     std::unique_ptr<gw::results::Store> store_;
     std::unique_ptr<gw::results::ResultsServer> server_;
@@ -160,7 +187,7 @@ TEST_F(ServerTest, BadRequestsAreRefusedAndNothingIsStored) {
         {"total above 10000", "/cgi-bin/gameres.pl?e=" + EncodeResult(ResultRecord(10001, "Ann")), 400},
         {"negative total", "/cgi-bin/gameres.pl?e=" + EncodeResult(ResultRecord(-5, "Ann")), 400},
         {"control character in the name", ResultPath(812, "A\nn"), 400},
-        {"address over 16 KiB", "/cgi-bin/gameres.pl?e=" + std::string(17 * 1024, '1'), 414},
+        {"address over 64 KiB", "/cgi-bin/gameres.pl?e=" + std::string(65 * 1024, '1'), 414},
         {"path outside the routes", "/cgi-bin/other.pl?e=" + good, 404},
         {"script path with a suffix", "/cgi-bin/gameres.pl/x?e=" + good, 404},
         {"leaderboard page not a number", "/?page=x", 400},
@@ -279,6 +306,115 @@ TEST_F(ServerTest, PlayServesOnlyTheBrowserBuildsFiles) {
     }
     EXPECT_EQ(Get("/play/")->body, "<p>play</p>");
     EXPECT_EQ(Get("/play/assets/game.wasm")->get_header_value("Content-Type"), "application/wasm");
+}
+
+TEST_F(ServerTest, OutsizedAndHeadRequestsAreRefusedAndStoreNothing) {
+    const std::string many = [] {
+        std::string lines;
+        for (int i = 0; i < 100; ++i) lines += "X-Line-" + std::to_string(i) + ": 1\r\n";
+        return lines;
+    }();
+    struct Case {
+        const char* what;
+        std::string request;
+        int status;
+    };
+    const Case cases[] = {
+        {"request line over 64 KiB",
+         "GET /cgi-bin/gameres.pl?e=" + std::string(66'000, '1') + " HTTP/1.1\r\n\r\n", 414},
+        {"a line with no end", "GET /" + std::string(200'000, 'a'), 414},
+        {"101 header lines", "GET / HTTP/1.1\r\nHost: x\r\n" + many + "\r\n", 431},
+        {"100 header lines", "GET / HTTP/1.1\r\n" + many + "\r\n", 200},
+        {"header lines over 64 KiB",
+         "GET / HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(70'000, 'b') + "\r\n\r\n", 431},
+        {"HEAD of the results script", "HEAD " + ResultPath(900, "Ann") + " HTTP/1.1\r\nHost: x\r\n\r\n",
+         405},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Raw(c.request), c.status) << c.what;
+    EXPECT_EQ(store_->ResultCount(), 0);
+
+    // HEAD of a page: the header GET gives, no body.
+    std::string answer;
+    EXPECT_EQ(Raw("HEAD / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", &answer), 200);
+    EXPECT_NE(answer.find("Content-Length: " + std::to_string(Get("/")->body.size())), std::string::npos)
+        << answer;
+    EXPECT_EQ(answer.find("<h1>"), std::string::npos) << answer;
+
+    // The longest name the game's result window takes goes through.
+    auto longest = Get(ResultPath(10000, std::string(gw::dialogs::kMaxPublishedName, 'n')));
+    ASSERT_TRUE(longest);
+    EXPECT_EQ(longest->status, 200);
+    EXPECT_EQ(store_->ResultCount(), 1);
+}
+
+TEST_F(ServerTest, IdleAndSlowConnectionsAreClosedAfterTheTimeout) {
+    StopServer();
+    options_.timeoutMs = 300;
+    Start();
+    const int idle = Connect();
+    const int slow = Connect();
+    const int kept = Connect();
+    ASSERT_GE(idle, 0);
+    ASSERT_GE(slow, 0);
+    ASSERT_GE(kept, 0);
+    // A keep-alive connection that has had its answer and sends nothing more.
+    const std::string request = "GET / HTTP/1.1\r\nHost: x\r\n\r\n";
+    ASSERT_EQ(::send(kept, request.data(), request.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(request.size()));
+    char buffer[16];
+    ASSERT_GT(::recv(kept, buffer, sizeof buffer, 0), 0);
+    // Slowloris: a header byte every 50 ms, which would take 10 s to finish.
+    const std::string header = "GET / HTTP/1.1\r\n" + std::string(200, 'X');
+    bool slowClosed = false;
+    const auto start = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < header.size() && !slowClosed; ++i) {
+        if (::send(slow, &header[i], 1, MSG_NOSIGNAL) != 1) slowClosed = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!slowClosed && ClosedWithin(slow, 1)) slowClosed = true;
+    }
+    EXPECT_TRUE(slowClosed);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_TRUE(ClosedWithin(idle, 3000));
+    EXPECT_TRUE(ClosedWithin(kept, 3000));
+    for (const int fd : {idle, slow, kept}) ::close(fd);
+    EXPECT_EQ(Get("/")->status, 200);
+}
+
+TEST_F(ServerTest, OneAddressHoldsAtMostItsShare) {
+    StopServer();
+    options_.maxPerAddress = 4;
+    Start();
+    std::vector<int> held;
+    for (int i = 0; i < 4; ++i) held.push_back(Connect());
+    // The fifth from the same address is closed at once; another address is served.
+    const int fifth = Connect();
+    ASSERT_GE(fifth, 0);
+    EXPECT_TRUE(ClosedWithin(fifth, 3000));
+    ::close(fifth);
+    const int other = Connect(INADDR_LOOPBACK + 1);  // 127.0.0.2
+    ASSERT_GE(other, 0);
+    const std::string request = "GET / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+    ASSERT_EQ(::send(other, request.data(), request.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(request.size()));
+    char buffer[12];
+    ASSERT_EQ(::recv(other, buffer, sizeof buffer, MSG_WAITALL), 12);
+    EXPECT_EQ(std::string(buffer, 12), "HTTP/1.1 200");
+    ::close(other);
+    for (const int fd : held) ::close(fd);
+    // Their places are free again once they have gone.
+    for (int i = 0; i < 50 && !Get("/"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(Get("/")->status, 200);
+}
+
+TEST_F(ServerTest, DeletedStoreFileAnswers503) {
+    ASSERT_EQ(Get(ResultPath(900, "Ann"))->status, 200);
+    std::filesystem::remove(folder_ / "results.sqlite");
+    for (const std::string path : {ResultPath(800, "Bo"), std::string("/"), ResultPath(700, "Cy")}) {
+        auto res = Get(path);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 503) << path;
+        EXPECT_NE(res->body.find("<h1>Try again later</h1>"), std::string::npos);
+    }
 }
 
 }  // namespace

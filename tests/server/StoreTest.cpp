@@ -2,7 +2,9 @@
 // locks (nothing half-written) and reopening.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <tuple>
 #include <thread>
 #include <vector>
 
@@ -140,6 +142,36 @@ TEST_P(StoreTest, ReopenedStoreHasEverythingAndNamesKeepEveryByte) {
     std::vector<std::string> got;
     for (const auto& e : board) got.push_back(e.name);
     for (const auto& name : names) EXPECT_NE(std::find(got.begin(), got.end(), name), got.end()) << name;
+}
+
+TEST_P(StoreTest, EveryPageIsASliceOfTheWholeBoard) {
+    auto store = Open();
+    // Many ties, so pages start inside runs of one total; some names improve later.
+    for (int i = 0; i < 400; ++i)
+        store->Submit("n" + std::to_string(i), 100 + (i * 37) % 23, kDay + (i * 101) % 997);
+    for (int i = 0; i < 400; i += 9) store->Submit("n" + std::to_string(i), 99 + i % 5, kDay + 5000 + i);
+    const auto board = store->Leaderboard(0, 1000);
+    ASSERT_EQ(board.size(), 400u);
+    for (std::size_t i = 0; i < board.size(); ++i) {
+        std::int64_t below = 0;
+        for (const auto& e : board) below += e.total < board[i].total;
+        EXPECT_EQ(board[i].rank, 1 + below) << i;
+        if (i > 0) {
+            const auto& a = board[i - 1];
+            const auto& b = board[i];
+            EXPECT_TRUE(std::tie(a.total, a.when, a.name) < std::tie(b.total, b.when, b.name)) << i;
+        }
+    }
+    for (std::int64_t offset = 0; offset <= 410; offset += 7) {
+        const auto page = store->Leaderboard(offset, 10);
+        const std::size_t expected = std::min<std::int64_t>(10, std::max<std::int64_t>(0, 400 - offset));
+        ASSERT_EQ(page.size(), expected) << offset;
+        for (std::size_t k = 0; k < page.size(); ++k) {
+            const auto& want = board[static_cast<std::size_t>(offset) + k];
+            EXPECT_EQ(page[k].name, want.name) << offset << "+" << k;
+            EXPECT_EQ(page[k].rank, want.rank) << offset << "+" << k;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, ::testing::Values("sqlite", "postgresql"),

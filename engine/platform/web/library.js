@@ -325,9 +325,81 @@ mergeInto(LibraryManager.library, {
 
   // ---- Progress storage ----
 
+  // Keeps the browser's storage to its word: every sync settles (an aborted or failed IndexedDB
+  // transaction, or none at all within kSyncLimitMs, is "not kept"), and records of any shape read back
+  // as files the program can judge instead of stopping the storage or throwing.
+  $GWStorage__deps: ['$FS', '$IDBFS'],
+  $GWStorage: {
+    kSyncLimitMs: 4000,  // settled well within the 5 s a failed save may take to be reported
+    installed: false,
+    current: null,       // the sync under way: {failed, abort()}
+
+    // A record's timestamp as a date; a missing or unreadable one counts as the oldest possible.
+    when: function (t) {
+      return t instanceof Date && !isNaN(t.getTime()) ? t : new Date(0);
+    },
+
+    install: function () {
+      if (GWStorage.installed) return;
+      GWStorage.installed = true;
+      // Timestamps read for comparing are dates, whatever the record holds.
+      var remoteSet = IDBFS.getRemoteSet;
+      IDBFS.getRemoteSet = function (mount, callback) {
+        remoteSet(mount, function (error, set) {
+          if (!error && set && set.entries) {
+            Object.keys(set.entries).forEach(function (key) {
+              set.entries[key].timestamp = GWStorage.when(set.entries[key].timestamp);
+            });
+          }
+          callback(error, set);
+        });
+      };
+      // A record that is neither a folder nor a file with contents becomes an empty file: a damaged
+      // progress file, which the program replaces at the next save.
+      var storeLocal = IDBFS.storeLocalEntry;
+      IDBFS.storeLocalEntry = function (path, entry, callback) {
+        var shaped = entry !== null && typeof entry === 'object' && typeof entry.mode === 'number' &&
+                     (FS.isDir(entry.mode) || (FS.isFile(entry.mode) && ArrayBuffer.isView(entry.contents)));
+        if (shaped) {
+          var fixed = { timestamp: GWStorage.when(entry.timestamp), mode: entry.mode, contents: entry.contents };
+          return storeLocal(path, fixed, callback);
+        }
+        try {
+          var stamp = GWStorage.when(entry && entry.timestamp);
+          FS.writeFile(path, new Uint8Array(0));
+          FS.utime(path, stamp.getTime(), stamp.getTime());
+        } catch (e) {
+          return callback(e);
+        }
+        callback(null);
+      };
+      // Every write transaction reports its end to the sync that started it: an abort (a full quota,
+      // a closed database) fails it at once, an error inside it fails it even if the rest commits.
+      var getDB = IDBFS.getDB;
+      IDBFS.getDB = function (name, callback) {
+        getDB(name, function (error, db) {
+          if (!error && db && !db.gwWatched) {
+            db.gwWatched = true;
+            var transaction = db.transaction;
+            db.transaction = function (stores, mode) {
+              var t = transaction.apply(db, arguments);
+              var sync = GWStorage.current;
+              if (sync && mode === 'readwrite') {
+                t.addEventListener('error', function () { sync.failed = true; });
+                t.addEventListener('abort', function () { sync.abort(); });
+              }
+              return t;
+            };
+          }
+          callback(error, db);
+        });
+      };
+    },
+  },
+
   // Mounts the browser's storage at `dirPtr` and loads what it holds; `done(arg, ok)` tells whether
   // the storage is there. A browser that refuses it (private mode, no IndexedDB) answers 0.
-  gw_js_storage_open__deps: ['$GW', '$FS', '$IDBFS'],
+  gw_js_storage_open__deps: ['$GW', '$FS', '$IDBFS', '$GWStorage'],
   gw_js_storage_open: function (dirPtr, done, arg) {
     var dir = UTF8ToString(dirPtr);
     var finish = function (ok) {
@@ -337,6 +409,7 @@ mergeInto(LibraryManager.library, {
     };
     try {
       if (typeof indexedDB === 'undefined' || !indexedDB) throw new Error('no IndexedDB');
+      GWStorage.install();
       try { FS.mkdir(dir); } catch (e) {}
       FS.mount(IDBFS, {}, dir);
       FS.syncfs(true, function (error) { finish(!error); });
@@ -345,9 +418,10 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  // Writes the storage's files to the browser; `done(arg, ok)` once they are there (0 when the browser
-  // refused them). A sync asked for while one runs starts after it, so every caller's data is covered.
-  gw_js_storage_sync__deps: ['$GW', '$FS'],
+  // Writes the storage's files to the browser; `done(arg, ok)` once they are there, 0 when the browser
+  // refused them or did not answer within GWStorage.kSyncLimitMs. A sync asked for while one runs
+  // starts after it, so every caller's data is covered.
+  gw_js_storage_sync__deps: ['$GW', '$FS', '$GWStorage'],
   gw_js_storage_sync: function (done, arg) {
     if (!GW.storageReady) {
       {{{ makeDynCall('vii', 'done') }}}(arg, 0);
@@ -359,15 +433,29 @@ mergeInto(LibraryManager.library, {
     }
     var run = function (waiters) {
       GW.syncing = true;
-      FS.syncfs(false, function (error) {
+      var settled = false;
+      var timer = 0;
+      var sync = { failed: false, abort: function () { settle(false); } };
+      var settle = function (ok) {
+        if (settled) return;
+        settled = true;
+        clearTimeout(timer);
+        if (GWStorage.current === sync) GWStorage.current = null;
         GW.syncing = false;
-        waiters.forEach(function (w) { {{{ makeDynCall('vii', 'w[0]') }}}(w[1], error ? 0 : 1); });
+        waiters.forEach(function (w) { {{{ makeDynCall('vii', 'w[0]') }}}(w[1], ok ? 1 : 0); });
         if (GW.syncAgain.length) {
           var next = GW.syncAgain;
           GW.syncAgain = [];
           run(next);
         }
-      });
+      };
+      GWStorage.current = sync;
+      timer = setTimeout(function () { settle(false); }, GWStorage.kSyncLimitMs);
+      try {
+        FS.syncfs(false, function (error) { settle(!error && !sync.failed); });
+      } catch (e) {
+        settle(false);
+      }
     };
     run([[done, arg]]);
   },
