@@ -7,6 +7,7 @@
 #include <atomic>
 #include <charconv>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -268,10 +269,26 @@ void ResultsServer::Impl::Games(const httplib::Request&, httplib::Response& res)
 
 void ResultsServer::Impl::Play(const httplib::Request& req, httplib::Response& res) {
     StaticFile file;
-    switch (files.Find(req.path.substr(std::string_view("/play/").size()), file)) {
+    const std::string acceptEncoding = req.get_header_value("Accept-Encoding");
+    switch (files.Find(req.path.substr(std::string_view("/play/").size()), acceptEncoding, file)) {
         case StaticFiles::Found:
-            res.set_header("Cache-Control", "no-cache");
-            res.set_content(std::move(file.content), file.type);
+            // The build's own packed copies go out as they are: a body of known length through a
+            // provider, which the HTTP library sends without packing it once more.
+            if (!file.encoding.empty()) res.set_header("Content-Encoding", file.encoding);
+            if (!file.cacheControl.empty()) res.set_header("Cache-Control", file.cacheControl);
+            res.set_header("Vary", "Accept-Encoding");
+            if (file.content.empty()) {
+                res.set_content("", file.type);
+                return;
+            }
+            {
+                auto body = std::make_shared<const std::string>(std::move(file.content));
+                res.set_content_provider(
+                    body->size(), file.type,
+                    [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                        return sink.write(body->data() + offset, length);
+                    });
+            }
             return;
         case StaticFiles::Refused:
             SendProblem(res, 400, "Bad request", "This address names no file of the game.");
