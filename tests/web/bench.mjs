@@ -7,7 +7,7 @@
 // Usage: node tests/web/bench.mjs (after scripts/build-web).
 import fs from 'node:fs';
 import path from 'node:path';
-import { buildDir, distDir, missing, open } from './browser.mjs';
+import { buildDir, distDir, hashedFile, missing, open } from './browser.mjs';
 
 const probeDir = path.join(buildDir, 'web-probe');
 const why = missing(probeDir, 'probe.wasm');
@@ -76,7 +76,8 @@ try {
   await browser.close();
 }
 
-if (!missing(distDir, 'gatewarden.wasm')) {
+const gameWasm = hashedFile(distDir, 'gatewarden', 'wasm');
+if (gameWasm) {
   const game = await open(distDir);
   try {
     const page = await game.context.newPage();
@@ -127,7 +128,7 @@ if (!missing(distDir, 'gatewarden.wasm')) {
     }
     console.log(`game at level 10, pointer moving: ${timers.length} timer callbacks, median ${costs[costs.length >> 1].toFixed(3)} ms, ` +
                 `p95 ${costs[Math.floor(costs.length * 0.95)].toFixed(3)} ms; ${(passes / span).toFixed(2)} passes a second`);
-    console.log(`game page ready (intro drawn) after ${readyMs} ms; gatewarden.wasm ${fs.statSync(path.join(distDir, 'gatewarden.wasm')).size} bytes`);
+    console.log(`game page ready (intro drawn) after ${readyMs} ms; gatewarden.wasm ${fs.statSync(gameWasm).size} bytes`);
   } finally {
     await game.close();
   }

@@ -154,7 +154,8 @@ mergeInto(LibraryManager.library, {
   // being decoded); a missing or undecodable file is silent.
   gw_js_play_wave__deps: ['$GW', '$FS'],
   gw_js_play_wave: function (pathPtr) {
-    if (GW.soundBusy) return;
+    // The page's sound button turns every sound off (window.GatewardenPage.muted).
+    if (GW.soundBusy || (window.GatewardenPage && window.GatewardenPage.muted)) return;
     var path = UTF8ToString(pathPtr);
     var AudioContextClass = window.AudioContext || window.webkitAudioContext;
     if (!AudioContextClass) return;
@@ -338,7 +339,8 @@ mergeInto(LibraryManager.library, {
     document.addEventListener('pointercancel', function (e) { send(2, e); });
     screen.addEventListener('contextmenu', function (e) { e.preventDefault(); });
     var key = function (down, e) {
-      if (e.target && e.target.closest && e.target.closest('.gw-message')) return;
+      // Keys for the page's own controls (message boxes, the buttons beside the game) stay theirs.
+      if (e.target && e.target.closest && e.target.closest('.gw-message, [data-gw-page]')) return;
       if (down) GW.wakeAudio();
       var keyPtr = allocateUTF8(e.key || '');
       var codePtr = allocateUTF8(e.code || '');
