@@ -138,9 +138,6 @@
       return locate ? locate(path, prefix) : (prefix || '') + path;
     };
     var fonts = page.fontsLoaded();
-    fonts.then(function () {
-      page.firstFonts.forEach(function (f) { arrived(f, 0); });
-    });
     // The wasm is compiled while it arrives; the program instantiates the compiled module.
     if (options.wasm) {
       var compiled = fetchCounted(options.wasm, 'application/wasm').then(function (response) {
@@ -168,6 +165,9 @@
       var previous = Module.onRuntimeInitialized;
       Module.onRuntimeInitialized = function () {
         if (previous) previous();
+        // Everything is here (the fonts too, which the bar cannot follow byte by byte).
+        for (var name in progress.sizes) arrived(name, progress.sizes[name]);
+        page.startedAt = performance.now();
         page.layout();
         if (loading) loading.classList.add('gw-hidden');
         page.ready = true;
