@@ -326,7 +326,12 @@ mergeInto(LibraryManager.library, {
       if (!id && action === 2) id = windowAt(e.clientX, e.clientY);
       var rect = id ? clientRectOf(id) : null;
       if (!rect) return false;
-      _gw_web_pointer(id, action, e.button, e.clientX, e.clientY, rect.left, rect.top, GW.scale());
+      // The page's mirror of a control may be larger than the control for fingers: it says where the
+      // press lands (window.GatewardenAccess). A window may be shown larger than the page's scale.
+      var at = window.GatewardenAccess && GatewardenAccess.pointerAt ? GatewardenAccess.pointerAt(e) : e;
+      var canvas = GW.windows.get(id).canvas;
+      var scale = canvas.width > 0 && rect.width > 0 ? rect.width / canvas.width : GW.scale();
+      _gw_web_pointer(id, action, e.button, at.clientX, at.clientY, rect.left, rect.top, scale);
       return true;
     };
     var screen = GW.screen();
@@ -341,6 +346,12 @@ mergeInto(LibraryManager.library, {
     var key = function (down, e) {
       // Keys for the page's own controls (message boxes, the buttons beside the game) stay theirs.
       if (e.target && e.target.closest && e.target.closest('.gw-message, [data-gw-page]')) return;
+      // Tab moves between a dialog's controls; with no dialog open it leaves the game for the page's.
+      if (e.key === 'Tab') {
+        var shown = 0;
+        GW.windows.forEach(function (w) { if (w.frame.style.display !== 'none') ++shown; });
+        if (shown < 2) return;
+      }
       if (down) GW.wakeAudio();
       var keyPtr = allocateUTF8(e.key || '');
       var codePtr = allocateUTF8(e.code || '');

@@ -38,6 +38,7 @@
     }
     var s = scaleFor(roomW, roomH, dpr);
     page.scale = s;
+    page.roomSize = {width: roomW, height: roomH};
     // Whole device pixels stay crisp; a fitting factor is drawn smoothly.
     screen.classList.toggle('gw-smooth', Math.abs(s * dpr - Math.round(s * dpr)) > 1e-6);
     var left = Math.max(0, Math.floor((roomW - page.contentWidth * s) / 2));
@@ -242,15 +243,14 @@
       howto.hidden = !open;
       howtoButton.setAttribute('aria-expanded', open ? 'true' : 'false');
     });
-    if (howto) {
-      howto.addEventListener('keydown', function (e) {
-        if (e.key === 'Escape') {
-          howto.hidden = true;
-          howtoButton.setAttribute('aria-expanded', 'false');
-          howtoButton.focus();
-        }
-      });
-    }
+    // Escape closes the panel from anywhere on the page's controls, the focus back on its button.
+    document.addEventListener('keydown', function (e) {
+      if (e.key !== 'Escape' || !howto || howto.hidden) return;
+      if (!e.target.closest || !e.target.closest('#gw-bar, #gw-howto')) return;
+      howto.hidden = true;
+      howtoButton.setAttribute('aria-expanded', 'false');
+      howtoButton.focus();
+    });
     on('gw-help-key', function () { page.pressKey('F1'); });
     on('gw-levels-key', function () { page.pressKey('F2'); });
     on('gw-minimise-key', function () { page.pressKey('F12'); });
