@@ -92,12 +92,22 @@ std::string LabelFor(const OWindowControl* c, const std::vector<TextAt>& texts) 
     for (const TextAt& t : texts) {
         if (std::fabs(t.y - c->absY) <= 4 && t.x >= c->absX + c->w - 1 && (best == nullptr || t.x < best->x)) best = &t;
     }
-    if (best == nullptr) {
-        for (const TextAt& t : texts) {
-            if (t.y + t.h <= c->absY + 2 && (best == nullptr || t.y > best->y)) best = &t;
-        }
+    if (best != nullptr) return Squeezed(best->text->GetText());
+    // The line above: its words (the long-text layout makes a text of each) left to right.
+    for (const TextAt& t : texts) {
+        if (t.y + t.h <= c->absY + 2 && (best == nullptr || t.y > best->y)) best = &t;
     }
-    return best != nullptr ? Squeezed(best->text->GetText()) : std::string();
+    if (best == nullptr) return {};
+    std::vector<const TextAt*> line;
+    for (const TextAt& t : texts) {
+        if (std::fabs(t.y - best->y) <= 2) line.push_back(&t);
+    }
+    std::sort(line.begin(), line.end(), [](const TextAt* a, const TextAt* b) { return a->x < b->x; });
+    std::string label;
+    for (const TextAt* t : line) label += (label.empty() ? "" : " ") + Squeezed(t->text->GetText());
+    // "Enter your name:" names the field "Enter your name".
+    while (!label.empty() && (label.back() == ':' || label.back() == ' ')) label.pop_back();
+    return label;
 }
 
 std::string Snapshot() {

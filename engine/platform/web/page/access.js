@@ -165,7 +165,7 @@
     var rect = canvas.getBoundingClientRect();
     var cssPerPixel = rect.width / canvas.width || 1;
     var inset = canvas.offsetLeft;
-    var min = kTarget / cssPerPixel;
+    var min = (kTarget + 0.1) / cssPerPixel;  // (a hair over, against the layout's rounding)
     var boxes = win.controls.map(function (c) {
       var w = Math.max(c.w, min), h = Math.max(c.h, min);
       return {x: c.x + c.w / 2 - w / 2, y: c.y + c.h / 2 - h / 2, w: w, h: h};

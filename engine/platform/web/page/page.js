@@ -254,6 +254,14 @@
     on('gw-help-key', function () { page.pressKey('F1'); });
     on('gw-levels-key', function () { page.pressKey('F2'); });
     on('gw-minimise-key', function () { page.pressKey('F12'); });
+    // What the game window's close button does (the small buttons of its title bar have these page
+    // buttons as their larger stand-ins).
+    on('gw-quit', function () {
+      var access = window.GatewardenAccess;
+      var game = access && access.windows && access.windows.find(function (w) { return !w.dialog && w.enabled; });
+      var close = game && game.controls.find(function (c) { return c.name === 'Close'; });
+      if (close) access.activate(game.id, close);
+    });
     var full = on('gw-fullscreen', function () {
       var root = document.documentElement;
       if (document.fullscreenElement) {
