@@ -58,7 +58,8 @@ std::string Squeezed(std::string_view text) {
 
 // The window's name as a player would say it: its caption where it has one of its own, else what it is.
 std::string WindowName(OWindow* w) {
-    if (!w->caption.empty() && w->caption != "Dialog window" && w->caption != "Main window") return w->caption;
+    if (!w->caption.empty() && w->caption != "Dialog window" && w->caption != "Main window")
+        return w->caption;
     if (dynamic_cast<OWndHelp*>(w) != nullptr) return "Help";
     if (dynamic_cast<OWndOptions*>(w) != nullptr) return "Levels";
     if (dynamic_cast<OWndResult*>(w) != nullptr) return "Publish your total";
@@ -90,7 +91,8 @@ struct TextAt {
 std::string LabelFor(const OWindowControl* c, const std::vector<TextAt>& texts) {
     const TextAt* best = nullptr;
     for (const TextAt& t : texts) {
-        if (std::fabs(t.y - c->absY) <= 4 && t.x >= c->absX + c->w - 1 && (best == nullptr || t.x < best->x)) best = &t;
+        if (std::fabs(t.y - c->absY) <= 4 && t.x >= c->absX + c->w - 1 && (best == nullptr || t.x < best->x))
+            best = &t;
     }
     if (best != nullptr) return Squeezed(best->text->GetText());
     // The line above: its words (the long-text layout makes a text of each) left to right.
@@ -115,11 +117,13 @@ std::string Snapshot() {
     bool firstWindow = true;
     for (OWindow* w : LiveWindows()) {
         gw::platform::SystemWindow* system = w->systemWindow;
-        if (system == nullptr || !system->exists || !system->shown || system->minimised || w->IsClosing()) continue;
+        if (system == nullptr || !system->exists || !system->shown || system->minimised || w->IsClosing())
+            continue;
         std::vector<TextAt> texts;
         for (OGraph* g : w->objects) {
             const auto* t = dynamic_cast<const OText*>(g);
-            if (t != nullptr && t->visible && !Squeezed(t->GetText()).empty()) texts.push_back({t, t->absX, t->absY, t->w, t->h});
+            if (t != nullptr && t->visible && !Squeezed(t->GetText()).empty())
+                texts.push_back({t, t->absX, t->absY, t->w, t->h});
         }
         if (!firstWindow) out += ',';
         firstWindow = false;
@@ -186,7 +190,8 @@ std::string Snapshot() {
             out += std::string("{\"kind\":\"") + kind + "\",\"name\":";
             AppendJsonString(out, name);
             char place[96];
-            std::snprintf(place, sizeof place, ",\"x\":%g,\"y\":%g,\"w\":%g,\"h\":%g", c->absX, c->absY, c->w, c->h);
+            std::snprintf(place, sizeof place, ",\"x\":%g,\"y\":%g,\"w\":%g,\"h\":%g", c->absX, c->absY, c->w,
+                          c->h);
             out += place;
             out += std::string(",\"checked\":") + (checked ? "true" : "false");
             out += std::string(",\"focused\":") + (focused ? "true" : "false");
