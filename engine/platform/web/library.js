@@ -344,8 +344,10 @@ mergeInto(LibraryManager.library, {
     document.addEventListener('pointercancel', function (e) { send(2, e); });
     screen.addEventListener('contextmenu', function (e) { e.preventDefault(); });
     var key = function (down, e) {
-      // Keys for the page's own controls (message boxes, the buttons beside the game) stay theirs.
-      if (e.target && e.target.closest && e.target.closest('.gw-message, [data-gw-page]')) return;
+      // Keys for the page's own controls (message boxes, the buttons beside the game) stay theirs, but
+      // for the game's own shortcuts (F1 help, F2 levels, F12 minimise), which work from anywhere.
+      var own = e.target && e.target.closest ? e.target.closest('.gw-message, [data-gw-page]') : null;
+      if (own && !(own.closest('#gw-bar, #gw-howto') && /^F(1|2|12)$/.test(e.key))) return;
       // Tab moves between a dialog's controls; with no dialog open it leaves the game for the page's.
       if (e.key === 'Tab') {
         var shown = 0;

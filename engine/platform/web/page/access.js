@@ -297,6 +297,14 @@
   ['pointerup', 'keyup', 'click'].forEach(function (type) {
     document.addEventListener(type, function () { setTimeout(refresh, 0); }, true);
   });
+  // A new window is mirrored at once, not at the next look.
+  window.Module = window.Module || {};
+  var created = Module.onWindowCreated;
+  Module.onWindowCreated = function (id, canvas) {
+    if (created) created(id, canvas);
+    canvas.setAttribute('role', 'img');
+    setTimeout(refresh, 0);
+  };
   var page = window.GatewardenPage = window.GatewardenPage || {};
   var onLayout = page.onLayout;
   page.onLayout = function () {
