@@ -141,14 +141,20 @@
     return target;
   }
 
-  // Dialogs are shown larger where their controls would be too small to hit (and they still fit).
+  // Dialogs are shown larger where two of their controls lie too close for a 24 x 24 target each (their
+  // centres less than 24 CSS pixels apart in both directions), as far as they still fit.
   function zoomFor(win, canvas, frame) {
     if (!win.dialog || !win.controls.length) return 1;
     var page = window.GatewardenPage || {};
     var s = page.scale || 1;
-    var smallest = Infinity;
-    win.controls.forEach(function (c) { smallest = Math.min(smallest, c.w, c.h); });
-    var need = kTarget / (smallest * s);
+    var need = 1;
+    win.controls.forEach(function (a, i) {
+      win.controls.forEach(function (b, j) {
+        if (j <= i) return;
+        var apart = Math.max(Math.abs(a.x + a.w / 2 - b.x - b.w / 2), Math.abs(a.y + a.h / 2 - b.y - b.h / 2));
+        if (apart > 0) need = Math.max(need, (kTarget + 1) / (apart * s));
+      });
+    });
     if (need <= 1) return 1;
     var room = page.roomSize || {width: window.innerWidth, height: window.innerHeight};
     var fit = Math.min(room.width / (frame.offsetWidth * s), room.height / (frame.offsetHeight * s));
