@@ -3,7 +3,11 @@
 // Emscripten page is the bench's: node tests/web/bench.mjs.)
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { distDir, hashedFile, missing } from './browser.mjs';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { spawn } from 'node:child_process';
+import { distDir, hashedFile, missing, root } from './browser.mjs';
 import { serve } from './server.mjs';
 import { firstVisit, gameReady, kNetworks, launch } from './load.mjs';
 
@@ -80,5 +84,42 @@ test('the loading bar shows the share of bytes arrived and goes once the game ru
     assert.equal(await page.locator('#gw-loading').isVisible(), false);
   } finally {
     await context.close();
+  }
+});
+
+// The results server's /play/ serves the same page the same way: packed, typed, cached, offline-able.
+const gwresults = path.resolve(root, process.env.GW_HOST_BUILD || 'build/test', 'bin/gwresults');
+test('gwresults serves the page at /play/ packed and typed, and it starts there', { skip: skip || (!fs.existsSync(gwresults) && `${gwresults} is not built`) }, async () => {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'gw-play-'));
+  const server = spawn(gwresults, ['--listen', '127.0.0.1:0', '--db', path.join(work, 'results.sqlite'), '--web', distDir],
+                       { stdio: ['ignore', 'pipe', 'inherit'] });
+  try {
+    const address = await new Promise((resolve, reject) => {
+      let out = '';
+      server.stdout.on('data', (d) => {
+        out += d;
+        const m = out.match(/listening on (http:\/\/\S+)/);
+        if (m) resolve(m[1]);
+      });
+      server.once('exit', () => reject(new Error('gwresults ended')));
+    });
+    const play = await firstVisit(browser, `${address}/play/`, gameReady, null, {});
+    try {
+      const wasm = play.files.find((f) => /^gatewarden\.[0-9a-f]{10}\.wasm$/.test(f.name));
+      assert.equal(wasm.encoding, 'br');
+      assert.equal(wasm.type, 'application/wasm');
+      assert.match(wasm.cache, /immutable/);
+      const font = play.files.find((f) => /\.woff2$/.test(f.name));
+      assert.equal(font.type, 'font/woff2');
+      assert.equal(play.files.find((f) => f.name === '/').cache, 'no-cache');
+      assert.ok(play.bytes <= 450 * 1024, `${play.bytes} bytes`);
+      await play.page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10000 });
+    } finally {
+      await play.context.close();
+    }
+  } finally {
+    server.kill('SIGTERM');
+    await new Promise((resolve) => server.once('exit', resolve));
+    fs.rmSync(work, { recursive: true, force: true });
   }
 });
