@@ -94,3 +94,22 @@ test('the quit dialog asks its question with Yes and No; No closes it', { skip }
   await waitDialog('Quit the game?', false);
   assert.equal(await page.evaluate(() => document.querySelectorAll('#gw-screen canvas').length), 1);
 });
+
+test('the name field is a labelled text input: reached by keyboard, it takes what is typed', { skip }, async () => {
+  await page.keyboard.press('F2');
+  await waitDialog('Levels');
+  await press(dialog('Levels').locator('button', { hasText: 'Publish' }));
+  await waitDialog('Publish your total');
+  const result = dialog('Publish your total');
+  assert.match(await result.textContent(), /Your total time is 10000/);
+  const field = result.locator('input');
+  assert.equal(await field.getAttribute('aria-label'), 'Enter your name');
+  await axe('the result window open');
+  await field.focus();
+  await page.keyboard.type('Bo');
+  await page.waitForFunction(() => document.querySelector('.gw-mirror[aria-label="Publish your total"] input').value === 'Bo');
+  await press(result.locator('button', { hasText: 'Cancel' }));
+  await waitDialog('Publish your total', false);
+  await press(dialog('Levels').locator('button', { hasText: 'Ok' }));
+  await waitDialog('Levels', false);
+});

@@ -24,16 +24,16 @@
     return Module.ccall('gw_web_key', 'number', ['number', 'number', 'string', 'string'], [down, 0, key, code || '']);
   }
 
-  // Presses the control as a click at its centre would.
-  function activate(id, control) {
+  // The pointer actions (0 move, 1 press, 2 release) of a click at the control's centre, in order.
+  function pointAt(id, control, actions) {
     var canvas = canvasOf(id);
     if (!canvas) return;
     var rect = canvas.getBoundingClientRect(), scale = rect.width / canvas.width;
     var x = rect.left + (control.x + control.w / 2) * scale, y = rect.top + (control.y + control.h / 2) * scale;
-    Module._gw_web_pointer(id, 0, 0, x, y, rect.left, rect.top, scale);
-    Module._gw_web_pointer(id, 1, 0, x, y, rect.left, rect.top, scale);
-    Module._gw_web_pointer(id, 2, 0, x, y, rect.left, rect.top, scale);
+    actions.forEach(function (action) { Module._gw_web_pointer(id, action, 0, x, y, rect.left, rect.top, scale); });
   }
+  // Presses the control as a click at its centre would.
+  function activate(id, control) { pointAt(id, control, [0, 1, 2]); }
   access.activate = activate;
 
   // Where a pointer on one of the targets presses: a finger or pen in the enlarged margin of a target
@@ -115,6 +115,10 @@
       target.spellcheck = false;
       target.setAttribute('autocapitalize', 'off');
       setUpInput(target);
+      // The field the keyboard reached takes the game's focus too, as the pointer over it gives it.
+      target.addEventListener('focus', function () {
+        if (target.gwControl && !target.gwControl.focused) pointAt(target.gwWindow, target.gwControl, [0]);
+      });
     } else {
       target = element('button', 'gw-target');
       target.type = 'button';
