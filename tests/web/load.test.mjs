@@ -46,10 +46,10 @@ test('the first visit is at most 450 KB on the wire, everything packed, the firs
   // No fonts but the cut WOFF2 faces; before the intro only the one it and the game window draw with.
   const fonts = byName(/^fonts\//);
   assert.ok(fonts.length >= 2 && fonts.every((f) => /\.woff2$/.test(f.name)), report);
-  // (The protocol's times are seconds from the page's own request on; the start's, from the
-  // navigation's start.)
-  const startedAt = files.find((f) => f.name === '/').started + (await visit.page.evaluate(() => GatewardenPage.startedAt)) / 1000;
-  const early = fonts.filter((f) => f.started < startedAt).map((f) => f.name.replace(/\.[0-9a-f]{10}/, ''));
+  // (The page's own resource timings, on the clock of its start.)
+  const early = (await visit.page.evaluate(() => performance.getEntriesByType('resource')
+    .filter((e) => /\/fonts\//.test(e.name) && e.startTime < GatewardenPage.startedAt)
+    .map((e) => new URL(e.name).pathname.slice(1)))).map((n) => n.replace(/\.[0-9a-f]{10}/, ''));
   assert.deepEqual(early, ['fonts/ComicNeue-Regular.woff2'], report);
   assert.ok(!fonts.some((f) => /DejaVu/.test(f.name)), 'a fallback face was fetched');
   // The wasm, the data and the program start together with the font, not after it.
