@@ -153,6 +153,7 @@ test('on a phone the name is typed through a text input: composition, Backspace 
     await page.keyboard.press('ArrowRight');
     await page.keyboard.press('Delete');
     assert.equal(await value(), 'MAé');
+    await page.waitForTimeout(300);  // the dialog draws at its own frame rate
     await page.screenshot({ path: path.join(shots, 'phone-portrait-name.png') });
     // Enter belongs to the field's window as on the desktop; the dialog stays open until Ok or Cancel.
     await page.keyboard.press('Enter');
