@@ -14,6 +14,7 @@
 #include <charconv>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>

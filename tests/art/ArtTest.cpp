@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -347,10 +348,18 @@ TEST(ArtIcons, IconFilesHaveTheirFormatsAndSizes) {
         EXPECT_EQ(u32(ico, u32(ico, entry + 12)), 40u);  // each image is a device-independent bitmap
     }
     EXPECT_EQ(sizes, (std::set<int>{16, 32}));
-    // The desktop's icon theme sizes, each drawn at its own size.
-    for (int size : {16, 32, 48, 64, 128, 256}) {
-        SCOPED_TRACE(size);
-        const auto png = readBytes(dataPath("icons/gatewarden-" + std::to_string(size) + ".png"));
+    // The desktop's icon theme sizes and the browser page's, each drawn at its own size.
+    for (const auto& [size, name] : std::vector<std::pair<int, std::string>>{{16, "16"},
+                                                                             {32, "32"},
+                                                                             {48, "48"},
+                                                                             {64, "64"},
+                                                                             {128, "128"},
+                                                                             {192, "192"},
+                                                                             {256, "256"},
+                                                                             {512, "512"},
+                                                                             {512, "maskable-512"}}) {
+        SCOPED_TRACE(name);
+        const auto png = readBytes(dataPath("icons/gatewarden-" + name + ".png"));
         ASSERT_GE(png.size(), 24u);
         EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
         const auto bigEndian = [&png](std::size_t at) {

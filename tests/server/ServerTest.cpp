@@ -267,9 +267,7 @@ TEST_F(ServerTest, PlayServesOnlyTheBrowserBuildsFiles) {
     std::filesystem::create_symlink(folder_ / "secret.txt", web / "out.txt");
     std::filesystem::create_symlink(web / "index.html", web / "in.html");
     std::filesystem::create_directory_symlink(folder_, web / "up");
-    // The server looks for the folder when it starts.
-    StopServer();
-    Start();
+    // The folder was made after the server started: it is looked for on every request.
 
     auto games = Get("/cgi-bin/screen.pl/games.shtml?r=gw&c=b");
     ASSERT_TRUE(games);
@@ -415,6 +413,66 @@ TEST_F(ServerTest, DeletedStoreFileAnswers503) {
         EXPECT_EQ(res->status, 503) << path;
         EXPECT_NE(res->body.find("<h1>Try again later</h1>"), std::string::npos);
     }
+// The build's packed copies go out when the browser accepts them, with the type of the file they
+// stand for; hashed names are cached for a year, the rest asked for again.
+TEST_F(ServerTest, PlayServesPackedCopiesAndCachesHashedNames) {
+    const auto web = folder_ / "web";
+    std::filesystem::create_directories(web / "fonts");
+    gwtest::WriteAll(web / "index.html", "<p>play</p>");
+    gwtest::WriteAll(web / "index.html.gz", "GZ-index");
+    gwtest::WriteAll(web / "game.0123456789.wasm", "wasm");
+    gwtest::WriteAll(web / "game.0123456789.wasm.br", "BR-wasm");
+    gwtest::WriteAll(web / "game.0123456789.wasm.gz", "GZ-wasm");
+    gwtest::WriteAll(web / "fonts" / "Face.abcdef0123.woff2", "woff2");
+    gwtest::WriteAll(web / "manifest.0123456789.webmanifest", "{}");
+    gwtest::WriteAll(web / "page.0123456789.js", "js");
+    gwtest::WriteAll(web / "page.0123456789.js.br", "BR-js");
+    gwtest::WriteAll(folder_ / "secret.txt", "secret");
+    // A packed copy that is a link out of the folder is never followed.
+    std::filesystem::create_symlink(folder_ / "secret.txt", web / "page.0123456789.js.gz");
+    std::filesystem::create_symlink(folder_ / "secret.txt", web / "fonts" / "Face.abcdef0123.woff2.br");
+
+    httplib::Client raw("127.0.0.1", port_);
+    raw.set_decompress(false);
+    struct Case {
+        const char* path;
+        const char* accept;
+        const char* body;
+        const char* encoding;
+        const char* type;
+        const char* cache;
+    };
+    const char* year = "public, max-age=31536000, immutable";
+    const Case cases[] = {
+        {"/play/game.0123456789.wasm", "gzip, deflate, br", "BR-wasm", "br", "application/wasm", year},
+        {"/play/game.0123456789.wasm", "gzip", "GZ-wasm", "gzip", "application/wasm", year},
+        {"/play/game.0123456789.wasm", "br;q=0, gzip;q=0.5", "GZ-wasm", "gzip", "application/wasm", year},
+        {"/play/game.0123456789.wasm", "*", "BR-wasm", "br", "application/wasm", year},
+        {"/play/game.0123456789.wasm", "*;q=0, identity", "wasm", "", "application/wasm", year},
+        {"/play/game.0123456789.wasm", "", "wasm", "", "application/wasm", year},
+        {"/play/game.0123456789.wasm", "BR", "BR-wasm", "br", "application/wasm", year},
+        {"/play/", "br, gzip", "GZ-index", "gzip", "text/html; charset=utf-8", "no-cache"},
+        {"/play/index.html", "deflate", "<p>play</p>", "", "text/html; charset=utf-8", "no-cache"},
+        {"/play/page.0123456789.js", "gzip", "js", "", "text/javascript; charset=utf-8", year},
+        {"/play/page.0123456789.js", "br", "BR-js", "br", "text/javascript; charset=utf-8", year},
+        {"/play/fonts/Face.abcdef0123.woff2", "br", "woff2", "", "font/woff2", year},
+        {"/play/manifest.0123456789.webmanifest", "", "{}", "", "application/manifest+json", year},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " / " + c.accept);
+        httplib::Headers headers;
+        if (*c.accept != '\0') headers.emplace("Accept-Encoding", c.accept);
+        auto res = raw.Get(c.path, headers);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200);
+        EXPECT_EQ(res->body, c.body);
+        EXPECT_EQ(res->get_header_value("Content-Encoding"), c.encoding);
+        EXPECT_EQ(res->get_header_value("Content-Type"), c.type);
+        EXPECT_EQ(res->get_header_value("Cache-Control"), c.cache);
+        EXPECT_EQ(res->get_header_value("Vary"), "Accept-Encoding");
+    }
+    // A packed copy is only ever a stand-in: asked for by its own name it is just a file.
+    EXPECT_EQ(raw.Get("/play/missing.js", {{"Accept-Encoding", "br"}})->status, 404);
 }
 
 }  // namespace

@@ -13,18 +13,22 @@ using platform::BackBuffer;
 using platform::EventKind;
 using platform::IntRect;
 
-TEST(PageScale, WholeDevicePixelStepsWhereTheyFitElseTheLargestFit) {
+TEST(PageScale, WholeDevicePixelStepsWhereTheyFillNinetyPercentElseTheFit) {
     struct Case {
         int viewW, viewH;
         double dpr, scale;
     } const cases[] = {
-        {800, 600, 1, 1},           // exact fit
-        {1920, 1080, 1, 1},         // 2.4 x 1.8 fits: one whole step
-        {1920, 1300, 1, 2},         // 2.4 x 2.17: two
-        {1600, 1200, 1, 2},         // exact double
-        {1280, 720, 1.5, 1 / 1.5},  // 1.2 CSS = 1.8 device pixels: one device pixel, 2/3 CSS
-        {400, 300, 1, 0.5},         // smaller than the game: fits the whole of it
-        {390, 844, 3, 1.0 / 3},     // a phone: 0.4875 CSS x 3 = 1.46 device pixels: one
+        {800, 600, 1, 1},                 // exact fit
+        {1920, 1080, 1, 1.8},             // 2.4 x 1.8: one whole step would fill 56 %: the fit
+        {1920, 1300, 1, 2},               // 2.4 x 2.17: two steps fill 92 %
+        {1600, 1200, 1, 2},               // exact double
+        {1000, 700, 1, 700.0 / 600},      // one step fills 86 %: the fit
+        {1280, 720, 1.5, 1.2},            // 1.8 device pixels: one would fill 56 %
+        {2000, 1400, 1.5, 1400.0 / 600},  // 3.5 device pixels: three would fill 86 %
+        {400, 300, 1, 0.5},               // smaller than the game: fits the whole of it
+        {390, 844, 3, 390.0 / 800},       // a phone, portrait: 1.46 device pixels: the fit, the full width
+        {844, 390, 3, 0.65},              // landscape: 1.95 device pixels: the fit, the full height
+        {1650, 1240, 2, 2},               // 4.13 device pixels: four fill 97 %
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.viewW << "x" << c.viewH << " @" << c.dpr);

@@ -4,10 +4,15 @@
 // Also the probe page's load time and the wasm size. Then the game itself (dist/web, when built): the
 // frame passes at level 10 with the pointer moving (the cost of the page's timer callbacks, which are
 // the passes, and how many run a second), the game page's ready time (game drawn) and its wasm size.
+// Last, the first visit of the game page against a bare Emscripten page built by the same emcc, on
+// loopback and under Chromium's network throttling (10 Mbit/s with 40 ms, 1.6 Mbit/s with 150 ms): the
+// time to the first frame (the intro drawn; the bare page's line printed), median of three, as a ratio.
 // Usage: node tests/web/bench.mjs (after scripts/build-web).
 import fs from 'node:fs';
 import path from 'node:path';
-import { buildDir, distDir, missing, open, root } from './browser.mjs';
+import { buildDir, distDir, hashedFile, missing, open, root } from './browser.mjs';
+import { serve } from './server.mjs';
+import { bareReady, buildBarePage, firstVisit, gameReady, kNetworks, launch } from './load.mjs';
 
 const probeDir = path.join(buildDir, 'web-probe');
 const why = missing(probeDir, 'probe.wasm');
@@ -77,7 +82,8 @@ try {
 }
 
 let presents = null;
-if (!missing(distDir, 'gatewarden.wasm')) {
+const gameWasm = hashedFile(distDir, 'gatewarden', 'wasm');
+if (gameWasm) {
   const game = await open(distDir);
   try {
     const page = await game.context.newPage();
@@ -166,7 +172,7 @@ if (!missing(distDir, 'gatewarden.wasm')) {
     }
     console.log(`game at level 10, pointer moving: ${timers.length} timer callbacks, median ${costs[costs.length >> 1].toFixed(3)} ms, ` +
                 `p95 ${costs[Math.floor(costs.length * 0.95)].toFixed(3)} ms; ${(passes / span).toFixed(2)} passes a second`);
-    console.log(`game page ready (intro drawn) after ${readyMs} ms; gatewarden.wasm ${fs.statSync(path.join(distDir, 'gatewarden.wasm')).size} bytes`);
+    console.log(`game page ready (intro drawn) after ${readyMs} ms; gatewarden.wasm ${fs.statSync(gameWasm).size} bytes`);
   } finally {
     await game.close();
   }
@@ -203,5 +209,36 @@ if (presents && presents.length > 2) {
   if (fps > 0) {
     console.log(`desktop build (SDL) at level 10, same run: ${fps.toFixed(2)} frames a second`);
     console.log(`atoms' distance a second, browser / desktop: ${(rate / fps).toFixed(4)} (goal: within 1 %)`);
+  }
+}
+
+const bareDir = gameWasm ? buildBarePage() : null;
+if (bareDir) {
+  const gameServer = await serve(distDir);
+  const bareServer = await serve(bareDir);
+  const browser = await launch();
+  try {
+    const median = async (url, ready, network) => {
+      const runs = [];
+      for (let i = 0; i < 3; ++i) {
+        const visit = await firstVisit(browser, url, ready, network);
+        runs.push(visit);
+        await visit.context.close();
+      }
+      runs.sort((a, b) => a.readyMs - b.readyMs);
+      return runs[1];
+    };
+    for (const [name, network] of Object.entries(kNetworks)) {
+      const game = await median(gameServer.url, gameReady, network);
+      const bare = await median(bareServer.url, bareReady, network);
+      console.log(`first visit, ${name}: game ${game.readyMs.toFixed(0)} ms to the intro (${game.bytesAtReady} bytes by then, ` +
+                  `${game.bytes} in all, ${game.files.length} requests); bare page ${bare.readyMs.toFixed(0)} ms ` +
+                  `(${bare.bytes} bytes); ratio ${(game.readyMs / bare.readyMs).toFixed(2)}`);
+    }
+  } finally {
+    await browser.close();
+    gameServer.server.close();
+    bareServer.server.close();
+    fs.rmSync(bareDir, { recursive: true, force: true });
   }
 }

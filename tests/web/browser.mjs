@@ -27,6 +27,13 @@ export function missing(folder, file) {
   return null;
 }
 
+// The page's file whose name is NAME.HASH.EXT (content-hashed by scripts/build-web), or null.
+export function hashedFile(folder, name, ext) {
+  const pattern = new RegExp(`^${name.replace(/[.-]/g, '\\$&')}\\.[0-9a-f]{10}\\.${ext}$`);
+  const found = fs.existsSync(folder) ? fs.readdirSync(folder).find((f) => pattern.test(f)) : null;
+  return found ? path.join(folder, found) : null;
+}
+
 // Starts a server for `folder` and a headless Chromium with a profile of its own; `close()` ends both.
 export async function open(folder) {
   const { server, url } = await serve(folder, { fonts });

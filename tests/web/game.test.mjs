@@ -4,10 +4,10 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { distDir, missing, open, root } from './browser.mjs';
+import { distDir, hashedFile, missing, open, root } from './browser.mjs';
 
 const skip = missing(distDir, 'index.html') || false;
-const haveProgram = fs.existsSync(path.join(distDir, 'gatewarden.wasm'));
+const haveProgram = hashedFile(distDir, 'gatewarden', 'wasm') !== null;
 let browser, page;
 
 before(async () => {
@@ -20,34 +20,45 @@ after(async () => {
   if (browser) await browser.close();
 });
 
-test('the page serves its fonts and shows the 800 x 600 screen in whole pixel steps, fixed in place', { skip }, async () => {
+test('the page serves its fonts and shows the 800 x 600 screen in whole pixel steps where they fill 90 %, fixed in place', { skip }, async () => {
   await page.setViewportSize({ width: 1700, height: 1300 });
   await page.goto(browser.url);
   await page.evaluate(() => GatewardenPage.fontsLoaded());
   const state = await page.evaluate(() => ({
-    fonts: ['16px "Liberation Sans"', 'italic 16px "Liberation Sans"', '16px "Comic Neue"', 'bold 16px "DejaVu Sans"']
-      .map((f) => document.fonts.check(f)),
+    fonts: ['16px "Comic Neue"', 'italic 16px "Liberation Sans"'].map((f) => document.fonts.check(f)),
     scale: GatewardenPage.scale,
     transform: document.getElementById('gw-screen').style.transform,
     overflow: getComputedStyle(document.body).overflow,
     touch: getComputedStyle(document.body).touchAction,
+    viewport: document.querySelector('meta[name=viewport]').content,
   }));
-  assert.deepEqual(state.fonts, [true, true, true, true]);
+  // The first screen's face is there before the start; the dialogs' faces may follow.
+  assert.equal(state.fonts[0], true);
+  // The page controls take a 48 px row at the bottom: two steps fill 96 % of the 1252 px left.
   assert.equal(state.scale, 2);
-  assert.match(state.transform, /translate\(50px, *50px\) scale\(2\)/);
+  assert.match(state.transform, /translate\(50px, *26px\) scale\(2\)/);
   assert.equal(state.overflow, 'hidden');
-  assert.equal(state.touch, 'none');
-  // A smaller window: the page follows the resize with one step, centred.
+  // Pinch zoom is the player's; a finger on the game moves the pointer.
+  assert.equal(state.touch, 'pinch-zoom');
+  assert.doesNotMatch(state.viewport, /user-scalable=no|maximum-scale/);
+  // A smaller window: the page follows the resize, one step (it fills 92 % of 652 px), centred.
   await page.setViewportSize({ width: 1000, height: 700 });
   await page.waitForFunction(() => GatewardenPage.scale === 1, null, { timeout: 5000 });
   assert.match(await page.evaluate(() => document.getElementById('gw-screen').style.transform),
-               /translate\(100px, *50px\) scale\(1\)/);
+               /translate\(100px, *26px\) scale\(1\)/);
+  // Where one step would fill less than 90 %, the fitting factor, drawn smoothly.
+  await page.setViewportSize({ width: 1000, height: 800 });
+  await page.waitForFunction(() => GatewardenPage.scale > 1, null, { timeout: 5000 });
+  assert.equal(await page.evaluate(() => GatewardenPage.scale), 1.25);
+  assert.equal(await page.evaluate(() => document.getElementById('gw-screen').classList.contains('gw-smooth')), true);
+  await page.setViewportSize({ width: 1000, height: 700 });
+  await page.waitForFunction(() => GatewardenPage.scale === 1, null, { timeout: 5000 });
 });
 
 test('a page whose program is missing says so instead of loading for ever', { skip: skip || (haveProgram && 'the program is built') }, async () => {
   await page.goto(browser.url);
   await page.waitForFunction(() => GatewardenPage.failed !== undefined);
-  assert.equal(await page.locator('#gw-loading').textContent(), 'The game could not be loaded.');
+  assert.equal(await page.locator('#gw-loading .gw-loading-text').textContent(), 'The game could not be loaded.');
 });
 
 // The whole game in the page. Each check drives the page with the mouse, keyboard or touch and reads
@@ -293,9 +304,13 @@ test('without the browser storage the game runs and tells the player once that p
     await other.keyboard.press('Enter');
     // A quit saves: the save is not claimed, and the player is not told a second time.
     await other.waitForFunction(() => [...document.querySelectorAll('#gw-screen canvas')].some((c) => c.width === 794));
-    await other.mouse.click(106 + 509, 56 + 553);
+    const place = (w) => other.evaluate((w) => [...document.querySelectorAll('#gw-screen canvas')]
+      .find((c) => c.width === w).getBoundingClientRect().toJSON(), w);
+    const game = await place(794);
+    await other.mouse.click(game.left + 509, game.top + 553);
     await other.waitForFunction(() => [...document.querySelectorAll('#gw-screen canvas')].some((c) => c.width === 294));
-    await other.mouse.click(359 + 67, 259 + 176);
+    const exit = await place(294);
+    await other.mouse.click(exit.left + 67, exit.top + 176);
     await other.waitForFunction(() => document.querySelectorAll('#gw-screen canvas').length === 0);
     await other.waitForTimeout(300);
     assert.equal((await other.evaluate(() => window.gwMessages)).length, 1);

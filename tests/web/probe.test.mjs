@@ -216,6 +216,8 @@ test('shell open makes a new tab for web addresses and pages beside the game, no
   for (const target of ['../html/Games.html', 'https://gatewarden.example.org/more', 'javascript:alert(1)', '']) {
     results.push(await call('probe_shell', target));
   }
+  // The tabs open on their own time (later under load); a third one would have had time as well.
+  for (let waited = 0; opened.length < 2 && waited < 5000; waited += 50) await page.waitForTimeout(50);
   await page.waitForTimeout(300);
   browser.context.off('page', onPage);
   assert.deepEqual(results, [1, 1, 0, 0]);

@@ -1,5 +1,7 @@
 // A static file server on 127.0.0.1 for the browser build: the tests start it on a port the system
-// picks, and scripts/serve-web runs it for players (`node server.mjs DIR [--fonts LIST]`).
+// picks, and scripts/serve-web runs it for players (`node server.mjs DIR [--fonts LIST]`). It serves
+// NAME.br or NAME.gz beside a file when the browser accepts that encoding, caches content-hashed names
+// (NAME.HASH.EXT) for a year and everything else only after asking again.
 import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -17,15 +19,40 @@ const kTypes = {
   '.otf': 'font/otf',
   '.woff2': 'font/woff2',
   '.png': 'image/png',
+  '.svg': 'image/svg+xml',
+  '.ico': 'image/x-icon',
+  '.txt': 'text/plain; charset=utf-8',
   '.wav': 'audio/wav',
+  '.webmanifest': 'application/manifest+json',
 };
+
+// A name that carries its content's hash never changes its content.
+export const kHashedName = /\.[0-9a-f]{10}\.[A-Za-z0-9]+$/;
+
+// The encodings an Accept-Encoding header allows ("br", "gzip"), best first; q=0 refuses one.
+export function acceptedEncodings(header) {
+  const allowed = new Map();
+  for (const part of String(header || '').split(',')) {
+    const [name, ...params] = part.trim().toLowerCase().split(';');
+    if (!name) continue;
+    const q = params.map((p) => p.trim()).find((p) => p.startsWith('q='));
+    allowed.set(name, q ? Number(q.slice(2)) > 0 : true);
+  }
+  const ok = (name) => (allowed.has(name) ? allowed.get(name) : allowed.get('*') === true);
+  return ['br', 'gzip'].filter(ok);
+}
+
+export function cacheControlFor(name) {
+  return kHashedName.test(name) ? 'public, max-age=31536000, immutable' : 'no-cache';
+}
 
 // The font files named in a list like engine/platform/web/page/fonts.txt, by file name.
 export function fontMap(listFile) {
   const map = new Map();
   for (const line of fs.readFileSync(listFile, 'utf8').split('\n')) {
     const p = line.trim();
-    if (p && !p.startsWith('#')) map.set(path.basename(p), p);
+    const file = p.split(/\s+/)[0];
+    if (file && !file.startsWith('#')) map.set(path.basename(file), file);
   }
   return map;
 }
@@ -49,16 +76,35 @@ export function serve(root, { fonts = null, port = 0 } = {}) {
       // Nothing outside the served folder.
       if (local === base || local.startsWith(base + path.sep)) file = local;
     }
-    fs.readFile(file || '', (error, body) => {
-      if (error) {
+    const send = (encodings) => {
+      const encoding = encodings[0];
+      const suffix = { br: '.br', gzip: '.gz' }[encoding] || '';
+      fs.readFile((file || '') + suffix, (error, body) => {
+        if (error && encoding) {
+          send(encodings.slice(1));
+          return;
+        }
+        if (error) {
+          res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
+          return;
+        }
+        const headers = {
+          'Content-Type': kTypes[path.extname(file).toLowerCase()] || 'application/octet-stream',
+          'Cache-Control': cacheControlFor(file),
+          'Vary': 'Accept-Encoding',
+        };
+        if (encoding) headers['Content-Encoding'] = encoding;
+        res.writeHead(200, headers);
+        res.end(req.method === 'HEAD' ? undefined : body);
+      });
+    };
+    // A compressed copy is only looked for beside a file that exists.
+    fs.stat(file || '', (error, info) => {
+      if (error || !info.isFile()) {
         res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
         return;
       }
-      res.writeHead(200, {
-        'Content-Type': kTypes[path.extname(file).toLowerCase()] || 'application/octet-stream',
-        'Cache-Control': 'no-cache',
-      });
-      res.end(body);
+      send([...acceptedEncodings(req.headers['accept-encoding']), null]);
     });
   });
   return new Promise((resolve, reject) => {

@@ -8,11 +8,11 @@ import os from 'node:os';
 import path from 'node:path';
 import { execFileSync, spawn } from 'node:child_process';
 import { chromium } from 'playwright-core';
-import { chromiumPath, distDir, fonts, missing, root } from './browser.mjs';
+import { chromiumPath, distDir, fonts, hashedFile, missing, root } from './browser.mjs';
 import { serve } from './server.mjs';
 
 const skip = missing(distDir, 'index.html') ||
-  (!fs.existsSync(path.join(distDir, 'gatewarden.wasm')) && 'the game program is not built') || false;
+  (!hashedFile(distDir, 'gatewarden', 'wasm') && 'the game program is not built') || false;
 const hostBin = path.resolve(root, process.env.GW_HOST_BUILD || 'build/test', 'bin');
 const tool = (name) => (fs.existsSync(path.join(hostBin, name)) ? path.join(hostBin, name) : null);
 

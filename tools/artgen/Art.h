@@ -73,6 +73,6 @@ std::vector<unsigned char> makeClickWave();
 // Window icons: BMP for SDL, ICO for the Windows resource file, PNG for the desktop entry.
 std::vector<unsigned char> makeIconBmp(int size);
 std::vector<unsigned char> makeIconIco();
-bool writeIconPng(int size, const std::string& path);
+bool writeIconPng(int size, const std::string& path, bool maskable = false);
 
 }  // namespace artgen

@@ -11,10 +11,19 @@ namespace artgen {
 
 namespace {
 
-// Paints the icon on a canvas of size × size; drawn on a 32-unit grid and scaled.
-std::unique_ptr<Canvas> paintIcon(int size) {
+// Paints the icon on a canvas of size × size; drawn on a 32-unit grid and scaled. A maskable icon
+// (for systems that cut their own shape out of it) fills the whole square with the tile's colour and
+// keeps the drawing inside the central 80 % circle that every such shape leaves whole.
+std::unique_ptr<Canvas> paintIcon(int size, bool maskable = false) {
     auto canvas = std::make_unique<Canvas>(size, size);
     cairo_t* cr = canvas->cr();
+    if (maskable) {
+        cairo_rectangle(cr, 0, 0, size, size);
+        fillVertical(cr, lighter(kBackground, 0.35), darker(kBackground, 0.08), 0, size);
+        cairo_new_path(cr);
+        cairo_translate(cr, size * 0.15, size * 0.15);
+        size = static_cast<int>(size * 0.7);
+    }
     const double s = size / 32.0;
     cairo_scale(cr, s, s);
     roundedRect(cr, 1, 1, 30, 30, 7);
@@ -134,8 +143,8 @@ std::vector<unsigned char> makeIconIco() {
     return out;
 }
 
-bool writeIconPng(int size, const std::string& path) {
-    const auto canvas = paintIcon(size);
+bool writeIconPng(int size, const std::string& path, bool maskable) {
+    const auto canvas = paintIcon(size, maskable);
     return cairo_surface_write_to_png(canvas->surface(), path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 

@@ -74,12 +74,17 @@ int main(int argc, char** argv) {
     ok &= writeBytes(out / "icons/gatewarden-32.bmp", artgen::makeIconBmp(32));
     ok &= writeBytes(out / "icons/gatewarden.ico", artgen::makeIconIco());
     // The desktop's icon theme sizes, each drawn at its size rather than scaled from another.
-    for (int size : {16, 32, 48, 64, 128, 256}) {
+    // The browser page's icons (its manifest asks for 192 and 512, and one that may be masked).
+    for (int size : {16, 32, 48, 64, 128, 192, 256, 512}) {
         const std::string name = "icons/gatewarden-" + std::to_string(size) + ".png";
         if (!artgen::writeIconPng(size, (out / name).string())) {
             std::cerr << "artgen: cannot write " << name << "\n";
             ok = false;
         }
+    }
+    if (!artgen::writeIconPng(512, (out / "icons/gatewarden-maskable-512.png").string(), true)) {
+        std::cerr << "artgen: cannot write icons/gatewarden-maskable-512.png\n";
+        ok = false;
     }
     return ok ? 0 : 1;
 }

@@ -17,10 +17,11 @@ namespace gw::web {
 // ---- Page layout ----
 
 // The CSS scale at which a content area of contentW x contentH pixels is shown in a viewport of
-// viewW x viewH CSS pixels with `devicePixelRatio` device pixels per CSS pixel. Where at least one
-// whole device pixel per content pixel fits, the scale is the largest whole number of device pixels
-// (so every content pixel is the same square of device pixels: crisp); where not even that fits, the
-// largest scale that shows the whole content. Degenerate sizes give 1.
+// viewW x viewH CSS pixels with `devicePixelRatio` device pixels per CSS pixel. Where the largest whole
+// number of device pixels per content pixel that fits still fills at least 90 % of the viewport's
+// limiting dimension, that is the scale (every content pixel the same square of device pixels: crisp);
+// otherwise the largest scale that shows the whole content (the page then draws it smoothly).
+// Degenerate sizes give 1.
 double PageScale(int viewW, int viewH, int contentW, int contentH, double devicePixelRatio);
 
 // The client pixel under a page position (CSS pixels) of a canvas whose client area starts at

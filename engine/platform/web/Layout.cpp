@@ -10,10 +10,10 @@ double PageScale(int viewW, int viewH, int contentW, int contentH, double device
     if (viewW <= 0 || viewH <= 0 || contentW <= 0 || contentH <= 0) return 1.0;
     const double dpr = devicePixelRatio > 0 && std::isfinite(devicePixelRatio) ? devicePixelRatio : 1.0;
     const double fit = std::min(double(viewW) / contentW, double(viewH) / contentH);
-    // Whole device pixels per content pixel; the small tolerance keeps an exact fit whole despite
-    // rounding in the ratio the browser reports.
+    // Whole device pixels per content pixel where that still fills 90 % of the room; the small
+    // tolerances keep an exact fit whole despite rounding in the ratio the browser reports.
     const double devicePixels = std::floor(fit * dpr + 1e-9);
-    if (devicePixels >= 1.0) return devicePixels / dpr;
+    if (devicePixels >= 1.0 && devicePixels / dpr >= 0.9 * fit - 1e-9) return devicePixels / dpr;
     return fit;
 }
 

@@ -229,7 +229,8 @@ mergeInto(LibraryManager.library, {
   // being decoded); a missing or undecodable file is silent.
   gw_js_play_wave__deps: ['$GW', '$FS'],
   gw_js_play_wave: function (pathPtr) {
-    if (GW.soundBusy) return;
+    // The page's sound button turns every sound off (window.GatewardenPage.muted).
+    if (GW.soundBusy || (window.GatewardenPage && window.GatewardenPage.muted)) return;
     var path = UTF8ToString(pathPtr);
     var AudioContextClass = window.AudioContext || window.webkitAudioContext;
     if (!AudioContextClass) return;
@@ -511,7 +512,12 @@ mergeInto(LibraryManager.library, {
       if (!id && action === 2) id = windowAt(e.clientX, e.clientY);
       var rect = id ? clientRectOf(id) : null;
       if (!rect) return false;
-      _gw_web_pointer(id, action, e.button, e.clientX, e.clientY, rect.left, rect.top, GW.scale());
+      // The page's mirror of a control may be larger than the control for fingers: it says where the
+      // press lands (window.GatewardenAccess). A window may be shown larger than the page's scale.
+      var at = window.GatewardenAccess && GatewardenAccess.pointerAt ? GatewardenAccess.pointerAt(e) : e;
+      var canvas = GW.windows.get(id).canvas;
+      var scale = canvas.width > 0 && rect.width > 0 ? rect.width / canvas.width : GW.scale();
+      _gw_web_pointer(id, action, e.button, at.clientX, at.clientY, rect.left, rect.top, scale);
       return true;
     };
     var screen = GW.screen();
@@ -524,8 +530,18 @@ mergeInto(LibraryManager.library, {
     document.addEventListener('pointercancel', function (e) { send(2, e); });
     screen.addEventListener('contextmenu', function (e) { e.preventDefault(); });
     var key = function (down, e) {
-      // Message boxes and the strip of a minimised window take their own keys.
-      if (e.target && e.target.closest && e.target.closest('.gw-message, .gw-strip, .gw-ended')) return;
+      // Keys for the page's own controls (message boxes, the strip of a minimised window, the end
+      // screen, the buttons beside the game) stay theirs, but for the game's own shortcuts (F1 help,
+      // F2 levels, F12 minimise), which work from the buttons beside the game too.
+      var own = e.target && e.target.closest
+        ? e.target.closest('.gw-message, .gw-strip, .gw-ended, [data-gw-page]') : null;
+      if (own && !(own.closest('#gw-bar, #gw-howto') && /^F(1|2|12)$/.test(e.key))) return;
+      // Tab moves between a dialog's controls; with no dialog open it leaves the game for the page's.
+      if (e.key === 'Tab') {
+        var shown = 0;
+        GW.windows.forEach(function (w) { if (w.frame.style.display !== 'none') ++shown; });
+        if (shown < 2) return;
+      }
       if (down) GW.wakeAudio();
       var keyPtr = allocateUTF8(e.key || '');
       var codePtr = allocateUTF8(e.code || '');
