@@ -188,6 +188,8 @@ Size ScreenSize() {
     return size;
 }
 
+bool DisplayAvailable() { return true; }
+
 Point CursorPosition(WindowHandle window) {
     POINT p{};
     const HWND hwnd = win32::HwndOf(window);
