@@ -10,8 +10,9 @@ mkdir -p "$out_dir"
 out_dir=$(cd "$out_dir" && pwd)
 work=$(mktemp -d)
 game_pid=
+. "$(dirname "$0")/../support/xdo.sh"
 cleanup() {
-    if [[ -n $game_pid ]] && kill -0 "$game_pid" 2>/dev/null; then kill "$game_pid"; fi
+    xdo_stop
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -32,7 +33,6 @@ gw_standin_opener "$work/bin" "$opened"
 export SDL_AUDIODRIVER=dummy
 
 # ---- helpers ----
-. "$(dirname "$0")/../support/xdo.sh"
 key() {
     xdotool key "$2"
     sleep 0.5
@@ -49,8 +49,8 @@ level_label() {
 
 # ---- start: the intro, then the game window ----
 cd "$bin_dir"
-./gatewarden &
-game_pid=$!
+xdo_start "$work/stderr" ./gatewarden
+game_pid=$xdo_pid
 intro=$(xdo_wait_window "Main window") || fail "no intro window"
 sleep 0.5
 # A quick click (press and release a few milliseconds apart) ends the intro on its press; the first
@@ -124,7 +124,9 @@ for _ in $(seq 50); do
 done
 if kill -0 "$game_pid" 2>/dev/null; then fail "the game did not end after Yes"; fi
 wait "$game_pid" || fail "the game ended with exit code $?"
+xdo_stop
 game_pid=
+xdo_pid=
 state=$XDG_DATA_HOME/gatewarden/state.dat
 [[ -f $state ]] || fail "quitting saved no state.dat"
 "$bin_dir/gwstate" show "$state" | tee "$work/state.txt"
