@@ -26,7 +26,8 @@ Backend& State() {
 
 void NoteUiThread() {
     DWORD expected = 0;
-    State().uiThread.compare_exchange_strong(expected, GetCurrentThreadId());
+    if (State().uiThread.compare_exchange_strong(expected, GetCurrentThreadId()))
+        SetConsoleCtrlHandler(OnConsoleControl, TRUE);
 }
 
 SystemWindow* RecordOf(HWND hwnd) {
