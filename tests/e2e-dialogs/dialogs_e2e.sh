@@ -124,9 +124,7 @@ for _ in $(seq 50); do
 done
 if kill -0 "$game_pid" 2>/dev/null; then fail "the game did not end after Yes"; fi
 wait "$game_pid" || fail "the game ended with exit code $?"
-xdo_stop
 game_pid=
-xdo_pid=
 state=$XDG_DATA_HOME/gatewarden/state.dat
 [[ -f $state ]] || fail "quitting saved no state.dat"
 "$bin_dir/gwstate" show "$state" | tee "$work/state.txt"

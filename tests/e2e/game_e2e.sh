@@ -129,8 +129,6 @@ done
 kill -0 "$pid" 2>/dev/null && fail "the program did not end after Yes"
 wait "$pid"
 rc=$?
-xdo_stop
-xdo_pid=
 [ "$rc" -eq 0 ] || fail "exit code $rc"
 [ -s "$XDG_DATA_HOME/gatewarden/state.dat" ] || fail "no state.dat in $XDG_DATA_HOME/gatewarden"
 for _ in $(seq 1 30); do
