@@ -4,12 +4,24 @@
 // Also the probe page's load time and the wasm size. Then the game itself (dist/web, when built): the
 // frame passes at level 10 with the pointer moving (the cost of the page's timer callbacks, which are
 // the passes, and how many run a second), the game page's ready time (game drawn) and its wasm size.
-// Usage: node tests/web/bench.mjs (after scripts/build-web).
+// Usage: node tests/web/bench.mjs (from a fresh clone too: it installs playwright-core from the lock file
+// and builds the browser version with scripts/build-web when they are missing).
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { buildDir, distDir, missing, open } from './browser.mjs';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+if (!fs.existsSync(path.join(here, 'node_modules', 'playwright-core'))) {
+  execFileSync('npm', ['ci', '--prefer-offline', '--no-audit', '--no-fund', '--loglevel=error'],
+               { cwd: here, stdio: 'inherit' });
+}
+const { buildDir, distDir, missing, open } = await import('./browser.mjs');
 
 const probeDir = path.join(buildDir, 'web-probe');
+if (!process.env.GW_WEB_BUILD && !fs.existsSync(path.join(probeDir, 'probe.wasm'))) {
+  execFileSync(path.join(here, '../../scripts/build-web'), { stdio: 'inherit' });
+}
 const why = missing(probeDir, 'probe.wasm');
 if (why) {
   console.error(`bench: ${why}`);
@@ -26,12 +38,16 @@ try {
     const time = (n, f) => {
       // Warm-up: the first text calls cost far more, and the wasm code is recompiled optimised only
       // after it has run a while.
+      const warm = performance.now();
       for (let i = 0; i < 200; ++i) f(i);
+      // Each sample is as many calls as take about a millisecond, so that a call far shorter than the
+      // page's timer resolution is not measured as 0.
+      const reps = Math.max(1, Math.ceil(200 / Math.max(performance.now() - warm, 0.1)));
       const samples = [];
       for (let i = 0; i < n; ++i) {
         const t = performance.now();
-        f(i);
-        samples.push(performance.now() - t);
+        for (let r = 0; r < reps; ++r) f(i);
+        samples.push((performance.now() - t) / reps);
       }
       samples.sort((a, b) => a - b);
       return { median: samples[n >> 1], p95: samples[Math.floor(n * 0.95)] };
