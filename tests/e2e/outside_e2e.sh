@@ -6,8 +6,8 @@
 # levels window first). Also: a scale asked for that does not fit the screen is lowered, and without a
 # display the program says so and ends.
 # Usage: outside_e2e.sh PROGRAM GWSTATE CASE...   (run on an X server of its own, except no-display)
-#   CASE: close-game, close-help, close-levels, kill, term, hup, int, two-signals, scale, gdk-scale,
-#         no-display
+#   CASE: close-game, close-help, close-levels, kill, term, hup, int, term-intro, two-signals, scale,
+#         gdk-scale, no-display
 set -u
 
 prog=$(readlink -f "$1")
@@ -116,6 +116,15 @@ for c in "$@"; do
       xdo_wait_window "Dialog window" > /dev/null || fail "$c: F1 opened no help window"
       kill -HUP "$pid"
       expect_end "$c" 0 ;;
+    term-intro)
+      # During the intro: the game that follows it closes in its turn.
+      export XDG_DATA_HOME="$work/xdg-$c"
+      xdo_start "$work/stderr" "$prog"
+      pid=$xdo_pid
+      xdo_wait_window "Main window" > /dev/null || fail "$c: no intro window"
+      kill -TERM "$pid"
+      ended "$c"
+      [ "$code" -eq 0 ] || fail "$c: exit code $code, not 0" ;;
     two-signals)
       # Both arrive together: the second ends the program at once, by that signal.
       start "$c"
