@@ -126,14 +126,15 @@ for c in "$@"; do
       ended "$c"
       [ "$code" -eq 0 ] || fail "$c: exit code $code, not 0" ;;
     two-signals)
-      # Both arrive together: the second ends the program at once, by that signal.
+      # Both arrive together: the second to be handled (either, as the system delivers them) ends the
+      # program at once, by that signal.
       start "$c"
       kill -STOP "$pid"
       kill -TERM "$pid"
       kill -INT "$pid"
       kill -CONT "$pid"
       ended "$c"
-      [ "$code" -eq 130 ] || fail "$c: exit code $code, not 130 (ended by SIGINT)" ;;
+      [ "$code" -eq 130 ] || [ "$code" -eq 143 ] || fail "$c: exit code $code, not ended by SIGINT or SIGTERM" ;;
     scale | gdk-scale)
       # Scale 2 on a 1280 x 1024 screen would make the window 1600 x 1200: lowered to 1, and told.
       if [ "$c" = scale ]; then export GATEWARDEN_SCALE=2; else export GDK_SCALE=2; fi
