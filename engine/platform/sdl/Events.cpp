@@ -220,8 +220,8 @@ bool PumpEvent(int& exitCode) {
         ForgetDestroyedWindows();
         // The frame thread measures the mouse speed from the cursor read here.
         NoteCursor();
-        // What waits in the mailbox makes a pass, or one SDL event does, or a close from outside.
-        if (RunMailbox()) return true;
+        // What waits in the mailbox makes a pass, or a quit signal, or one SDL event, or a window lost.
+        if (RunMailbox() || RunQuitSignal()) return true;
         SDL_Event event;
         if (SDL_PollEvent(&event) != 0) {
             DispatchSdlEvent(event);
@@ -230,7 +230,7 @@ bool PumpEvent(int& exitCode) {
         }
         // Only once SDL has taken every event the server sent: a window destroyed from outside has then
         // been seen unmapped, and destroying its SDL window does not wait for an unmap that never comes.
-        if (RunEndsFromOutside()) return true;
+        if (RunLostWindows()) return true;
         WaitForInput();
     }
 }

@@ -71,12 +71,13 @@ bool LoseWindow(unsigned long native) {
     return false;
 }
 
-bool RunEndsFromOutside() {
+bool RunLostWindows() {
     bool any = false;
     for (const unsigned long native : TakeLostNativeWindows()) any = LoseWindow(native) || any;
-    if (gSignal.load() != 0) any = CloseTopWindowsForQuit() || any;
     return any;
 }
+
+bool RunQuitSignal() { return gSignal.load() != 0 && CloseTopWindowsForQuit(); }
 
 bool EndForLostDisplay() {
     Backend& b = State();

@@ -133,9 +133,10 @@ void HandleQuitSignals();
 // A window destroyed from outside (by its X window) becomes that window's close. True when one was
 // found. UI thread.
 bool LoseWindow(unsigned long native);
-// Closes the windows named by failed requests, and after a quit signal every top window not yet closed.
-// True when any close ran. UI thread.
-bool RunEndsFromOutside();
+// Closes the windows that failed requests named as gone. True when any close ran. UI thread.
+bool RunLostWindows();
+// After a quit signal, closes every top window not yet closed. True when any close ran. UI thread.
+bool RunQuitSignal();
 // Once the display connection is lost: one line on standard error and a close for every top window
 // (nothing reaches the screen any more). True the one time it runs; the loop then ends with code 1.
 bool EndForLostDisplay();
