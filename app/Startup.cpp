@@ -46,6 +46,8 @@ bool OStartup::Begin() {
     settings.requestedHeight = 400;
     settings.styleFlags = kIntroStyle;
 
+    // Without a display no window can ever be shown; the host has said why.
+    if (!platform::DisplayAvailable()) return Fail(kExitNoDisplay, false);
     stage = kIntro;
     intro = new (std::nothrow) OWndIntro(nullptr);
     if (!intro) return Fail(kExitNoClip, false);
@@ -153,8 +155,8 @@ void OStartup::SaveProgressNow(bool onlyIfChanged) {
 }
 
 int OStartup::Finish(int quitCode) {
-    if (!progress_.hostMayWait) ReportSaves();
-    platform::ShellOpen(kExitPage, true);
+    if (!progress_.hostMayWait || stage != kEnded) ReportSaves();
+    if (quitCode == kExitOk) platform::ShellOpen(kExitPage, true);
     exitCode = quitCode;
     return quitCode;
 }

@@ -21,8 +21,9 @@ public:
 
     // Exit codes of the program.
     static constexpr int kExitOk = 0;
-    static constexpr int kExitNoClip = 1;    // a window could not be allocated, or its Create failed
-    static constexpr int kExitNoWindow = 2;  // a window had an error code after construction
+    static constexpr int kExitNoClip = 1;     // a window could not be allocated, or its Create failed
+    static constexpr int kExitNoWindow = 2;   // a window had an error code after construction
+    static constexpr int kExitNoDisplay = 1;  // no display to show windows on, or the display was lost
 
     static constexpr const char* kCaption = "Gatewarden";
     static constexpr const char* kNoClipMessage = "Could not read clip";
@@ -52,7 +53,8 @@ public:
     // intro to the game window, and from the closed game window to waiting for the quit message.
     // False when the program must end at once (exitCode).
     bool AfterEvent() override;
-    // After the quit message: opens the exit page and returns the exit code.
+    // After the quit message: opens the exit page and returns the exit code. A quit with a code other
+    // than 0 (the display lost) is no normal quit: it waits for the saves under way and opens nothing.
     int Finish(int quitCode) override;
     // No save is under way any more.
     bool ReadyToFinish() override;

@@ -347,10 +347,14 @@ void OGameWindow::KeyDown(int code, int x, int y) {
     cursorX_ = x;
     cursorY_ = y;
     // The input that opens the pending new-level dialog is used up by it: it reaches no control (a
-    // button pressed here would never see its release) and opens no second dialog.
+    // button pressed here would never see its release) and opens no second dialog. F12 still minimises,
+    // the dialog with the game.
     if (game_ && game_->TakeNewLevelPending()) {
         OpenNewLevelDialog();
-        if (disabled) return;
+        if (disabled) {
+            if (code == 0x7B) Minimise();
+            return;
+        }
     }
     switch (code) {
         case 0x70:  // F1

@@ -44,22 +44,30 @@ gw_apt_install() {
 
 # Install the required package lists (failure is fatal) and the optional ones (best effort).
 # Required lists: scripts/packages/<name>.txt; optional lists: scripts/packages/optional-<name>.txt.
+# `gw_install_deps play` installs only what building and playing the desktop game needs
+# (scripts/packages/desktop.txt); without an argument, every list (what the tests need too).
 gw_install_deps() {
   local req=() opt=() f
-  for f in "$GW_ROOT"/scripts/packages/*.txt; do
-    case "$(basename "$f")" in optional-*) opt+=("$f") ;; *) req+=("$f") ;; esac
-  done
+  if [ "${1:-}" = "play" ]; then
+    req=("$GW_ROOT/scripts/packages/desktop.txt")
+  else
+    for f in "$GW_ROOT"/scripts/packages/*.txt; do
+      case "$(basename "$f")" in optional-*) opt+=("$f") ;; *) req+=("$f") ;; esac
+    done
+  fi
   local missing
   missing=$(gw_missing_packages "${req[@]}")
   if [ -n "$missing" ]; then
     # shellcheck disable=SC2086
     gw_apt_install $missing || { gw_say "could not install the required packages"; return 1; }
   fi
-  for f in "${opt[@]}"; do
+  for f in ${opt[@]+"${opt[@]}"}; do
     missing=$(gw_missing_packages "$f")
     if [ -n "$missing" ]; then
       # shellcheck disable=SC2086
-      gw_apt_install $missing || gw_say "optional packages from $(basename "$f") could not be installed: $missing"
+      # The list's first comment line names the checks that go without it.
+      gw_apt_install $missing ||
+        gw_say "$(basename "$f") could not be installed ($missing), so these checks are skipped: $(sed -n '1s/^# *//p' "$f")"
     fi
   done
   return 0

@@ -151,6 +151,10 @@ void Activate(WindowHandle window);                  // UI thread
 // ---- Screen, cursor and capture --------------------------------------------------------------------
 
 Size ScreenSize();  // any thread
+// Whether windows can be shown at all. False when there is no display to show them on (the SDL host
+// when neither DISPLAY nor WAYLAND_DISPLAY names one it can open); the host has then said so on
+// standard error. UI thread.
+bool DisplayAvailable();
 // The cursor in the window's client coordinates, negative or beyond the client size when it is outside.
 // Any thread (the game's tick reads it on the frame thread): a host whose system answers only on the
 // UI thread answers elsewhere with the position it read there last.

@@ -10,8 +10,9 @@ mkdir -p "$out_dir"
 out_dir=$(cd "$out_dir" && pwd)
 work=$(mktemp -d)
 game_pid=
+. "$(dirname "$0")/../support/xdo.sh"
 cleanup() {
-    if [[ -n $game_pid ]] && kill -0 "$game_pid" 2>/dev/null; then kill "$game_pid"; fi
+    xdo_stop
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -32,7 +33,6 @@ gw_standin_opener "$work/bin" "$opened"
 export SDL_AUDIODRIVER=dummy
 
 # ---- helpers ----
-. "$(dirname "$0")/../support/xdo.sh"
 key() {
     xdotool key "$2"
     sleep 0.5
@@ -49,8 +49,8 @@ level_label() {
 
 # ---- start: the intro, then the game window ----
 cd "$bin_dir"
-./gatewarden &
-game_pid=$!
+xdo_start "$work/stderr" ./gatewarden
+game_pid=$xdo_pid
 intro=$(xdo_wait_window "Main window") || fail "no intro window"
 sleep 0.5
 # A quick click (press and release a few milliseconds apart) ends the intro on its press; the first

@@ -11,9 +11,9 @@ out=${2:-$(mktemp -d)}
 page=${3:+$(realpath -m "$3")}
 mkdir -p "$out"
 work=$(mktemp -d)
-pid=
+. "$(dirname "$0")/../support/xdo.sh"
 cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  xdo_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -33,14 +33,14 @@ gw_standin_opener "$work/bin" "$work/opened"
 # started from.
 mkdir -p "$work/elsewhere"
 cd "$work/elsewhere" || fail "no working folder"
-"$prog" &
-pid=$!
+xdo_start "$work/stderr" "$prog"
+pid=$xdo_pid
 
 # Waits up to $2 tenths of a second for a window whose title is exactly $1; prints its id.
 find_window() {
   local id
   for _ in $(seq 1 "$2"); do
-    id=$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1)
+    id=$(xdo_find "$1" | head -n 1)
     if [ -n "$id" ]; then
       echo "$id"
       return 0
@@ -129,7 +129,6 @@ done
 kill -0 "$pid" 2>/dev/null && fail "the program did not end after Yes"
 wait "$pid"
 rc=$?
-pid=
 [ "$rc" -eq 0 ] || fail "exit code $rc"
 [ -s "$XDG_DATA_HOME/gatewarden/state.dat" ] || fail "no state.dat in $XDG_DATA_HOME/gatewarden"
 for _ in $(seq 1 30); do

@@ -11,8 +11,9 @@ prog=$(readlink -f "$1")
 shift
 work=$(mktemp -d)
 pid=
+. "$(dirname "$0")/../support/xdo.sh"
 cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  xdo_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -30,7 +31,7 @@ gw_standin_opener "$work/opener" "$work/opened"
 find_window() {
   local id
   for _ in $(seq 1 "$2"); do
-    id=$(xdotool search ${3:+--onlyvisible} --name "^$1\$" 2>/dev/null | head -n 1)
+    id=$(xdo_find "$1" ${3:+visible} | head -n 1)
     if [ -n "$id" ]; then
       echo "$id"
       return 0
@@ -49,7 +50,9 @@ ended() {
   kill -0 "$pid" 2>/dev/null && return 1
   wait "$pid"
   code=$?
+  xdo_stop  # anything the program left behind (its message box's own process)
   pid=
+  xdo_pid=
 }
 client_origin() {
   local X Y WIDTH HEIGHT SCREEN WINDOW
@@ -73,8 +76,10 @@ install_copy() {
   export XDG_DATA_HOME="$work/xdg"
 }
 start() {
-  (cd "$work/bin" && exec ./"$(basename "$prog")" 2> "$work/stderr") &
-  pid=$!
+  cd "$work/bin" || fail "no program folder"
+  xdo_start "$work/stderr" "./$(basename "$prog")"
+  pid=$xdo_pid
+  cd - > /dev/null || fail "no folder to return to"
 }
 
 # The clip message box, titled "Gatewarden" (Return dismisses it), or where the display cannot show one,
@@ -83,7 +88,7 @@ expect_clip_box() {
   local box seen=
   for _ in $(seq 1 300); do
     kill -0 "$pid" 2>/dev/null || break
-    box=$(xdotool search --onlyvisible --name '^Gatewarden$' 2>/dev/null | head -n 1)
+    box=$(xdo_find Gatewarden visible | head -n 1)
     if [ -n "$box" ]; then
       seen=1
       xdotool key --window "$box" Return
@@ -142,9 +147,10 @@ expect_clean_start() {
   sleep 2
   kill -0 "$pid" 2>/dev/null || fail "$1: the program ended: $(tail -n 30 "$work/stderr")"
   grep -q "WARNING: .*Sanitizer" "$work/stderr" && fail "$1: $(cat "$work/stderr")"
-  kill "$pid"
+  xdo_stop
   wait "$pid" 2>/dev/null
   pid=
+  xdo_pid=
   echo "$1: game window after the intro, no sanitizer report"
 }
 

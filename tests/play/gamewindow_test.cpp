@@ -442,6 +442,7 @@ TEST_F(GameWindowTest, AWinIsCreditedToTheLevelOnThePlayfieldNotToTheBoxChosenSi
     EXPECT_EQ(game->levelLabel->text, "Level 1");
     gw::game::Progress saved;
     ASSERT_TRUE(gw::game::LoadProgress(StateFile().string(), saved));
+    EXPECT_EQ(saved.level, 1);  // the level just won, not the box left ticked
     EXPECT_EQ(saved.bestTimes[0], 2);
     EXPECT_EQ(saved.bestTimes[3], 1000);
 
@@ -464,6 +465,37 @@ TEST_F(GameWindowTest, AWinIsCreditedToTheLevelOnThePlayfieldNotToTheBoxChosenSi
     ClickOn(game, game->newButton);
     EXPECT_EQ(game->levelLabel->text, "Level 4");
     EXPECT_EQ(game->Game()->field.atoms.size(), 12u);  // level 4: three colours of four
+}
+
+TEST_F(GameWindowTest, QuittingSavesTheLevelBeingPlayedNotABoxTickedWithoutOk) {
+    OGameWindow* game = MakeGame();
+    game->State()->level = 3;
+    game->StartLevel();
+    Key(game, 0x71);
+    auto* levels = Newest<OWndOptions>();
+    ASSERT_NE(levels, nullptr);
+    ClickOn(levels, levels->levelBoxes[1]);
+    Key(levels, 0x1B);  // Escape: the box stays ticked, nothing starts
+    headless::DispatchPending();
+    ASSERT_EQ(Newest<OWndOptions>(), nullptr);
+    ClickOn(game, game->exitButton);
+    auto* quit = Newest<OWndExit>();
+    ASSERT_NE(quit, nullptr);
+    ClickOn(quit, quit->yesButton);
+    gw::game::Progress saved;
+    ASSERT_TRUE(gw::game::LoadProgress(StateFile().string(), saved));
+    EXPECT_EQ(saved.level, 3);
+}
+
+TEST_F(GameWindowTest, F12WithTheNewLevelDialogDueOpensItAndMinimises) {
+    OGameWindow* game = MakeGame();
+    WinLevelOne(game, 100);
+    for (int i = 0; i < 125; ++i) Frame();
+    ASSERT_TRUE(game->State()->newLevelPending);
+    Key(game, 0x7B);
+    EXPECT_NE(Newest<OWndNewLevel>(), nullptr);
+    EXPECT_TRUE(headless::Info(game->systemWindow).minimised);
+    EXPECT_EQ(LiveWindows().size(), 2u);
 }
 
 TEST_F(GameWindowTest, APointerThatJumpsFromOneButtonOntoTheNextClicksIt) {

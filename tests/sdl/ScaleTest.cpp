@@ -18,11 +18,11 @@ TEST(Scale, FactorComesFromTheSettingThenTheDesktopScaleThenTheLargestThatFits) 
         int expected;
     };
     const Case cases[] = {
-        {"2", nullptr, 1024, 768, 2},  // asked for: honoured even where it does not fit
-        {"3", "2", 3840, 2160, 3},     // the program's own setting wins
-        {" 1 ", "2", 3840, 2160, 1},       {"4", "2", 1024, 768, 2},  // out of range: the desktop's scale
-        {"two", nullptr, 2560, 1600, 2},                              // not a number: the largest that fits
-        {"", "", 2560, 1600, 2},           {nullptr, "3", 1024, 768, 3},
+        {"2", nullptr, 1600, 1200, 2},  // asked for, and it fits the usable area exactly
+        {"3", "2", 3840, 2160, 3},      // the program's own setting wins
+        {" 1 ", "2", 3840, 2160, 1},       {"4", "2", 1920, 1200, 2},  // out of range: the desktop's scale
+        {"two", nullptr, 2560, 1600, 2},                               // not a number: the largest that fits
+        {"", "", 2560, 1600, 2},           {nullptr, "3", 2400, 1800, 3},
         {nullptr, "0", 1024, 768, 1},      {nullptr, nullptr, 1024, 768, 1},
         {nullptr, nullptr, 1920, 1080, 1},  // 1200 rows are more than 90 % of 1080
         {nullptr, nullptr, 2560, 1440, 2},  // 1200 of 1296
@@ -39,6 +39,30 @@ TEST(Scale, FactorComesFromTheSettingThenTheDesktopScaleThenTheLargestThatFits) 
     }
     // 1777 x 1333 is one short of 1778 x 1334, which takes 1600 x 1200 at 90 %.
     EXPECT_EQ(ChooseScale(nullptr, nullptr, SDL_Rect{0, 0, 1778, 1334}), 2);
+}
+
+TEST(Scale, AFactorAskedForThatDoesNotFitTheScreenIsLoweredToTheLargestThatFits) {
+    struct Case {
+        const char* gatewarden;
+        const char* gdk;
+        int usableW, usableH;
+        int expected, lowered;
+    };
+    const Case cases[] = {
+        {"2", nullptr, 1280, 1024, 1, 2}, {nullptr, "2", 1920, 1080, 1, 2},  // 1200 rows do not fit in 1080
+        {"3", nullptr, 1920, 1200, 2, 3}, {nullptr, "3", 2560, 1440, 2, 3},
+        {"2", nullptr, 1600, 1199, 1, 2}, {"3", nullptr, 640, 480, 1, 3},  // not even 1 fits: 1
+        {"2", nullptr, 1600, 1200, 2, 0}, {"1", nullptr, 640, 480, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << (c.gatewarden ? c.gatewarden : "unset") << " / " << (c.gdk ? c.gdk : "unset") << " / "
+                     << c.usableW << "x" << c.usableH);
+        int lowered = -1;
+        EXPECT_EQ(ChooseScale(c.gatewarden, c.gdk, SDL_Rect{0, 0, c.usableW, c.usableH}, &lowered),
+                  c.expected);
+        EXPECT_EQ(lowered, c.lowered);
+    }
 }
 
 using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;

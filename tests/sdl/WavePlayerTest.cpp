@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -64,6 +66,19 @@ TEST_F(WavePlayerTest, MissingOrDamagedFilesAreSilent) {
     const auto junk = (std::filesystem::temp_directory_path() / "gw_sdl_junk.wav").string();
     std::ofstream(junk, std::ios::binary) << "RIFF\x10\0\0\0WAVEjunkjunk";
     EXPECT_FALSE(player.Play(junk));
+    EXPECT_FALSE(player.IsPlaying());
+}
+
+TEST_F(WavePlayerTest, WithoutASoundCardTheDeviceIsAskedForOnceAndTheFailureToldOnce) {
+    const std::string click = WriteWave("gw_sdl_click3.wav", 20);
+    setenv("SDL_AUDIODRIVER", "gw-no-such-driver", 1);
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(player.Play(click));
+    const std::string told = testing::internal::GetCapturedStderr();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    EXPECT_EQ(player.OpenAttempts(), 1);
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+    EXPECT_NE(told.find("no sound"), std::string::npos) << told;
     EXPECT_FALSE(player.IsPlaying());
 }
 

@@ -14,7 +14,7 @@ work=$(mktemp -d)
 game_pid=
 server_pid=
 cleanup() {
-    if [[ -n $game_pid ]] && kill -0 "$game_pid" 2>/dev/null; then kill "$game_pid"; fi
+    [[ -z $game_pid ]] || xdo_stop
     if [[ -n $server_pid ]] && kill -0 "$server_pid" 2>/dev/null; then kill "$server_pid"; fi
     rm -rf "$work"
 }
@@ -48,8 +48,8 @@ server=${line#listening on }
 # ---- the game: intro, game window, F2, Publish, a name, Ok ----
 name="Quinn Maple"
 cd "$bin_dir"
-./gatewarden &
-game_pid=$!
+xdo_start "$work/game.stderr" ./gatewarden
+game_pid=$xdo_pid
 intro=$(xdo_wait_window "Main window") || fail "no intro window"
 sleep 0.5
 xdotool mousemove --window "$intro" 100 100 click 1
@@ -69,7 +69,7 @@ for _ in $(seq 50); do [[ -s $opened ]] && break; sleep 0.1; done
 [[ -s $opened ]] || fail "Ok opened nothing in the browser"
 address=$(head -n 1 "$opened")
 echo "the game asked the browser to open: $address"
-kill "$game_pid"
+xdo_stop
 wait "$game_pid" 2>/dev/null || true
 game_pid=
 

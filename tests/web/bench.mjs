@@ -7,14 +7,26 @@
 // Last, the first visit of the game page against a bare Emscripten page built by the same emcc, on
 // loopback and under Chromium's network throttling (10 Mbit/s with 40 ms, 1.6 Mbit/s with 150 ms): the
 // time to the first frame (the intro drawn; the bare page's line printed), median of three, as a ratio.
-// Usage: node tests/web/bench.mjs (after scripts/build-web).
+// Usage: node tests/web/bench.mjs (from a fresh clone too: it installs playwright-core from the lock file
+// and builds the browser version with scripts/build-web when they are missing).
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { buildDir, distDir, hashedFile, missing, open, root } from './browser.mjs';
-import { serve } from './server.mjs';
-import { bareReady, buildBarePage, firstVisit, gameReady, kNetworks, launch } from './load.mjs';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+if (!fs.existsSync(path.join(here, 'node_modules', 'playwright-core'))) {
+  execFileSync('npm', ['ci', '--prefer-offline', '--no-audit', '--no-fund', '--loglevel=error'],
+               { cwd: here, stdio: 'inherit' });
+}
+const { buildDir, distDir, hashedFile, missing, open, root } = await import('./browser.mjs');
+const { serve } = await import('./server.mjs');
+const { bareReady, buildBarePage, firstVisit, gameReady, kNetworks, launch } = await import('./load.mjs');
 
 const probeDir = path.join(buildDir, 'web-probe');
+if (!process.env.GW_WEB_BUILD && !fs.existsSync(path.join(probeDir, 'probe.wasm'))) {
+  execFileSync(path.join(here, '../../scripts/build-web'), { stdio: 'inherit' });
+}
 const why = missing(probeDir, 'probe.wasm');
 if (why) {
   console.error(`bench: ${why}`);
@@ -31,12 +43,16 @@ try {
     const time = (n, f) => {
       // Warm-up: the first text calls cost far more, and the wasm code is recompiled optimised only
       // after it has run a while.
+      const warm = performance.now();
       for (let i = 0; i < 200; ++i) f(i);
+      // Each sample is as many calls as take about a millisecond, so that a call far shorter than the
+      // page's timer resolution is not measured as 0.
+      const reps = Math.max(1, Math.ceil(200 / Math.max(performance.now() - warm, 0.1)));
       const samples = [];
       for (let i = 0; i < n; ++i) {
         const t = performance.now();
-        f(i);
-        samples.push(performance.now() - t);
+        for (let r = 0; r < reps; ++r) f(i);
+        samples.push((performance.now() - t) / reps);
       }
       samples.sort((a, b) => a - b);
       return { median: samples[n >> 1], p95: samples[Math.floor(n * 0.95)] };

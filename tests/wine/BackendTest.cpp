@@ -407,6 +407,51 @@ TEST_F(Win32Backend, CaptionsEnablingAndTheQuitMessage) {
     EXPECT_EQ(code, 0);
 }
 
+int CloseEvents(const Recorder& r) {
+    int n = 0;
+    for (const P::Event& e : r.events) n += e.kind == P::EventKind::Close;
+    return n;
+}
+
+TEST_F(Win32Backend, TheSessionsEndAndAConsoleCloseCloseTheTopWindowAsFromOutsideOnce) {
+    const P::WindowHandle owner = Window(7, 400, 300);
+    ASSERT_NE(owner, nullptr);
+    const P::WindowHandle owned = Window(7, 200, 100, owner);
+    ASSERT_NE(owned, nullptr);
+    Recorder ownerEvents, ownedEvents;
+    ownerEvents.self = owner;
+    ownedEvents.self = owned;
+    ownerEvents.reply = P::Reply::Consumed;  // as the game window: it saves and ends through its own code
+    P::AttachTarget(owner, &Recorder::Handle, &ownerEvents);
+    P::AttachTarget(owned, &Recorder::Handle, &ownedEvents);
+
+    // Asked of the dialog, the end of the session closes the window that owns it; the session may end.
+    EXPECT_EQ(SendMessageA(owned->hwnd, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+    EXPECT_EQ(CloseEvents(ownerEvents), 1);
+    EXPECT_EQ(CloseEvents(ownedEvents), 0);
+    SendMessageA(owner->hwnd, WM_QUERYENDSESSION, 0, 0);
+    SendMessageA(owner->hwnd, WM_ENDSESSION, TRUE, 0);
+    EXPECT_EQ(CloseEvents(ownerEvents), 1);  // once
+    PumpPending();
+
+    // A console close: the UI thread's next message closes every top window.
+    const P::WindowHandle other = Window(7, 300, 200);
+    ASSERT_NE(other, nullptr);
+    Recorder otherEvents;
+    otherEvents.self = other;
+    otherEvents.reply = P::Reply::Consumed;
+    P::AttachTarget(other, &Recorder::Handle, &otherEvents);
+    PumpPending();
+    EXPECT_TRUE(gw::platform::win32::OnConsoleControl(CTRL_C_EVENT));
+    int code = -1;
+    EXPECT_TRUE(P::PumpEvent(code));
+    EXPECT_EQ(CloseEvents(otherEvents), 1);
+    EXPECT_EQ(CloseEvents(ownerEvents), 1);
+    // The second ends the program at once: the system's own handling.
+    EXPECT_FALSE(gw::platform::win32::OnConsoleControl(CTRL_C_EVENT));
+    gw::platform::win32::State().quitFromOutside = false;
+}
+
 TEST_F(Win32Backend, MinimisingRestoringAndTheMouseCapture) {
     const P::WindowHandle w = Window(7, 300, 200);
     ASSERT_NE(w, nullptr);

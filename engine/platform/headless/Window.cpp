@@ -163,6 +163,8 @@ Size ScreenSize() {
     return State().screen;
 }
 
+bool DisplayAvailable() { return true; }
+
 Point CursorPosition(WindowHandle window) {
     auto& s = State();
     std::lock_guard lock(s.mutex);

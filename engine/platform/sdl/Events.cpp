@@ -3,6 +3,7 @@
 #include "KeyMap.h"
 #include "Scale.h"
 #include "SdlBackend.h"
+#include "X11Watch.h"
 
 namespace gw::platform {
 
@@ -170,6 +171,9 @@ void DispatchSdlEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT:
             OnWindowEvent(e.window);
             return;
+        case SDL_SYSWMEVENT:
+            LoseWindow(DestroyedNativeWindow(e.syswm.msg));
+            return;
         default:
             return;  // SDL's own quit event included: closing is the windows' affair
     }
@@ -203,6 +207,11 @@ bool PumpEvent(int& exitCode) {
             exitCode = b.quitCode;
             return false;
         }
+        // A lost display ends the loop at once, after the windows have heard their close.
+        if (EndForLostDisplay()) {
+            exitCode = 1;
+            return false;
+        }
         if (!EnsureVideo()) {
             // Without a display no event can ever come; a posted quit is the only way out.
             SDL_Delay(10);
@@ -211,14 +220,17 @@ bool PumpEvent(int& exitCode) {
         ForgetDestroyedWindows();
         // The frame thread measures the mouse speed from the cursor read here.
         NoteCursor();
-        // What waits in the mailbox makes a pass, or one SDL event does.
-        if (RunMailbox()) return true;
+        // What waits in the mailbox makes a pass, or a quit signal, or one SDL event, or a window lost.
+        if (RunMailbox() || RunQuitSignal()) return true;
         SDL_Event event;
         if (SDL_PollEvent(&event) != 0) {
             DispatchSdlEvent(event);
             DestroyRetiredWindows();
             return true;
         }
+        // Only once SDL has taken every event the server sent: a window destroyed from outside has then
+        // been seen unmapped, and destroying its SDL window does not wait for an unmap that never comes.
+        if (RunLostWindows()) return true;
         WaitForInput();
     }
 }

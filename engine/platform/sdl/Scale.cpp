@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -23,11 +24,25 @@ int FactorFrom(const char* text) {
     return static_cast<int>(value);
 }
 
+// The largest factor from 1 to k at which the largest window fits in the usable area (1 when none does).
+int LargestFitting(int k, const SDL_Rect& usable) {
+    while (k > 1 && (kLargestWindowWidth * k > usable.w || kLargestWindowHeight * k > usable.h)) --k;
+    return k;
+}
+
 }  // namespace
 
-int ChooseScale(const char* gatewardenScale, const char* gdkScale, const SDL_Rect& usable) {
-    if (const int k = FactorFrom(gatewardenScale)) return k;
-    if (const int k = FactorFrom(gdkScale)) return k;
+int ChooseScale(const char* gatewardenScale, const char* gdkScale, const SDL_Rect& usable, int* lowered) {
+    if (lowered != nullptr) *lowered = 0;
+    int asked = FactorFrom(gatewardenScale);
+    if (asked == 0) asked = FactorFrom(gdkScale);
+    if (asked != 0) {
+        // A factor asked for is kept while the game window fits on the screen, never beyond: a window
+        // larger than the screen would put its buttons out of reach.
+        const int k = LargestFitting(asked, usable);
+        if (k != asked && lowered != nullptr) *lowered = asked;
+        return k;
+    }
     int k = 1;
     while (k < kMaxAutoScale && kLargestWindowWidth * (k + 1) <= kScreenShare * usable.w &&
            kLargestWindowHeight * (k + 1) <= kScreenShare * usable.h) {
@@ -44,7 +59,16 @@ void DecideScale() {
         SDL_DisplayMode mode;
         if (SDL_GetDesktopDisplayMode(0, &mode) == 0) usable = SDL_Rect{0, 0, mode.w, mode.h};
     }
-    gScale = ChooseScale(std::getenv("GATEWARDEN_SCALE"), std::getenv("GDK_SCALE"), usable);
+    int lowered = 0;
+    gScale = ChooseScale(std::getenv("GATEWARDEN_SCALE"), std::getenv("GDK_SCALE"), usable, &lowered);
+    if (lowered != 0) {
+        const char* setting =
+            FactorFrom(std::getenv("GATEWARDEN_SCALE")) != 0 ? "GATEWARDEN_SCALE" : "GDK_SCALE";
+        std::fprintf(stderr,
+                     "gatewarden: scale %d (%s) makes the window larger than the screen's usable %d x %d; "
+                     "using scale %d\n",
+                     lowered, setting, usable.w, usable.h, Scale());
+    }
 }
 
 SDL_Rect BlitScaled(SDL_Surface* source, SDL_Rect from, SDL_Surface* target, int k) {

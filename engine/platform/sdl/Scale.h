@@ -16,11 +16,15 @@ inline constexpr int kMaxAutoScale = 8;
 
 // The factor for the given settings: `gatewardenScale` ("1", "2" or "3") when it is one of those, else
 // `gdkScale` when it is a whole number from 1 to 3, else the largest whole factor at which an 800 x 600
-// window fits in 90 % of `usable` (at least 1). Null strings stand for unset variables.
-int ChooseScale(const char* gatewardenScale, const char* gdkScale, const SDL_Rect& usable);
+// window fits in 90 % of `usable` (at least 1). Null strings stand for unset variables. A factor asked
+// for at which the 800 x 600 window does not fit in `usable` is lowered to the largest that fits (at
+// least 1); `lowered`, when given, receives the factor asked for then, and 0 otherwise.
+int ChooseScale(const char* gatewardenScale, const char* gdkScale, const SDL_Rect& usable,
+                int* lowered = nullptr);
 
 // The factor this process uses: decided once, from GATEWARDEN_SCALE, GDK_SCALE and the first display's
-// usable area, when SDL video starts (DecideScale); 1 before that.
+// usable area, when SDL video starts (DecideScale, which says on standard error when it lowered the
+// factor asked for); 1 before that.
 int Scale();
 void DecideScale();
 

@@ -35,6 +35,9 @@ struct SystemWindow {
     bool shown = false;
     bool destroying = false;  // the Destroy sequence has started
     std::atomic<bool> destroyed{false};
+    unsigned long native = 0;    // the X window beneath, 0 on other drivers
+    bool lost = false;           // destroyed from outside, or its display is gone: nothing is drawn
+    bool closedForQuit = false;  // a quit signal has closed it already
 
     // Pointer state seen in this window's events, in client coordinates.
     Point lastMouse;
@@ -94,6 +97,9 @@ struct Backend {
     int waitLimitMs = kWaitLimitMs;
     unsigned long waitsTimedOut = 0;
     unsigned long waitsEndedByInput = 0;
+    bool watchingDisplay = false;  // the X error handlers are in place
+    bool displayLostTold = false;
+    bool noDisplayTold = false;
     std::vector<SDL_Window*> retired;  // hidden, waiting for the mouse buttons to be up; UI thread only
     WindowHandle captureOwner = nullptr;
     Size screen{1024, 768};
@@ -120,6 +126,20 @@ bool RunMailbox();
 // Destroys the hidden windows kept for a mouse release, once SDL sees every button up (or too many are
 // kept). UI thread.
 void DestroyRetiredWindows();
+
+// Ends from outside (Quit.cpp). Installs the handlers of SIGTERM, SIGHUP and SIGINT: the first asks every
+// window to close as from outside, the second ends the program at once.
+void HandleQuitSignals();
+// A window destroyed from outside (by its X window) becomes that window's close. True when one was
+// found. UI thread.
+bool LoseWindow(unsigned long native);
+// Closes the windows that failed requests named as gone. True when any close ran. UI thread.
+bool RunLostWindows();
+// After a quit signal, closes every top window not yet closed. True when any close ran. UI thread.
+bool RunQuitSignal();
+// Once the display connection is lost: one line on standard error and a close for every top window
+// (nothing reaches the screen any more). True the one time it runs; the loop then ends with code 1.
+bool EndForLostDisplay();
 
 // Hands an event to the window's attached handler; Default when none is attached. Never called with
 // Backend::mutex held, because the engine may present or ask about windows from inside.

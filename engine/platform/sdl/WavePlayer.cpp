@@ -2,6 +2,7 @@
 #include "WavePlayer.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "storage/FileRead.h"
@@ -12,6 +13,19 @@ WavePlayer::~WavePlayer() { Close(); }
 
 bool WavePlayer::OpenDevice() {
     if (device_ != 0) return true;
+    // One try only: every failed open costs the audio system's own complaints (eight lines from ALSA
+    // without a sound card), and a device that is not there now does not appear on the next hover.
+    if (openFailed_) return false;
+    ++openAttempts_;
+    if (!OpenDeviceOnce()) {
+        openFailed_ = true;
+        std::fprintf(stderr, "gatewarden: no sound (%s); the game stays silent\n", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool WavePlayer::OpenDeviceOnce() {
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
         ownsAudioSubsystem_ = true;
@@ -66,6 +80,7 @@ bool WavePlayer::Play(const std::string& path) {
 
 void WavePlayer::Close() {
     std::lock_guard lock(mutex_);
+    openFailed_ = false;
     if (device_ != 0) {
         SDL_CloseAudioDevice(device_);
         device_ = 0;

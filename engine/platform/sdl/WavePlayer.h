@@ -23,16 +23,24 @@ public:
     // True while queued sound has not yet been played out.
     bool IsPlaying();
 
-    // Closes the device; the next Play opens it again.
+    // Closes the device; the next Play opens it again (and tries again after a failed open).
     void Close();
 
+    // How many times the device was asked for since the player was made (for tests).
+    int OpenAttempts() const { return openAttempts_; }
+
 private:
-    bool OpenDevice();  // called with mutex_ held
+    // The device is asked for once; when that fails the player stays silent, saying so once on standard
+    // error. Called with mutex_ held.
+    bool OpenDevice();
+    bool OpenDeviceOnce();
 
     std::mutex mutex_;
     SDL_AudioDeviceID device_ = 0;
     SDL_AudioSpec spec_{};
     bool ownsAudioSubsystem_ = false;
+    bool openFailed_ = false;
+    int openAttempts_ = 0;
 };
 
 }  // namespace gw::sdl

@@ -1,11 +1,15 @@
 // System windows over SDL: creation with the emulated dialog frame, placement, modality, capture and closing.
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "Scale.h"
 #include "SdlBackend.h"
 #include "Surface.h"
+#include "X11Watch.h"
 #include "storage/FileRead.h"
 
 namespace gw::platform {
@@ -24,10 +28,53 @@ bool OnUiThread() {
     return b.videoReady && std::this_thread::get_id() == b.uiThread;
 }
 
+namespace {
+
+// Says once why no window can be shown.
+void TellNoDisplay(const char* why) {
+    Backend& b = State();
+    if (b.noDisplayTold) return;
+    b.noDisplayTold = true;
+    std::fprintf(stderr, "gatewarden: no display: %s\n", why);
+}
+
+bool IsSet(const char* name) {
+    const char* value = SDL_getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+// Starts SDL's video on a driver that shows windows to the player. The drivers that show nothing (offscreen,
+// dummy) are used only when SDL_VIDEODRIVER asks for them: picked on their own, they would run the game
+// invisibly, with no way to end it.
+bool StartVideoDriver() {
+    const bool asked = IsSet("SDL_VIDEODRIVER");
+    if (!asked && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) {
+        TellNoDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::string why =
+            std::string("cannot open the one DISPLAY or WAYLAND_DISPLAY names (") + SDL_GetError() + ")";
+        if (asked) why = std::string("SDL_VIDEODRIVER cannot start (") + SDL_GetError() + ")";
+        TellNoDisplay(why.c_str());
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!asked && driver != nullptr &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        TellNoDisplay("the display that DISPLAY or WAYLAND_DISPLAY names cannot be opened");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool EnsureVideo() {
     Backend& b = State();
     if (b.videoReady) return true;
-    // Ctrl+C and kill end the program as they end any other; the engine's own closes come as window
+    // The backend handles the quit signals itself (Quit.cpp); the engine's closes come as window
     // events, never as SDL's quit event.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -42,13 +89,16 @@ bool EnsureVideo() {
     // cost a whole-window upload and render per present, many times the CPU and memory of the game.
     // A value set in the environment still wins over this one.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    if (!StartVideoDriver()) return false;
     // At a scale factor k the engine sees a screen k times smaller, in the pixels it draws.
     gw::sdl::DecideScale();
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0)
         b.screen = Size{mode.w / gw::sdl::Scale(), mode.h / gw::sdl::Scale()};
     SDL_StartTextInput();
+    // Every X event also arrives as a system message, so that a window destroyed from outside is seen.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    HandleQuitSignals();
     b.uiThread = std::this_thread::get_id();
     b.videoReady = true;
     return true;
@@ -185,6 +235,11 @@ void FlushPending() {
     std::lock_guard lock(b.mutex);
     for (const auto& w : b.windows) {
         if (w->destroyed || w->sdl == nullptr) continue;
+        if (w->lost) {
+            w->pendingCaption.reset();
+            w->pendingRects.clear();
+            continue;
+        }
         if (w->pendingCaption) {
             SDL_SetWindowTitle(w->sdl, w->pendingCaption->c_str());
             w->pendingCaption.reset();
@@ -254,13 +309,14 @@ void DestroyWindowTree(SystemWindow* window) {
     // mapped, moved out of sight: the X server ends a press's pointer grab when its window is hidden,
     // and the release then goes to whatever lies under the pointer (often no window of this program),
     // so SDL would never hear it and the player's next click would be lost.
-    if (SDL_GetMouseState(nullptr, nullptr) != 0) {
+    if (SDL_GetMouseState(nullptr, nullptr) != 0 && !window->lost) {
         int width = 0, height = 0;
         SDL_GetWindowSize(sdl, &width, &height);
         SDL_SetWindowPosition(sdl, -width - 100, -height - 100);
         b.retired.push_back(sdl);
         DestroyRetiredWindows();
     } else {
+        if (window->lost) PrepareLostWindowDestroy(sdl);
         SDL_DestroyWindow(sdl);
     }
 }
@@ -297,7 +353,7 @@ void HandleCloseRequest(SystemWindow* window) {
 // ---- The contract --------------------------------------------------------------------------------------
 
 WindowHandle CreateSystemWindow(const WindowSpec& spec) {
-    if (!EnsureVideo()) return nullptr;
+    if (!EnsureVideo() || DisplayConnectionLost()) return nullptr;
     Backend& b = State();
     auto record = std::make_unique<SystemWindow>();
     SystemWindow& w = *record;
@@ -318,6 +374,13 @@ WindowHandle CreateSystemWindow(const WindowSpec& spec) {
                              gw::sdl::ToScreen(height), flags);
     if (w.sdl == nullptr) return nullptr;
     w.id = SDL_GetWindowID(w.sdl);
+    w.native = NativeWindowOf(w.sdl);
+    if (!b.watchingDisplay) {
+        // SDL's own handlers end the program at the first request that names a window destroyed from
+        // outside; the display is only known through a window.
+        WatchDisplayConnection(w.sdl);
+        b.watchingDisplay = true;
+    }
     if (SDL_Surface* icon = WindowIcon()) SDL_SetWindowIcon(w.sdl, icon);
     if (w.owner != nullptr) SDL_SetWindowModalFor(w.sdl, w.owner->sdl);  // keeps it above its owner
     if (borderless) SDL_SetWindowHitTest(w.sdl, HitTestCallback, &w);
@@ -383,7 +446,7 @@ IntRect OuterRect(WindowHandle window) {
 }
 
 void ShowSystemWindow(WindowHandle window) {
-    if (!Alive(window)) return;
+    if (!Alive(window) || window->lost) return;
     SDL_ShowWindow(window->sdl);  // returns once the window is mapped
     window->shown = true;
     Activate(window);  // a window that appears is the active one, as on Windows
@@ -391,7 +454,8 @@ void ShowSystemWindow(WindowHandle window) {
 }
 
 void SetMinimised(WindowHandle window, bool minimised) {
-    if (!Alive(window)) return;
+    // SDL waits for the server to map a restored window, which a window gone from it never is.
+    if (!Alive(window) || window->lost) return;
     if (minimised) {
         SDL_MinimizeWindow(window->sdl);
     } else {
@@ -401,7 +465,7 @@ void SetMinimised(WindowHandle window, bool minimised) {
 }
 
 bool MoveSystemWindow(WindowHandle window, int x, int y) {
-    if (!Alive(window)) return false;
+    if (!Alive(window) || window->lost) return false;
     const IntRect outer = ScreenOuterRect(window);
     int cx = 0, cy = 0;
     SDL_GetWindowPosition(window->sdl, &cx, &cy);
@@ -429,7 +493,7 @@ void SetEnabled(WindowHandle window, bool enabled) {
 bool IsEnabled(WindowHandle window) { return Alive(window) && window->enabled; }
 
 void Activate(WindowHandle window) {
-    if (!Alive(window) || !window->shown) return;
+    if (!Alive(window) || !window->shown || window->lost) return;
     SDL_RaiseWindow(window->sdl);
     // Also take the keyboard explicitly: without a window manager (or with one that ignores raise
     // requests) the keys would otherwise stay with a window that is now disabled. Only a window on
@@ -462,6 +526,8 @@ Size ScreenSize() {
     if (!State().videoReady) EnsureVideo();
     return State().screen;
 }
+
+bool DisplayAvailable() { return EnsureVideo(); }
 
 namespace sdl_backend {
 

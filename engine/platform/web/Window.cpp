@@ -211,6 +211,8 @@ bool SetCaptionText(WindowHandle window, const char* text, unsigned /*timeoutMs*
 
 Size ScreenSize() { return State().screen; }
 
+bool DisplayAvailable() { return true; }
+
 // Where the pointer was last seen on the page, relative to this window's client area (negative left
 // of or above it).
 Point CursorPosition(WindowHandle window) {

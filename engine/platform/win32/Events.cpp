@@ -4,6 +4,8 @@
 
 #include <windowsx.h>
 
+#include <vector>
+
 namespace gw::platform {
 namespace win32 {
 namespace {
@@ -44,7 +46,44 @@ LRESULT Answer(Reply reply, HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     return reply == Reply::Consumed ? 0 : DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
+// Closes the window that owns `hwnd` (or that window itself) as from outside, once.
+void CloseTopWindow(HWND hwnd) {
+    const HWND top = GetAncestor(hwnd, GA_ROOTOWNER);
+    SystemWindow* record = RecordOf(top ? top : hwnd);
+    if (!record || record->destroying || record->closedForQuit.exchange(true)) return;
+    SendMessageA(record->hwnd, WM_CLOSE, 0, 0);
+}
+
+void CloseTopWindowForSession(HWND hwnd) {
+    CloseTopWindow(hwnd);
+    WakeEventLoop();
+}
+
+std::atomic<int> gConsoleEvents{0};
+
 }  // namespace
+
+void CloseTopWindowsForQuit() {
+    std::vector<HWND> tops;
+    {
+        BackendLock lock;
+        for (const auto& record : State().windows)
+            if (!record->destroyed && !record->destroying && !GetWindow(record->hwnd, GW_OWNER))
+                tops.push_back(record->hwnd);
+    }
+    for (HWND hwnd : tops) CloseTopWindow(hwnd);
+}
+
+BOOL WINAPI OnConsoleControl(DWORD event) {
+    if (gConsoleEvents.fetch_add(1) != 0) return FALSE;  // the second: the system's default, an end at once
+    if (const DWORD ui = State().uiThread) PostThreadMessageA(ui, kQuitFromOutsideMessage, 0, 0);
+    if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
+        // The system ends the process when this returns: the program ends itself meanwhile, and the
+        // system's own limit (about five seconds) is not waited out.
+        Sleep(4000);
+    }
+    return TRUE;
+}
 
 LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
@@ -140,6 +179,14 @@ LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
         case WM_MBUTTONUP:
             return Answer(Deliver(window, PointerEvent(EventKind::ButtonUp, 4, lParam)), hwnd, message,
                           wParam, lParam);
+        case WM_QUERYENDSESSION:
+            // The session ends (logout, shutdown): the game closes as from outside, saving progress, and
+            // the loop is woken so that the program has ended before the session does.
+            CloseTopWindowForSession(hwnd);
+            return TRUE;
+        case WM_ENDSESSION:
+            if (wParam) CloseTopWindowForSession(hwnd);
+            return 0;
         case WM_CAPTURECHANGED:
             event.kind = EventKind::CaptureChanged;
             return Answer(Deliver(window, event), hwnd, message, wParam, lParam);
@@ -165,8 +212,11 @@ bool PumpEvent(int& exitCode) {
         exitCode = 1;
         return false;
     }
+    if (!msg.hwnd && msg.message == kQuitFromOutsideMessage) State().quitFromOutside = true;
     TranslateMessage(&msg);  // key presses produce character messages
     DispatchMessageA(&msg);  // thread messages (wake-ups) have no window and go nowhere
+    // After a console close every top window closes, the game's after the intro's too.
+    if (State().quitFromOutside) CloseTopWindowsForQuit();
     return true;
 }
 

@@ -29,6 +29,7 @@ struct SystemWindow {
     std::atomic<bool> destroyed{false};   // the system window is gone
     // The engine object; read by the window procedure on the UI thread, written there or under the
     // engine lock.
+    std::atomic<bool> closedForQuit{false};  // an end of the session or a console close has closed it
     std::atomic<EventHandler> handler{nullptr};
     std::atomic<void*> target{nullptr};
     // Presentation: the DrawDib handle and the buffer it was prepared for (engine lock).
@@ -59,7 +60,8 @@ struct Backend {
     std::vector<std::unique_ptr<SystemWindow>> windows;
     std::atomic<DWORD> uiThread{0};
     std::atomic<bool> classRegistered{false};
-    std::atomic<unsigned> screenCopies{0};  // copies to a window's screen so far: one per presented frame
+    std::atomic<bool> quitFromOutside{false};  // a console close asked every window to close
+    std::atomic<unsigned> screenCopies{0};     // copies to a window's screen so far: one per presented frame
     HINSTANCE instance = nullptr;
 
     Backend();
@@ -87,8 +89,21 @@ LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 // The record attached to a system window of this program, or null.
 SystemWindow* RecordOf(HWND hwnd);
 
-// Records the calling thread as the UI thread if none is recorded yet.
+// Records the calling thread as the UI thread if none is recorded yet (and, the first time, installs the
+// console control handler).
 void NoteUiThread();
+
+// The thread message that asks the UI thread to close every top window as from outside (a console
+// close, Ctrl+C, a logoff or shutdown seen by the console).
+inline constexpr UINT kQuitFromOutsideMessage = WM_APP + 1;
+// Closes every window that no other window owns as a close from outside (WM_CLOSE, which a window of
+// the game answers as the window manager's close): the game saves progress and asks to end. Each
+// window once. UI thread.
+void CloseTopWindowsForQuit();
+// The console control handler: the first event asks the UI thread to close the windows as from outside
+// and, for a console close, logoff or shutdown, gives it time before the system ends the process; the
+// second lets the system end the process at once. Any thread (the system calls it on one of its own).
+BOOL WINAPI OnConsoleControl(DWORD event);
 
 // The Win32 window style for the engine's style flags: a popup with title bar, system menu, sizing
 // border and minimise and zoom boxes, less what the flags take away.

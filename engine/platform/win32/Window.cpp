@@ -26,7 +26,8 @@ Backend& State() {
 
 void NoteUiThread() {
     DWORD expected = 0;
-    State().uiThread.compare_exchange_strong(expected, GetCurrentThreadId());
+    if (State().uiThread.compare_exchange_strong(expected, GetCurrentThreadId()))
+        SetConsoleCtrlHandler(OnConsoleControl, TRUE);
 }
 
 SystemWindow* RecordOf(HWND hwnd) {
@@ -187,6 +188,8 @@ Size ScreenSize() {
     ReleaseDC(nullptr, screen);
     return size;
 }
+
+bool DisplayAvailable() { return true; }
 
 Point CursorPosition(WindowHandle window) {
     POINT p{};
