@@ -119,7 +119,16 @@ const strip = () => page.evaluate(() => {
   const s = document.querySelector('.gw-strip');
   if (!s) return null;
   const r = s.getBoundingClientRect();
-  return { text: s.textContent, focused: document.activeElement === s, icon: !!s.querySelector('img'),
+  // What lies over the strip's ends and middle, and over the page's buttons, while it is shown: the
+  // strip and the buttons beside the game both stay pressable.
+  const hits = (element, x, y) => element.contains(document.elementFromPoint(x, y));
+  const covered = [0.02, 0.5, 0.98].filter((f) => !hits(s, r.left + f * r.width, r.top + r.height / 2))
+    .map((f) => `the strip at ${f * 100}%`);
+  for (const b of document.querySelectorAll('#gw-bar button')) {
+    const br = b.getBoundingClientRect();
+    if (!hits(b, br.left + br.width / 2, br.top + br.height / 2)) covered.push(b.id);
+  }
+  return { text: s.textContent, focused: document.activeElement === s, icon: !!s.querySelector('img'), covered,
            bottom: r.bottom, height: r.height, x: r.left + r.width / 2, y: r.top + r.height / 2 };
 });
 
@@ -142,6 +151,7 @@ test('F12 and the minimise button make the game a strip at the bottom that a cli
     assert.ok(s.icon, 'the strip shows no icon');
     assert.ok(s.focused, 'the strip does not have the keyboard focus');
     assert.equal(Math.round(s.bottom), 700, 'the strip is not at the bottom of the page');
+    assert.deepEqual(s.covered, [], 'the strip and the page\'s buttons overlap');
     assert.equal(await windowOf(kGame), undefined, `${how} left the game window on the page`);
     // The game's keys do nothing while it is a strip: no levels window over an empty page.
     await page.keyboard.press('F2');
@@ -365,6 +375,7 @@ test('on a 390 x 844 phone at 3x, taps minimise the game to the strip, restore i
     const s = await strip();
     assert.equal(Math.round(s.bottom), 844);
     assert.ok(s.height >= 44, 'the strip is too small to tap');
+    assert.deepEqual(s.covered, [], 'the strip and the page\'s buttons overlap');
     await tapAt(s.x, s.y);
     await waitWindow(kGame);
     await tap(kGame, kGame.exit);

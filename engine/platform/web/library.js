@@ -76,6 +76,17 @@ mergeInto(LibraryManager.library, {
           atom('a', 7.5, '#ec9c9a', '#d82e2a', '#771917') + atom('b', 24.5, '#96a0d8', '#223cb0', '#132161') + '</svg>';
       return 'data:image/svg+xml,' + encodeURIComponent(svg);
     },
+    // The strip of a minimised window is the bottom GW.kStripHeight CSS pixels of the page. While one is
+    // shown the page's root carries that height as --gw-strip-height, so that the page's own controls
+    // at the bottom (page.css) move up above it instead of covering it.
+    kStripHeight: 44,
+    stripsChanged: function () {
+      var any = false;
+      GW.windows.forEach(function (w) { if (w.strip) any = true; });
+      var root = document.documentElement.style;
+      if (any) root.setProperty('--gw-strip-height', GW.kStripHeight + 'px');
+      else root.removeProperty('--gw-strip-height');
+    },
     // Resumes the sound output on the first press or key: browsers start it suspended until the
     // player has touched the page.
     wakeAudio: function () {
@@ -167,6 +178,8 @@ mergeInto(LibraryManager.library, {
     var w = GW.windows.get(id);
     if (!w) return;
     if (w.strip) w.strip.remove();
+    w.strip = null;
+    GW.stripsChanged();
     w.frame.remove();
     GW.windows.delete(id);
     if (GW.capture === id) GW.capture = 0;
@@ -182,6 +195,7 @@ mergeInto(LibraryManager.library, {
     if (!minimised) {
       if (w.strip) w.strip.remove();
       w.strip = null;
+      GW.stripsChanged();
       return;
     }
     if (w.strip) return;
@@ -193,7 +207,7 @@ mergeInto(LibraryManager.library, {
     strip.title = 'Restore ' + caption;
     strip.setAttribute('aria-label', 'Restore ' + caption);
     strip.style.cssText = 'position:fixed;left:0;right:0;bottom:0;z-index:900;display:flex;align-items:center;' +
-        'gap:10px;height:44px;padding:0 14px;margin:0;border:0;border-top:1px solid #6a6a90;' +
+        'gap:10px;height:' + GW.kStripHeight + 'px;padding:0 14px;margin:0;border:0;border-top:1px solid #6a6a90;' +
         'background:#e4e4f4;color:#1a1a40;font:bold 17px "DejaVu Sans",sans-serif;text-align:left;cursor:pointer;' +
         'touch-action:manipulation';
     var icon = document.createElement('img');
@@ -210,6 +224,7 @@ mergeInto(LibraryManager.library, {
     });
     document.body.appendChild(strip);
     w.strip = strip;
+    GW.stripsChanged();
     strip.focus();
   },
 
