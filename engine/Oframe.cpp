@@ -131,8 +131,9 @@ PassResult RunPass(const std::uint32_t* given) {
 }  // namespace
 
 std::recursive_mutex& EngineLock() {
-    static std::recursive_mutex lock;
-    return lock;
+    // Never destroyed: objects released by static destructors at the end of the process still take it.
+    static auto* lock = new std::recursive_mutex;
+    return *lock;
 }
 
 std::uint32_t EngineClock() { return gw::platform::ClockMs(); }

@@ -10,11 +10,23 @@ class OWindow;
 // before any window and lives until the process ends.
 std::recursive_mutex& EngineLock();
 
+// How many OEngineLock scopes the calling thread is inside: not 0 while it holds the engine lock.
+// Plain per-thread counting, so that a check on a per-frame path that needs the lock held (the
+// live-object set's) asks it without touching the lock.
+inline thread_local int engineLockDepth = 0;
+inline bool HoldsEngineLock() { return engineLockDepth > 0; }
+
 // Holds the engine lock for a scope; the same thread may take it again.
 class OEngineLock {
 public:
-    OEngineLock() { EngineLock().lock(); }
-    ~OEngineLock() { EngineLock().unlock(); }
+    OEngineLock() {
+        EngineLock().lock();
+        ++engineLockDepth;
+    }
+    ~OEngineLock() {
+        --engineLockDepth;
+        EngineLock().unlock();
+    }
     OEngineLock(const OEngineLock&) = delete;
     OEngineLock& operator=(const OEngineLock&) = delete;
 };
