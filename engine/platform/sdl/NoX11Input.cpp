@@ -6,4 +6,6 @@ namespace gw::platform::sdl_backend {
 InputConnection FindInputConnection(SDL_Window*) { return {}; }
 bool InputAlreadyRead(const InputConnection&) { return false; }
 
+void FlushOutput(const InputConnection&) {}
+
 }  // namespace gw::platform::sdl_backend

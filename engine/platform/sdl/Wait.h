@@ -48,7 +48,20 @@ InputConnection FindInputConnection(SDL_Window* window);
 // (after flushing the requests still buffered); a sleep on the descriptor would not see them. UI thread.
 bool InputAlreadyRead(const InputConnection& connection);
 
-// Sleeps until input may have arrived, another thread woke the loop, or the limit passed. UI thread.
+// Sends what the client library holds back of the requests made so far, without reading. UI thread.
+void FlushOutput(const InputConnection& connection);
+
+// While frames flow, the UI thread sleeps from one present to the next, for at most this long after
+// the last one: input waits for the frame it will show in (at most a frame period) and costs no
+// wake-up of its own. Once no present came for this long, sleeps watch the input connection again.
+inline constexpr int kFramesFlowMs = 60;
+// Milliseconds left of the frames-flow window, 0 when frames do not flow. Any thread.
+int FramesFlowLeftMs();
+// Notes a present left in the mailbox by another thread. Any thread.
+void NoteQueuedPresent();
+
+// Sleeps until input may have arrived, another thread woke the loop, or the limit passed; while frames
+// flow, until the next present or the end of the flow. UI thread.
 void WaitForInput();
 
 }  // namespace gw::platform::sdl_backend

@@ -21,4 +21,8 @@ bool InputAlreadyRead(const InputConnection& connection) {
     return XEventsQueued(static_cast<Display*>(connection.display), QueuedAfterFlush) > 0;
 }
 
+void FlushOutput(const InputConnection& connection) {
+    if (connection.display != nullptr) XFlush(static_cast<Display*>(connection.display));
+}
+
 }  // namespace gw::platform::sdl_backend
