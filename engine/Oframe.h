@@ -1,6 +1,7 @@
 // The engine lock, the engine clock, and the frame thread that ticks every window of the tick roster.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -16,12 +17,18 @@ std::recursive_mutex& EngineLock();
 inline thread_local int engineLockDepth = 0;
 inline bool HoldsEngineLock() { return engineLockDepth > 0; }
 
+// Set while the frame thread holds back passes that could change nothing (Oframe.cpp); any other
+// thread that takes the engine lock then runs them first, so that whatever it does comes after them.
+inline std::atomic<bool> framePassesDeferred{false};
+void RunDeferredFramePasses();
+
 // Holds the engine lock for a scope; the same thread may take it again.
 class OEngineLock {
 public:
     OEngineLock() {
         EngineLock().lock();
-        ++engineLockDepth;
+        if (++engineLockDepth == 1 && framePassesDeferred.load(std::memory_order_relaxed))
+            RunDeferredFramePasses();
     }
     ~OEngineLock() {
         --engineLockDepth;

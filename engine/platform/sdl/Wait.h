@@ -7,8 +7,10 @@
 namespace gw::platform::sdl_backend {
 
 // The longest sleep that nothing ends. Input that SDL reads on a channel the wait does not watch (an
-// input method's message bus) or a wake-up lost to a fault is late by at most this, never lost.
-inline constexpr int kWaitLimitMs = 100;
+// input method's message bus, whose answers to keys also come before the key's release on the watched
+// connection) or a wake-up lost to a fault is late by at most this, never lost. Long, because a program
+// that shows nothing new should not wake at all.
+inline constexpr int kWaitLimitMs = 1000;
 // The sleep where windows exist on a video driver whose input connection is not watched (anything but
 // X): short, so that their input is still handled promptly.
 inline constexpr int kUnwatchedInputTickMs = 10;
