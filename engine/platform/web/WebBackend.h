@@ -28,6 +28,11 @@ struct SystemWindow {
     EventHandler handler = nullptr;
     void* target = nullptr;
     web::PointerTrack pointer;
+    // The client area as last presented, RGBA top-down (Present.cpp): each present converts its
+    // rectangles into it, and the page puts rectangles of it on the canvas, so that the pixels between
+    // a frame's rectangles are right when one call puts their bounding box. Freed when destroyed.
+    std::vector<std::uint8_t> presented;
+    int presentedW = 0, presentedH = 0;
 };
 
 }  // namespace gw::platform
