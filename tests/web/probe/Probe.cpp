@@ -159,7 +159,8 @@ EMSCRIPTEN_KEEPALIVE void probe_present_grid(int slot, int x, int y, int n, int 
             const int left = x + col * (side + gap), top = y + row * (side + gap);
             rects.push_back({left, top, left + side, top + side});
         }
-    web::PresentRects(windows[slot].handle, *windows[slot].buffer, rects.data(), static_cast<int>(rects.size()));
+    web::PresentRects(windows[slot].handle, *windows[slot].buffer, rects.data(),
+                      static_cast<int>(rects.size()));
 }
 
 EMSCRIPTEN_KEEPALIVE int probe_window_id(int slot) {
