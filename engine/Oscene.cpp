@@ -163,7 +163,8 @@ struct SceneScratch {
     EntryBoxes boxes;
     std::vector<std::size_t> hits;
     std::vector<gw::platform::IntRect> frame;
-    std::vector<ORECT> adds;  // the rectangles a redraw's notices would add to the dirty list
+    std::vector<ORECT> adds;    // the rectangles a redraw's notices would add to the dirty list
+    std::vector<ORECT> joined;  // the same with each move's old and new place as one (JoinMoves)
 };
 
 SceneScratch& Scratch() {
@@ -192,7 +193,7 @@ constexpr double kPiecesPerAdd = 1.5;
 // A repaint of one rectangle replaces the dirty rectangles only when it saves at least this much:
 // below it the difference is lost in the noise of a frame, and a small frame keeps its exact
 // rectangles (what the screen is told to update stays as small as the change).
-constexpr double kLeastSaving = 5000.0;
+constexpr double kLeastSaving = 2000.0;
 
 double Area(const ORECT& r) {
     return r.IsEmpty() ? 0.0
@@ -210,7 +211,8 @@ ORECT Union(const ORECT& a, const ORECT& b) {
 ORedrawPlan ChoosePlan(const std::vector<ORECT>& dirty, const std::vector<ORECT>& adds, std::size_t entries,
                        const ORECT& client, ORECT& repaint) {
     const ORedrawPlan setting = PlanSetting();
-    if (setting == ORedrawPlan::Incremental || (dirty.empty() && adds.empty()))
+    if (setting == ORedrawPlan::Incremental || setting == ORedrawPlan::Joined ||
+        (dirty.empty() && adds.empty()))
         return ORedrawPlan::Incremental;
     ORECT box{0, 0, 0, 0};
     bool first = true;
@@ -243,6 +245,39 @@ ORedrawPlan ChoosePlan(const std::vector<ORECT>& dirty, const std::vector<ORECT>
     }
     repaint = plan == ORedrawPlan::Full ? full : box;
     return plan;
+}
+
+// A moved object's old and new place overlap; the subtraction cuts the new one into two or three
+// pieces around the old, each a rectangle to clear, draw and present. Their union costs a few more
+// pixels and one rectangle instead. Joins consecutive rectangles of `adds` that overlap while their
+// union covers at most this much more than the two do together.
+constexpr double kJoinSlack = 1.25;
+
+// Fills `joined` with `adds`, overlapping neighbours joined; returns how many joins it made.
+std::size_t JoinMoves(const std::vector<ORECT>& adds, std::vector<ORECT>& joined) {
+    joined.clear();
+    std::size_t joins = 0;
+    for (const ORECT& r : adds) {
+        if (!joined.empty() && !r.IsEmpty() && !joined.back().IsEmpty() && Touches(joined.back(), r)) {
+            const ORECT& last = joined.back();
+            const ORECT both{std::max(last.left, r.left), std::max(last.top, r.top),
+                             std::min(last.right, r.right), std::min(last.bottom, r.bottom)};
+            const ORECT join = Union(last, r);
+            if (Area(join) <= kJoinSlack * (Area(last) + Area(r) - Area(both))) {
+                joined.back() = join;
+                ++joins;
+                continue;
+            }
+        }
+        joined.push_back(r);
+    }
+    return joins;
+}
+
+// Whether joining saves enough to be worth it (kLeastSaving): each join spares about two pieces.
+bool JoiningPays(std::size_t joins, std::size_t entries) {
+    return 2.0 * static_cast<double>(joins) * (kPerRect + kPerRectAndEntry * static_cast<double>(entries)) >=
+           kLeastSaving;
 }
 
 }  // namespace
@@ -449,7 +484,11 @@ void OWindow::Redraw() {
     ORECT repaint;
     const ORECT client{0, 0, width, height};
     if (ChoosePlan(dirty, adds, display.size(), client, repaint) == ORedrawPlan::Incremental) {
-        for (const ORECT& r : adds) AddDirtyRect(r);
+        const std::size_t joins =
+            RedrawPlan() == ORedrawPlan::Incremental ? 0 : JoinMoves(adds, scratch.joined);
+        const bool join =
+            RedrawPlan() == ORedrawPlan::Joined ? joins > 0 : JoiningPays(joins, display.size());
+        for (const ORECT& r : join ? scratch.joined : adds) AddDirtyRect(r);
     } else {
         dirty.assign(1, repaint);
     }
