@@ -30,6 +30,13 @@ public:
         if (++engineLockDepth == 1 && framePassesDeferred.load(std::memory_order_relaxed))
             RunDeferredFramePasses();
     }
+    // Without running held-back passes first: for the live-object set's own bookkeeping, which runs
+    // inside an object's construction and destruction, where no window may be ticked.
+    struct NoPasses {};
+    explicit OEngineLock(NoPasses) {
+        EngineLock().lock();
+        ++engineLockDepth;
+    }
     ~OEngineLock() {
         --engineLockDepth;
         EngineLock().unlock();

@@ -95,12 +95,12 @@ ORECT PixelBox(const OGraph& g) { return CoveredRect(g, g.w, g.h); }
 }  // namespace
 
 OGraph::OGraph() {
-    OEngineLock engine;
+    OEngineLock engine{OEngineLock::NoPasses{}};
     LiveSet().Insert(this);
 }
 
 OGraph::~OGraph() {
-    OEngineLock engine;
+    OEngineLock engine{OEngineLock::NoPasses{}};
     LiveSet().Erase(this);
 }
 
