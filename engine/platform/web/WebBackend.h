@@ -49,7 +49,6 @@ struct Backend {
     int nextId = 1;
     bool inputStarted = false;
     void (*afterEvent)() = nullptr;
-    std::vector<std::uint8_t> rgba;      // presenting scratch
     std::vector<std::uint8_t> coverage;  // text scratch
 };
 
