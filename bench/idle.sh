@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The real program's cost while a dialog shows nothing new: the game at level 10 with its levels window
 # open (F2), left alone. Prints the CPU share of one core over the measured time and how often each
-# thread woke (context switches a second). Goal: under 0.3 % of one core.
+# thread woke (context switches a second; an SDL program waiting for events wakes 0 times).
+# Goals: under 0.3 % of one core; the whole program wakes at most 2 times a second, its user-interface
+# thread only for input.
 # Usage: bench/idle.sh [BUILD_FOLDER] [SECONDS]   (needs the targets gatewarden, gwstate, gw_data)
 set -euo pipefail
 
@@ -27,29 +29,20 @@ xdotool key F2
 gw_bench_wait_window "Dialog window"
 sleep 2
 
-# Per thread of the program: "id name switches on-cpu-ns" lines, by thread id (context switches are
-# the thread's wake-ups; the time on a CPU comes from the scheduler, in nanoseconds).
-threads() {
-  for task in /proc/"$pid"/task/*; do
-    printf '%s %s %s %s\n' "${task##*/}" "$(tr ' ' '_' <"$task/comm")" \
-      "$(awk '/ctxt_switches/ { n += $2 } END { print n }' "$task/status")" "$(cut -d' ' -f1 "$task/schedstat")"
-  done | sort
-}
-threads >"$work/before"
+gw_bench_threads "$pid" >"$work/before"
 start_ns=$(date +%s%N)
 sleep "$seconds"
 end_ns=$(date +%s%N)
-threads >"$work/after"
+gw_bench_threads "$pid" >"$work/after"
 
 secs=$(awk -v ns=$((end_ns - start_ns)) 'BEGIN { printf "%.3f", ns / 1e9 }')
 printf 'levels window open, nothing new shown, for %.1f s:\n' "$secs"
-# Threads that began during the measurement count from zero; those that ended are left out.
-join -a 2 "$work/before" "$work/after" | awk -v s="$secs" '
-  NF == 7 { dn = $6 - $3; dt = $7 - $4; name = $2 }
-  NF == 4 { dn = $3; dt = $4; name = $2 }
-  { total += dt; printf "  thread %-8s %-14s %6.1f wake-ups a second, %.3f %% of one core\n", $1, name, dn / s, 100 * dt / 1e9 / s }
+gw_bench_thread_rates "$work/before" "$work/after" "$secs" | awk -v ui="$pid" '
+  {
+    cpu += $4; wakes += $3
+    printf "  thread %-8s %-16s %6.1f wake-ups a second, %.3f %% of one core%s\n", $1, $2, $3, $4, $1 == ui ? " (user interface)" : ""
+  }
   END {
-    cpu = 100 * total / 1e9 / s
-    printf "CPU %.3f %% of one core (goal < 0.3 %%)\n", cpu
-    exit cpu < 0.3 ? 0 : 1
+    printf "CPU %.3f %% of one core (goal < 0.3 %%); %.1f wake-ups a second in all (goal <= 2)\n", cpu, wakes
+    exit (cpu < 0.3 && wakes <= 2) ? 0 : 1
   }'

@@ -42,3 +42,24 @@ gw_bench_own_display() {
   [ -n "${GW_BENCH_INNER:-}" ] && return 0
   exec env GW_BENCH_INNER=1 "$(dirname "${BASH_SOURCE[0]}")/../tests/support/run-on-xvfb.sh" "$@"
 }
+
+# Per thread of process $1, sorted by thread id: "id name switches on-cpu-ns" (context switches are the
+# thread's wake-ups; the time on a CPU comes from the scheduler, in nanoseconds).
+gw_bench_threads() {
+  local task
+  for task in /proc/"$1"/task/*; do
+    [ -r "$task/schedstat" ] || continue
+    printf '%s %s %s %s\n' "${task##*/}" "$(tr ' ' '_' <"$task/comm")" \
+      "$(awk '/ctxt_switches/ { n += $2 } END { print n }' "$task/status")" "$(cut -d' ' -f1 "$task/schedstat")"
+  done 2>/dev/null | sort
+}
+
+# The difference of two gw_bench_threads listings ($1 before, $2 after) over $3 seconds, one line per
+# thread: "id name wake-ups-a-second percent-of-one-core". Threads that began meanwhile count from
+# zero; those that ended are left out.
+gw_bench_thread_rates() {
+  join -a 2 "$1" "$2" | awk -v s="$3" '
+    NF == 7 { dn = $6 - $3; dt = $7 - $4; name = $2 }
+    NF == 4 { dn = $3; dt = $4; name = $2 }
+    { printf "%s %s %.1f %.3f\n", $1, name, dn / s, 100 * dt / 1e9 / s }'
+}

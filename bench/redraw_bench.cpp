@@ -13,6 +13,7 @@
 
 #include "Baseline.h"
 #include "engine/Oframe.h"
+#include "engine/Oredrawplan.h"
 #include "engine/Owindow.h"
 #include "engine/platform/headless/Headless.h"
 #include "graph/Clipfile.h"
@@ -53,7 +54,8 @@ struct GameScene {
     OText* clock = nullptr;
     int frame = 0;
 
-    GameScene() {
+    // `atoms` atoms: the first 20 where level 10 has them, the rest spread over the playfield.
+    explicit GameScene(int atomCount = 20) {
         gw::headless::KeepPresentLog(false);
         CreationSettings().styleFlags = 7;
         CreationSettings().requestedWidth = 800;
@@ -72,10 +74,13 @@ struct GameScene {
                 window->AddObject(bar);
                 bar->SetPosition(wall.x, wall.y, 2);
             }
-        for (int i = 0; i < 20; ++i)
-            if (OClip* atom = MakeClip(20, 20, 0xC04040 + 0x000808 * i, true)) {
+        for (int i = 0; i < atomCount; ++i)
+            if (OClip* atom = MakeClip(20, 20, 0xC04040 + 0x000808 * (i % 20), true)) {
                 window->AddObject(atom);
-                atom->SetPosition(30.0f + 36 * i, 70.0f + 21 * i, 1);
+                if (i < 20)
+                    atom->SetPosition(30.0f + 36 * i, 70.0f + 21 * i, 1);
+                else
+                    atom->SetPosition(30.0f + (i * 37) % 720, 70.0f + (i * 53) % 440, 1);
                 atoms.push_back(atom);
             }
         clock = new OText("0:00");
@@ -164,5 +169,48 @@ void BM_GameSceneRedrawVsFullRepaint(benchmark::State& state) {
     state.counters["copy_floor_ratio"] = repaintNs > 0 ? floorNs / repaintNs : 0;
 }
 BENCHMARK(BM_GameSceneRedrawVsFullRepaint);
+
+// Best nanoseconds per Redraw of a frame under each plan in `plans`, timed in alternating batches of
+// frames so that every plan sees the same load.
+std::vector<double> BestPlanNanoseconds(GameScene& scene, const std::vector<ORedrawPlan>& plans,
+                                        int frames = 40, int rounds = 9) {
+    std::vector<double> best(plans.size(), 1e30);
+    for (int round = 0; round < rounds; ++round)
+        for (std::size_t p = 0; p < plans.size(); ++p) {
+            SetRedrawPlan(plans[p]);
+            std::chrono::duration<double, std::nano> took{0};
+            for (int f = 0; f < frames; ++f) {
+                scene.Step();
+                const auto start = std::chrono::steady_clock::now();
+                scene.window->Redraw();
+                took += std::chrono::steady_clock::now() - start;
+            }
+            best[p] = std::min(best[p], took.count() / frames);
+        }
+    SetRedrawPlan(ORedrawPlan::Cheapest);
+    return best;
+}
+
+// The redraw as the program runs it (the cheapest plan by its estimate) at a number of atoms, against
+// the cheaper of the two it chooses between: each dirty rectangle alone and a full repaint of the same
+// frame. ratio = redraw / that cheaper one (goal <= 1.05 at every number of atoms);
+// incremental_ratio = each rectangle alone / a full repaint.
+void BM_RedrawAgainstTheCheaperPlan(benchmark::State& state) {
+    GameScene scene(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        scene.Step();
+        scene.window->Redraw();
+    }
+    const std::vector<double> ns =
+        BestPlanNanoseconds(scene, {ORedrawPlan::Cheapest, ORedrawPlan::Incremental, ORedrawPlan::Full});
+    const double cheaper = std::min(ns[1], ns[2]);
+    state.counters["ratio"] = cheaper > 0 ? ns[0] / cheaper : 0;
+    state.counters["redraw_ns"] = ns[0];
+    state.counters["incremental_ns"] = ns[1];
+    state.counters["full_ns"] = ns[2];
+    state.counters["incremental_ratio"] = ns[2] > 0 ? ns[1] / ns[2] : 0;
+    state.SetLabel("goal: ratio <= 1.05");
+}
+BENCHMARK(BM_RedrawAgainstTheCheaperPlan)->Arg(20)->Arg(40)->Arg(80)->Arg(160)->Arg(320);
 
 }  // namespace

@@ -19,7 +19,8 @@ public:
     OGameOperations* game = nullptr;
 
 protected:
-    explicit ODialog(OWindow* owner) : OWindow(owner) {}
+    // A dialog's frame step is its scene's: a dialog that overrides Tick clears tickIsSceneOnly again.
+    explicit ODialog(OWindow* owner) : OWindow(owner) { tickIsSceneOnly = true; }
     ~ODialog() override = default;
 };
 

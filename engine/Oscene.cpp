@@ -8,6 +8,7 @@
 
 #include "engine/Oframe.h"
 #include "engine/Oprims.h"
+#include "engine/Oredrawplan.h"
 #include "engine/Owindow.h"
 #include "engine/Owindowcontrol.h"
 
@@ -162,6 +163,8 @@ struct SceneScratch {
     EntryBoxes boxes;
     std::vector<std::size_t> hits;
     std::vector<gw::platform::IntRect> frame;
+    std::vector<ORECT> adds;    // the rectangles a redraw's notices would add to the dirty list
+    std::vector<ORECT> joined;  // the same with each move's old and new place as one (JoinMoves)
 };
 
 SceneScratch& Scratch() {
@@ -169,7 +172,118 @@ SceneScratch& Scratch() {
     return *scratch;
 }
 
+ORedrawPlan& PlanSetting() {
+    static ORedrawPlan plan = ORedrawPlan::Cheapest;
+    return plan;
+}
+
+// The cost estimate of a repaint, in nanoseconds of a typical machine, fitted to gw_bench's redraw
+// figures (BM_RedrawAgainstTheCheaperPlan). Each dirty rectangle costs its calls (a clear, the draws of
+// the entries it meets, a present) and its overlap test against every display entry; adding a
+// rectangle to the dirty list tests it against every rectangle there; every pixel costs its clear, its
+// drawing and its present; and every entry a repaint meets costs one draw of it.
+constexpr double kPerRect = 100.0;
+constexpr double kPerRectAndEntry = 0.8;
+constexpr double kPerAddAndRect = 1.5;
+constexpr double kPerPixel = 0.22;
+constexpr double kPerEntryDrawn = 350.0;
+// Pieces per rectangle added: a moving object's new place overlaps its old one, and subtracting cuts
+// the new one into pieces.
+constexpr double kPiecesPerAdd = 1.5;
+// A repaint of one rectangle replaces the dirty rectangles only when it saves at least this much:
+// below it the difference is lost in the noise of a frame, and a small frame keeps its exact
+// rectangles (what the screen is told to update stays as small as the change).
+constexpr double kLeastSaving = 2000.0;
+
+double Area(const ORECT& r) {
+    return r.IsEmpty() ? 0.0
+                       : (static_cast<double>(r.right) - r.left) * (static_cast<double>(r.bottom) - r.top);
+}
+
+ORECT Union(const ORECT& a, const ORECT& b) {
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
+// The plan to repaint with when the dirty list holds `dirty` and `adds` are still to come, with
+// `entries` objects on screen, for a window whose client area is `client`. `repaint` is set to the one
+// rectangle a merged or full repaint covers.
+ORedrawPlan ChoosePlan(const std::vector<ORECT>& dirty, const std::vector<ORECT>& adds, std::size_t entries,
+                       const ORECT& client, ORECT& repaint) {
+    const ORedrawPlan setting = PlanSetting();
+    if (setting == ORedrawPlan::Incremental || setting == ORedrawPlan::Joined ||
+        (dirty.empty() && adds.empty()))
+        return ORedrawPlan::Incremental;
+    ORECT box{0, 0, 0, 0};
+    bool first = true;
+    double area = 0;
+    std::size_t count = 0;
+    for (const std::vector<ORECT>* list : {&dirty, &adds})
+        for (const ORECT& r : *list) {
+            if (r.IsEmpty()) continue;
+            box = first ? r : Union(box, r);
+            first = false;
+            area += Area(r);
+            ++count;
+        }
+    if (count == 0) return ORedrawPlan::Incremental;
+    // A full repaint covers the client area and whatever else is dirty (places left beyond its edges).
+    const ORECT full = Union(box, client);
+    const double m = static_cast<double>(entries), added = static_cast<double>(adds.size());
+    const double rects = static_cast<double>(dirty.size()) + kPiecesPerAdd * added;
+    const double incremental =
+        rects * (kPerRect + kPerRectAndEntry * m) + kPerAddAndRect * added * rects + kPerPixel * area;
+    const double one = kPerRect + (kPerRectAndEntry + kPerEntryDrawn) * m;
+    const double merged = one + kPerPixel * Area(box);
+    const double whole = one + kPerPixel * Area(full);
+    ORedrawPlan plan = setting;
+    if (plan == ORedrawPlan::Cheapest) {
+        plan = ORedrawPlan::Incremental;
+        double best = incremental - kLeastSaving;
+        if (merged < best) plan = ORedrawPlan::Merged, best = merged;
+        if (whole < best) plan = ORedrawPlan::Full;
+    }
+    repaint = plan == ORedrawPlan::Full ? full : box;
+    return plan;
+}
+
+// A moved object's old and new place overlap; the subtraction cuts the new one into two or three
+// pieces around the old, each a rectangle to clear, draw and present. Their union costs a few more
+// pixels and one rectangle instead. Joins consecutive rectangles of `adds` that overlap while their
+// union covers at most this much more than the two do together.
+constexpr double kJoinSlack = 1.25;
+
+// Fills `joined` with `adds`, overlapping neighbours joined; returns how many joins it made.
+std::size_t JoinMoves(const std::vector<ORECT>& adds, std::vector<ORECT>& joined) {
+    joined.clear();
+    std::size_t joins = 0;
+    for (const ORECT& r : adds) {
+        if (!joined.empty() && !r.IsEmpty() && !joined.back().IsEmpty() && Touches(joined.back(), r)) {
+            const ORECT& last = joined.back();
+            const ORECT both{std::max(last.left, r.left), std::max(last.top, r.top),
+                             std::min(last.right, r.right), std::min(last.bottom, r.bottom)};
+            const ORECT join = Union(last, r);
+            if (Area(join) <= kJoinSlack * (Area(last) + Area(r) - Area(both))) {
+                joined.back() = join;
+                ++joins;
+                continue;
+            }
+        }
+        joined.push_back(r);
+    }
+    return joins;
+}
+
+// Whether joining saves enough to be worth it (kLeastSaving): each join spares about two pieces.
+bool JoiningPays(std::size_t joins, std::size_t entries) {
+    return 2.0 * static_cast<double>(joins) * (kPerRect + kPerRectAndEntry * static_cast<double>(entries)) >=
+           kLeastSaving;
+}
+
 }  // namespace
+
+void SetRedrawPlan(ORedrawPlan plan) { PlanSetting() = plan; }
+ORedrawPlan RedrawPlan() { return PlanSetting(); }
 
 void OWindow::AddObject(OGraph* object) {
     OEngineLock engine;
@@ -333,10 +447,14 @@ void OWindow::Redraw() {
     // A moving object leaves a hide and a show: the display entry the hide takes out is kept as a spare
     // node and carries the show back in, so that a frame of moves allocates nothing.
     std::vector<decltype(display)::node_type>& spare = scratch.spare;
+    // The rectangles the notices dirty are gathered first and added in the same order afterwards, or
+    // replaced by one rectangle when that repaints for less (ChoosePlan).
+    std::vector<ORECT>& adds = scratch.adds;
+    adds.clear();
     // A show for a source already on screen (a redraw in place that may have moved since) replaces its
     // entry, and the place the old entry covered is repainted.
     auto replaceShownEntry = [&](decltype(display)::iterator entry, const OGraphNotify& notice) {
-        AddDirtyRect(entry->rect);
+        adds.push_back(entry->rect);
         auto node = display.extract(entry);
         node.value() = notice;
         display.insert(std::move(node));
@@ -345,7 +463,7 @@ void OWindow::Redraw() {
         if (notice.kind == OGraph::kHide) {
             // The place the source was drawn at is repainted, wherever the hide itself was posted.
             if (auto entry = display.find(notice); entry != display.end()) {
-                if (!(entry->rect == notice.rect)) AddDirtyRect(entry->rect);
+                if (!(entry->rect == notice.rect)) adds.push_back(entry->rect);
                 spare.push_back(display.extract(entry));
             }
         } else if (spare.empty()) {
@@ -360,9 +478,20 @@ void OWindow::Redraw() {
                 replaceShownEntry(inserted.position, notice);
             }
         }
-        AddDirtyRect(notice.rect);
+        adds.push_back(notice.rect);
     }
     spare.clear();
+    ORECT repaint;
+    const ORECT client{0, 0, width, height};
+    if (ChoosePlan(dirty, adds, display.size(), client, repaint) == ORedrawPlan::Incremental) {
+        const std::size_t joins =
+            RedrawPlan() == ORedrawPlan::Incremental ? 0 : JoinMoves(adds, scratch.joined);
+        const bool join =
+            RedrawPlan() == ORedrawPlan::Joined ? joins > 0 : JoiningPays(joins, display.size());
+        for (const ORECT& r : join ? scratch.joined : adds) AddDirtyRect(r);
+    } else {
+        dirty.assign(1, repaint);
+    }
 
     // Drawing order, with the entries whose source is gone left out: drawing neither creates nor
     // releases objects, so one look per entry serves every dirty rectangle of this redraw. Nor does it

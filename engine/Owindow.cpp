@@ -38,9 +38,15 @@ std::vector<OWindow*>& LiveWindows() {
 
 bool IsLiveWindow(const OWindow* window) {
     if (!window) return false;
+    // The list changes only under the engine lock: a thread holding it (every per-frame path) looks
+    // without taking it again.
+    const auto look = [&] {
+        const auto& live = LiveWindows();
+        return std::find(live.begin(), live.end(), window) != live.end();
+    };
+    if (HoldsEngineLock()) return look();
     OEngineLock engine;
-    const auto& live = LiveWindows();
-    return std::find(live.begin(), live.end(), window) != live.end();
+    return look();
 }
 
 OWindow::OWindow(OWindow* ownerWindow) {

@@ -147,6 +147,10 @@ public:
     // Set by the window's own code on the frame or user-interface thread (under the engine lock) and read
     // by the start-up loop after every event without it, hence atomic.
     std::atomic<bool> closeRequest{true};
+    // Set by a derived window whose Tick is the base Tick (its frame step is its scene's and nothing
+    // else): the frame thread may then hold back passes while its scene is still (Oframe.cpp). Clear
+    // for every window whose own Tick may do more (read the cursor, run rules, time an animation).
+    bool tickIsSceneOnly = false;
 
     int BufferWidth() const { return bufferHeader.width; }
     int BufferHeight() const { return bufferHeader.height < 0 ? -bufferHeader.height : bufferHeader.height; }

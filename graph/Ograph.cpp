@@ -3,24 +3,87 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
-#include <unordered_set>
+#include <cstdint>
+#include <vector>
 
+#include "engine/Oframe.h"
 #include "engine/Oprims.h"
 #include "engine/Owindow.h"
 
 namespace {
 
-// The live-object set has a lock of its own: objects are made on the user-interface thread while the
-// frame thread may test pointers, and not every construction happens under the engine lock.
-std::mutex& LiveLock() {
-    static std::mutex lock;
-    return lock;
-}
+// The live-object set, guarded by the engine lock: every insertion and erasure takes it, so a lookup
+// by a thread that already holds it (every tick, redraw and input routing does) needs no lock at all,
+// and other threads take it for the lookup. An open-addressed table of pointers: one probe sequence of
+// plain loads per lookup, no allocation per object.
+class LiveTable {
+public:
+    bool Contains(const OGraph* object) const {
+        if (slots_.empty()) return false;
+        for (std::size_t i = Home(object);; i = (i + 1) & (slots_.size() - 1)) {
+            const OGraph* at = slots_[i];
+            if (at == object) return true;
+            if (at == nullptr) return false;
+        }
+    }
 
-std::unordered_set<const OGraph*>& LiveSet() {
-    static std::unordered_set<const OGraph*> live;  // asked about for every object drawn
-    return live;
+    void Insert(const OGraph* object) {
+        if (2 * (live_ + erased_ + 1) > slots_.size()) Rebuild(std::max<std::size_t>(64, 4 * (live_ + 1)));
+        std::size_t i = Home(object);
+        while (slots_[i] != nullptr && slots_[i] != Erased()) i = (i + 1) & (slots_.size() - 1);
+        if (slots_[i] == Erased()) --erased_;
+        slots_[i] = object;
+        ++live_;
+    }
+
+    void Erase(const OGraph* object) {
+        if (slots_.empty()) return;
+        for (std::size_t i = Home(object);; i = (i + 1) & (slots_.size() - 1)) {
+            if (slots_[i] == nullptr) return;
+            if (slots_[i] == object) {
+                slots_[i] = Erased();  // keeps the probe sequences through this slot unbroken
+                --live_;
+                ++erased_;
+                return;
+            }
+        }
+    }
+
+    std::size_t Size() const { return live_; }
+
+private:
+    // A slot whose object was erased; never an object's address (objects are aligned).
+    static const OGraph* Erased() { return reinterpret_cast<const OGraph*>(std::uintptr_t{1}); }
+
+    std::size_t Home(const OGraph* object) const {
+        const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(object) >> 3);
+        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 24) & (slots_.size() - 1);
+    }
+
+    // A table of `size` slots (a power of two at least `wanted`) holding the live objects only.
+    void Rebuild(std::size_t wanted) {
+        std::size_t size = 64;
+        while (size < wanted) size *= 2;
+        std::vector<const OGraph*> old(size, nullptr);
+        old.swap(slots_);
+        live_ = erased_ = 0;
+        for (const OGraph* object : old)
+            if (object != nullptr && object != Erased()) {
+                std::size_t i = Home(object);
+                while (slots_[i] != nullptr) i = (i + 1) & (slots_.size() - 1);
+                slots_[i] = object;
+                ++live_;
+            }
+    }
+
+    std::vector<const OGraph*> slots_;
+    std::size_t live_ = 0, erased_ = 0;
+};
+
+LiveTable& LiveSet() {
+    // Never destroyed: objects may be released by static destructors at the end of the process.
+    static auto* live = new LiveTable;
+    return *live;
 }
 
 // A window link is followed only while that window exists.
@@ -32,30 +95,39 @@ ORECT PixelBox(const OGraph& g) { return CoveredRect(g, g.w, g.h); }
 }  // namespace
 
 OGraph::OGraph() {
-    std::lock_guard guard(LiveLock());
-    LiveSet().insert(this);
+    OEngineLock engine{OEngineLock::NoPasses{}};
+    LiveSet().Insert(this);
 }
 
 OGraph::~OGraph() {
-    std::lock_guard guard(LiveLock());
-    LiveSet().erase(this);
+    OEngineLock engine{OEngineLock::NoPasses{}};
+    LiveSet().Erase(this);
 }
 
 bool OGraph::IsAlive(const OGraph* object) {
     if (!object) return false;
-    std::lock_guard guard(LiveLock());
-    return LiveSet().count(object) != 0;
+    if (HoldsEngineLock()) return LiveSet().Contains(object);
+    OEngineLock engine;
+    return LiveSet().Contains(object);
 }
 
 void OGraph::KeepLiveSources(std::vector<const OGraphNotify*>& notices) {
-    std::lock_guard guard(LiveLock());
-    const auto& live = LiveSet();
-    std::erase_if(notices, [&](const OGraphNotify* n) { return !n->source || live.count(n->source) == 0; });
+    const auto keep = [&] {
+        const LiveTable& live = LiveSet();
+        std::erase_if(notices,
+                      [&](const OGraphNotify* n) { return !n->source || !live.Contains(n->source); });
+    };
+    if (HoldsEngineLock()) {
+        keep();
+    } else {
+        OEngineLock engine;
+        keep();
+    }
 }
 
 std::size_t OGraph::LiveCount() {
-    std::lock_guard guard(LiveLock());
-    return LiveSet().size();
+    OEngineLock engine;
+    return LiveSet().Size();
 }
 
 OGraph* OGraph::LiveParent() const { return IsAlive(parent) ? parent : nullptr; }

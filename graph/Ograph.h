@@ -69,7 +69,7 @@ public:
     // ---- Non-virtual operations ----
     static bool IsAlive(const OGraph* object);
     // Drops the notices whose source is not alive and keeps the order of the rest: IsAlive for each,
-    // under one hold of the live-object set's lock (a redraw tests every display entry).
+    // under one hold of the engine lock (a redraw tests every display entry).
     static void KeepLiveSources(std::vector<const OGraphNotify*>& notices);
     // Releases the object unless its keep flag is set or it has clones; object must not be null.
     static void Destroy(OGraph* object);

@@ -1,26 +1,74 @@
-// The peer of the game in bench/frames.sh: a bare SDL program that moves squares the size of atoms
-// over an 800 x 600 window and presents one rectangle for each (and a clock's once a second) at a
-// steady frame rate, and does nothing else.
-// Usage: gw_bare_present [SQUARES] [FRAMES_PER_SECOND] [X Y]   (defaults 20 and 40, as level 10 of the
-// game; the window's place on the screen, centred by default)
+// The fair peer of the game in bench/frames.sh: a bare SDL program that presents, frame after frame,
+// the very rectangles the game presented (read from the game's own present log), filling each with
+// plain stores first, reads the pointer's motion as the game does, sleeps to each deadline, and does
+// nothing else.
+// Usage: gw_bare_present FRAMES_FILE [FRAMES_PER_SECOND] [X Y]
+//   FRAMES_FILE: one frame a line, its rectangles as "x,y,w,h" separated by spaces (window
+//   coordinates of an 800 x 600 window); the frames repeat in turn. FRAMES_PER_SECOND defaults to 40,
+//   as the game's window; X Y place the window (centred by default).
 #include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
-struct Square {
-    int x, y, dx, dy;
-};
+constexpr int kWidth = 800, kHeight = 600;
+
+std::vector<std::vector<SDL_Rect>> ReadFrames(const char* path) {
+    std::vector<std::vector<SDL_Rect>> frames;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string word;
+        std::vector<SDL_Rect> frame;
+        while (words >> word) {
+            SDL_Rect r{};
+            if (std::sscanf(word.c_str(), "%d,%d,%d,%d", &r.x, &r.y, &r.w, &r.h) != 4) continue;
+            // Kept inside the window, as the game's own presents are.
+            const int right = std::min(r.x + r.w, kWidth), bottom = std::min(r.y + r.h, kHeight);
+            r.x = std::max(r.x, 0);
+            r.y = std::max(r.y, 0);
+            r.w = right - r.x;
+            r.h = bottom - r.y;
+            if (r.w > 0 && r.h > 0) frame.push_back(r);
+        }
+        if (!frame.empty()) frames.push_back(std::move(frame));
+    }
+    return frames;
+}
+
+// Fills r with one 32-bit value per pixel, plain (cached) stores that the compiler may widen: no library
+// fill, whose wide rows take a streaming (non-temporal) path that no game drawing takes.
+void PlainFill(SDL_Surface* surface, const SDL_Rect& r, std::uint32_t value) {
+    auto* base = static_cast<std::uint8_t*>(surface->pixels);
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        std::uint32_t* row = reinterpret_cast<std::uint32_t*>(base + y * surface->pitch) + r.x;
+        for (int x = 0; x < r.w; ++x) row[x] = value;
+    }
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: gw_bare_present FRAMES_FILE [FRAMES_PER_SECOND] [X Y]\n");
+        return 2;
+    }
+    const std::vector<std::vector<SDL_Rect>> frames = ReadFrames(argv[1]);
+    if (frames.empty()) {
+        std::fprintf(stderr, "gw_bare_present: no frames in %s\n", argv[1]);
+        return 2;
+    }
     const int rate = argc > 2 ? std::max(1, std::atoi(argv[2])) : 40;
     // A plain memory window surface, as the game's: without a GPU a texture-backed one would cost a
     // software render of the whole window per present.
@@ -28,48 +76,38 @@ int main(int argc, char** argv) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
     const int x = argc > 4 ? std::atoi(argv[3]) : SDL_WINDOWPOS_CENTERED;
     const int y = argc > 4 ? std::atoi(argv[4]) : SDL_WINDOWPOS_CENTERED;
-    SDL_Window* window = SDL_CreateWindow("Bare presenter", x, y, 800, 600, 0);
+    SDL_Window* window = SDL_CreateWindow("Bare presenter", x, y, kWidth, kHeight, 0);
     SDL_Surface* screen = window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
-    if (screen == nullptr) return 1;
-    const Uint32 background = SDL_MapRGB(screen->format, 0xC0, 0xC0, 0xFF);
-    const Uint32 colour = SDL_MapRGB(screen->format, 0x40, 0x40, 0xC0);
-    SDL_FillRect(screen, nullptr, background);
+    if (screen == nullptr || screen->format->BytesPerPixel != 4) return 1;
+    const std::uint32_t colours[2] = {SDL_MapRGB(screen->format, 0xC0, 0xC0, 0xFF),
+                                      SDL_MapRGB(screen->format, 0x40, 0x40, 0xC0)};
+    PlainFill(screen, SDL_Rect{0, 0, kWidth, kHeight}, colours[0]);
     SDL_UpdateWindowSurface(window);
 
-    constexpr int kSide = 20, kStep = 3;
-    std::vector<Square> squares;
-    for (int i = 0; i < count; ++i)
-        squares.push_back(
-            {30 + (i * 37) % 700, 70 + (i * 53) % 450, i % 2 ? kStep : -kStep, i % 3 ? kStep : -kStep});
-    std::vector<SDL_Rect> rects;
     const auto period = std::chrono::nanoseconds(1000000000 / rate);
     auto deadline = std::chrono::steady_clock::now();
-    for (long frame = 0;; ++frame) {
+    long moves = 0;
+    int pointerX = 0, pointerY = 0;
+    for (std::size_t frame = 0;; ++frame) {
+        // The pointer's moves since the last frame, read once a frame, the latest one kept.
         SDL_Event event;
-        while (SDL_PollEvent(&event))
+        while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) {
                 SDL_DestroyWindow(window);
                 SDL_Quit();
-                return 0;
+                return moves >= 0 ? 0 : 1;
             }
-        rects.clear();
-        for (Square& s : squares) {
-            SDL_Rect old{s.x, s.y, kSide, kSide};
-            SDL_FillRect(screen, &old, background);
-            if (s.x + s.dx < 10 || s.x + s.dx + kSide > 790) s.dx = -s.dx;
-            if (s.y + s.dy < 60 || s.y + s.dy + kSide > 590) s.dy = -s.dy;
-            s.x += s.dx;
-            s.y += s.dy;
-            SDL_Rect now{s.x, s.y, kSide, kSide};
-            SDL_FillRect(screen, &now, colour);
-            SDL_UnionRect(&old, &now, &now);
-            rects.push_back(now);
+            if (event.type == SDL_MOUSEMOTION) {
+                pointerX = event.motion.x;
+                pointerY = event.motion.y;
+                ++moves;
+            }
         }
-        if (frame % rate == 0) {  // a clock that shows the next second
-            SDL_Rect clock{700, 10, 60, 24};
-            SDL_FillRect(screen, &clock, (frame / rate) % 2 ? colour : background);
-            rects.push_back(clock);
-        }
+        SDL_LockSurface(screen);
+        const std::vector<SDL_Rect>& rects = frames[frame % frames.size()];
+        const std::uint32_t colour = colours[(frame + static_cast<std::size_t>(pointerX + pointerY)) % 2];
+        for (const SDL_Rect& r : rects) PlainFill(screen, r, colour);
+        SDL_UnlockSurface(screen);
         SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
         deadline += period;
         const auto now = std::chrono::steady_clock::now();

@@ -15,7 +15,8 @@ static pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
 static FILE* trace;
 static UpdateRects next;
 
-/* One line per present: nanoseconds, the number of rectangles, their total area, the bounding box's area. */
+/* One line per present: nanoseconds, the number of rectangles, their total area, the bounding box's
+ * area, then each rectangle as x,y,w,h (what the fair peer of bench/frames.sh presents in its turn). */
 int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int count) {
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -35,8 +36,11 @@ int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int 
             else
                 SDL_UnionRect(&box, &rects[i], &box);
         }
-        fprintf(trace, "%lld %d %lld %lld\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec, count, area,
+        fprintf(trace, "%lld %d %lld %lld", (long long)now.tv_sec * 1000000000LL + now.tv_nsec, count, area,
                 (long long)box.w * box.h);
+        for (int i = 0; i < count; ++i)
+            fprintf(trace, " %d,%d,%d,%d", rects[i].x, rects[i].y, rects[i].w, rects[i].h);
+        fputc('\n', trace);
         fflush(trace);
     }
     pthread_mutex_unlock(&lock);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "EngineTest.h"
+#include "engine/Oredrawplan.h"
 #include "graph/Oclip.h"
 #include "graph/Ogroup.h"
 #include "graph/Otext.h"
@@ -463,6 +464,21 @@ protected:
 
 TEST_F(RedrawOracle, RandomScenesMatchAFullRepaintAndPresentEveryChange) {
     RunSeeds({1, 2, 3, 20261218, 77}, 300, Variety{true, true, true, true});
+}
+
+// A redraw may repaint each dirty rectangle alone (a move's two places joined), their bounding box or
+// the whole client area, whichever costs least; each way must leave the same pixels, so each runs the oracle
+// on its own (with small scenes the cheapest is nearly always the first).
+TEST_F(RedrawOracle, EveryRepaintPlanMatchesAFullRepaint) {
+    struct PlanReset {
+        ~PlanReset() { SetRedrawPlan(ORedrawPlan::Cheapest); }
+    } reset;
+    for (const ORedrawPlan plan :
+         {ORedrawPlan::Incremental, ORedrawPlan::Joined, ORedrawPlan::Merged, ORedrawPlan::Full}) {
+        SCOPED_TRACE(static_cast<int>(plan));
+        SetRedrawPlan(plan);
+        RunSeeds({1, 2, 20261218}, 200, Variety{true, true, true, true});
+    }
 }
 
 // Each run below allows one of the patterns that once left stale or wrong pixels, named with the first

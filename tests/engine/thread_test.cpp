@@ -77,6 +77,47 @@ TEST_F(FrameThread, DisposingTheQuittingWindowStopsTheThreadAndPostsQuit) {
     EXPECT_EQ(code, 0);
 }
 
+// Waits up to `limit` for the frame thread to hold back (or no longer hold back) passes; true if it does.
+bool DeferralBecomes(bool deferred, std::chrono::milliseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (framePassesDeferred.load() != deferred && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(2ms);
+    return framePassesDeferred.load() == deferred;
+}
+
+// Over a still scene the thread stops waking for every pass, but whoever takes the engine lock next
+// finds every pass due by then run, each at its own time: the last frame is at most a period old.
+TEST_F(FrameThread, PassesOverAStillSceneHaveRunWheneverAnotherThreadTakesTheLock) {
+    auto* window = new OWindow(nullptr);
+    window->tickIsSceneOnly = true;
+    window->frameRate = 50;
+    ASSERT_TRUE(window->Create());
+    ASSERT_TRUE(DeferralBecomes(true, 1000ms)) << "a still scene kept the thread waking for every pass";
+    std::this_thread::sleep_for(300ms);
+    {
+        OEngineLock engine;
+        EXPECT_LE(EngineClock() - window->lastFrameTime, 20u);
+        EXPECT_FALSE(framePassesDeferred.load());
+        // Something moves: the thread passes at the frame rate again.
+        auto* object = new OGraph;
+        window->AddObject(object);
+        object->SetVelocity(1, 0, 0);
+    }
+    std::this_thread::sleep_for(200ms);
+    EXPECT_FALSE(framePassesDeferred.load()) << "a moving object's window is held back";
+    OEngineLock engine;
+    EXPECT_GE(window->objects.front()->relX, 5.0f);
+}
+
+// A window whose own Tick may do more than its scene's keeps every pass, however still its scene.
+TEST_F(FrameThread, AWindowWithATickOfItsOwnKeepsEveryPass) {
+    auto* window = new Counting(nullptr);
+    window->frameRate = 50;
+    ASSERT_TRUE(window->Create());
+    EXPECT_FALSE(DeferralBecomes(true, 300ms));
+    EXPECT_GE(window->ticks.load(), 8);
+}
+
 TEST(EngineLockTest, IsRecursiveAndExcludesOtherThreads) {
     OEngineLock outer;
     {

@@ -134,6 +134,19 @@ test('presenting puts exactly the back buffer rectangles into the canvas, top ro
   assert.deepEqual(await canvasPixel(2, 20, 20), [0, 0, 0]);
 });
 
+test('a frame of many close rectangles, put as one box, still shows only what was presented', { skip }, async () => {
+  await call('probe_open', 4, 0, 300, 100, 60, 1, -1);
+  await call('probe_fill', 4, 0, 0, 100, 60, 0x000000);
+  await call('probe_present', 4, 0, 0, 100, 60);
+  await call('probe_fill', 4, 0, 0, 100, 60, 0x0000ff);     // the whole buffer changes, blue
+  await call('probe_present_grid', 4, 0, 0, 4, 10, 2);       // sixteen squares 10 px wide, 2 px apart
+  assert.deepEqual(await canvasPixel(4, 5, 5), [0, 0, 255]);
+  assert.deepEqual(await canvasPixel(4, 41, 41), [0, 0, 255], 'the last square');
+  assert.deepEqual(await canvasPixel(4, 11, 5), [0, 0, 0], 'a gap between squares was not presented');
+  assert.deepEqual(await canvasPixel(4, 30, 46), [0, 0, 0], 'below the squares');
+  assert.deepEqual(await canvasPixel(4, 80, 30), [0, 0, 0], 'beside the squares');
+});
+
 test('pointer positions on a scaled page map back to client pixels; a tap moves before it presses', { skip }, async () => {
   // A page of twice the game's size shows it at scale 2.
   await page.setViewportSize({ width: 1700, height: 1300 });
@@ -176,6 +189,13 @@ test('pointer positions on a scaled page map back to client pixels; a tap moves 
   await call('probe_enable', 3, 1);
   await page.setViewportSize({ width: 1024, height: 768 });
   await page.evaluate(() => GatewardenPage.layout());
+  // The page laid out again at scale 1: positions map through the window's new place, not the one the
+  // page had when the last events came.
+  await call('probe_clear_events');
+  const moved = await page.locator(`canvas[data-gw-window="${id}"]`).boundingBox();
+  assert.equal(moved.width, 194);
+  await page.mouse.move(moved.x + 20, moved.y + 10);
+  assert.equal((await call('probe_events')).trim().split('\n').at(-1), '3 move 0 20 10');
 });
 
 test('keys reach the active window as virtual keys and Windows-1252 characters', { skip }, async () => {

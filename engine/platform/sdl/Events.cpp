@@ -42,6 +42,46 @@ void Send(SystemWindow* w, EventKind kind, int code = 0, int x = 0, int y = 0) {
     Deliver(w, event);
 }
 
+// Whether the motion `next` may stand for `first` as well: the same window, the same buttons, and both
+// inside its client area (or the window holds the capture), so that delivering only the later one
+// leaves every window with the same last position and the same routing as delivering both.
+bool MotionReplaces(const SDL_MouseMotionEvent& first, const SDL_MouseMotionEvent& next) {
+    if (first.windowID != next.windowID || first.state != next.state || first.which != next.which)
+        return false;
+    SystemWindow* w = FindWindow(first.windowID);
+    if (w == nullptr) return false;
+    if (State().captureOwner != nullptr) return State().captureOwner == w;
+    const Size client = ClientSize(w);
+    const auto inside = [&](const SDL_MouseMotionEvent& m) {
+        const int x = gw::sdl::ToEngine(m.x) - w->inset, y = gw::sdl::ToEngine(m.y) - w->inset;
+        return x >= 0 && y >= 0 && x < client.width && y < client.height;
+    };
+    return inside(first) && inside(next);
+}
+
+// Takes the next event from SDL's queue, reading the connection only once a pass: after the loop
+// found the queue empty and slept. Consecutive pointer moves that the last of them stands for
+// (MotionReplaces) come as that one: the pointer is taken once a frame, at its latest position, and
+// the game sees where it went, not every step on the way. UI thread.
+bool TakeEvent(SDL_Event& event) {
+    Backend& b = State();
+    if (!b.pumped) {
+        SDL_PumpEvents();
+        b.pumped = true;
+    }
+    if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) {
+        b.pumped = false;
+        return false;
+    }
+    SDL_Event next;
+    while (event.type == SDL_MOUSEMOTION &&
+           SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0 &&
+           next.type == SDL_MOUSEMOTION && MotionReplaces(event.motion, next.motion)) {
+        SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    return true;
+}
+
 void OnPointer(const SDL_Event& e) {
     const bool motion = e.type == SDL_MOUSEMOTION;
     int x = motion ? e.motion.x : e.button.x;
@@ -218,12 +258,10 @@ bool PumpEvent(int& exitCode) {
             return true;
         }
         ForgetDestroyedWindows();
-        // The frame thread measures the mouse speed from the cursor read here.
-        NoteCursor();
         // What waits in the mailbox makes a pass, or a quit signal, or one SDL event, or a window lost.
         if (RunMailbox() || RunQuitSignal()) return true;
         SDL_Event event;
-        if (SDL_PollEvent(&event) != 0) {
+        if (TakeEvent(event)) {
             DispatchSdlEvent(event);
             DestroyRetiredWindows();
             return true;
@@ -231,6 +269,9 @@ bool PumpEvent(int& exitCode) {
         // Only once SDL has taken every event the server sent: a window destroyed from outside has then
         // been seen unmapped, and destroying its SDL window does not wait for an unmap that never comes.
         if (RunLostWindows()) return true;
+        // The frame thread measures the mouse speed from the cursor read here, once a pass, after the
+        // pass's events moved it.
+        NoteCursor();
         WaitForInput();
     }
 }

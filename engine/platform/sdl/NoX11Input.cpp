@@ -15,4 +15,6 @@ std::vector<unsigned long> TakeLostNativeWindows() { return {}; }
 bool DisplayConnectionLost() { return false; }
 const char* DisplayConnectionName() { return ""; }
 
+void FlushOutput(const InputConnection&) {}
+
 }  // namespace gw::platform::sdl_backend

@@ -75,6 +75,7 @@ void PresentFrame(WindowHandle window, const BackBuffer& buffer, const IntRect* 
         FlushPending();
     } else {
         b.flushQueued = true;  // the UI thread carries it out on its next pass
+        NoteQueuedPresent();
         WakeUiThread();
     }
 }

@@ -100,6 +100,13 @@ struct Backend {
     bool watchingDisplay = false;  // the X error handlers are in place
     bool displayLostTold = false;
     bool noDisplayTold = false;
+    // Frames flowing: the steady-clock time (nanoseconds) of the last present that another thread left
+    // in the mailbox. While presents keep coming, the UI thread sleeps until the next one and takes the
+    // input that arrived meanwhile with it, once a frame, instead of waking for every event (Wait.cpp).
+    std::atomic<std::int64_t> lastQueuedPresentNs{0};
+    // Whether SDL has read the connection since the loop last found its queue empty (UI thread only):
+    // the events of one pass are read from the connection once and then taken from SDL's queue.
+    bool pumped = false;
     std::vector<SDL_Window*> retired;  // hidden, waiting for the mouse buttons to be up; UI thread only
     WindowHandle captureOwner = nullptr;
     Size screen{1024, 768};

@@ -6,7 +6,9 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include "SdlBackend.h"
@@ -64,6 +66,25 @@ WakePipe::End WakePipe::Sleep(int inputFd, int timeoutMs) {
     return inputFd >= 0 && fds[count - 1].revents != 0 ? End::Input : End::Woken;
 }
 
+namespace {
+
+std::int64_t SteadyNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+void NoteQueuedPresent() { State().lastQueuedPresentNs.store(SteadyNs(), std::memory_order_relaxed); }
+
+int FramesFlowLeftMs() {
+    const std::int64_t last = State().lastQueuedPresentNs.load(std::memory_order_relaxed);
+    if (last == 0) return 0;
+    const std::int64_t left = last + std::int64_t{kFramesFlowMs} * 1000000 - SteadyNs();
+    return left > 0 ? static_cast<int>((left + 999999) / 1000000) : 0;
+}
+
 void WaitForInput() {
     Backend& b = State();
     // The display stays open while the program runs (video is never shut down), so the connection
@@ -84,6 +105,15 @@ void WaitForInput() {
     // itself meanwhile (a window shown or destroyed on this thread) may still wait behind it.
     if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
     int timeoutMs = b.waitLimitMs;
+    if (const int flowLeft = FramesFlowLeftMs(); flowLeft > 0 && b.wake.Usable()) {
+        // Frames flow: the next present wakes the loop, and the input that came meanwhile is taken then.
+        // A sleep that the end of the flow ends has not run to the limit.
+        FlushOutput(b.input);
+        if (b.wake.Sleep(-1, std::min(flowLeft, timeoutMs)) == WakePipe::End::Timeout &&
+            flowLeft >= timeoutMs)
+            ++b.waitsTimedOut;
+        return;
+    }
     if (b.input.fd >= 0) {
         if (InputAlreadyRead(b.input)) return;
     } else if (!b.wake.Usable() || (!b.windows.empty() && !DriverHasNoInput(SDL_GetCurrentVideoDriver()))) {

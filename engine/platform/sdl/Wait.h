@@ -7,8 +7,10 @@
 namespace gw::platform::sdl_backend {
 
 // The longest sleep that nothing ends. Input that SDL reads on a channel the wait does not watch (an
-// input method's message bus) or a wake-up lost to a fault is late by at most this, never lost.
-inline constexpr int kWaitLimitMs = 100;
+// input method's message bus, whose answers to keys also come before the key's release on the watched
+// connection) or a wake-up lost to a fault is late by at most this, never lost. Long, because a program
+// that shows nothing new should not wake at all.
+inline constexpr int kWaitLimitMs = 1000;
 // The sleep where windows exist on a video driver whose input connection is not watched (anything but
 // X): short, so that their input is still handled promptly.
 inline constexpr int kUnwatchedInputTickMs = 10;
@@ -48,7 +50,20 @@ InputConnection FindInputConnection(SDL_Window* window);
 // (after flushing the requests still buffered); a sleep on the descriptor would not see them. UI thread.
 bool InputAlreadyRead(const InputConnection& connection);
 
-// Sleeps until input may have arrived, another thread woke the loop, or the limit passed. UI thread.
+// Sends what the client library holds back of the requests made so far, without reading. UI thread.
+void FlushOutput(const InputConnection& connection);
+
+// While frames flow, the UI thread sleeps from one present to the next, for at most this long after
+// the last one: input waits for the frame it will show in (at most a frame period) and costs no
+// wake-up of its own. Once no present came for this long, sleeps watch the input connection again.
+inline constexpr int kFramesFlowMs = 60;
+// Milliseconds left of the frames-flow window, 0 when frames do not flow. Any thread.
+int FramesFlowLeftMs();
+// Notes a present left in the mailbox by another thread. Any thread.
+void NoteQueuedPresent();
+
+// Sleeps until input may have arrived, another thread woke the loop, or the limit passed; while frames
+// flow, until the next present or the end of the flow. UI thread.
 void WaitForInput();
 
 }  // namespace gw::platform::sdl_backend

@@ -545,9 +545,10 @@ void NoteCursor() {
 
 Point CursorPosition(WindowHandle window) {
     if (!OnUiThread()) {
-        // The UI thread reads the cursor again on the pass this wakes: outside the window no event
-        // would come to wake it, and the next reader (the next game tick) gets that fresh reading.
-        WakeUiThread();
+        // The UI thread reads the cursor again at the end of its next pass: outside the window no
+        // event would come to wake it, and the next reader (the next game tick) gets that fresh
+        // reading. While frames flow, the next present brings that pass anyway.
+        if (FramesFlowLeftMs() == 0) WakeUiThread();
         std::lock_guard lock(State().mutex);
         return window != nullptr && !window->destroyed ? window->cursorSeen : Point{};
     }

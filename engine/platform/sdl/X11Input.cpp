@@ -125,4 +125,8 @@ bool DisplayConnectionLost() { return gConnectionLost; }
 
 const char* DisplayConnectionName() { return gDisplayName.c_str(); }
 
+void FlushOutput(const InputConnection& connection) {
+    if (connection.display != nullptr) XFlush(static_cast<Display*>(connection.display));
+}
+
 }  // namespace gw::platform::sdl_backend

@@ -108,6 +108,16 @@ Underline UnderlineFor(const CellFont& font);
 // Copies the rectangle (x, y, w, h) of a 24-bit bottom-up buffer (bytes blue, green, red) into `rgba`
 // as w * h top-down RGBA pixels with alpha 255. The rectangle must lie inside the buffer.
 void BgrBottomUpToRgba(const platform::BackBuffer& buffer, int x, int y, int w, int h, std::uint8_t* rgba);
+// The same into rows `rowBytes` apart (a rectangle of a larger RGBA picture).
+void BgrBottomUpToRgbaRows(const platform::BackBuffer& buffer, int x, int y, int w, int h, std::uint8_t* rgba,
+                           std::size_t rowBytes);
+
+// How a frame's rectangles reach the canvas: each with a call of its own, or their bounding box with
+// one call, whichever the page does for less. A call costs about as much as putting this many pixels
+// (Chromium: some 0.7 us a call, 0.2 ns a pixel).
+inline constexpr double kPixelsPerPutCall = 4000.0;
+// True when one call for the bounding box of `rects` costs less than a call for each.
+bool PutBoundingBox(const platform::IntRect* rects, int count, platform::IntRect& box);
 
 // Clips the rectangle (x, y, w, h) to the buffer and to a client area of clientW x clientH; false when
 // nothing is left.

@@ -13,7 +13,8 @@ void gw_js_window_create(int id, int x, int y, int outerW, int outerH, int inset
 void gw_js_window_update(int id, int x, int y, int shown, int zIndex, int enabled);
 void gw_js_window_destroy(int id);
 void gw_js_window_minimised(int id, int minimised, const char* caption);
-void gw_js_present(int id, const std::uint8_t* rgba, int w, int h, int x, int y);
+void gw_js_present_regions(int id, const std::uint8_t* rgba, int fullW, int fullH, const std::int32_t* rects,
+                           int count);
 void gw_js_play_wave(const char* path);
 int gw_js_shell_open(const char* target);
 void gw_js_message_box(const char* text, const char* caption, void (*done)(void*), void* arg);

@@ -17,11 +17,32 @@ std::uint8_t Blend(std::uint8_t under, std::uint8_t over, unsigned alpha) {
 }  // namespace
 
 void BgrBottomUpToRgba(const platform::BackBuffer& buffer, int x, int y, int w, int h, std::uint8_t* rgba) {
+    BgrBottomUpToRgbaRows(buffer, x, y, w, h, rgba, std::size_t(w) * 4);
+}
+
+bool PutBoundingBox(const platform::IntRect* rects, int count, platform::IntRect& box) {
+    if (count <= 0) return false;
+    double area = 0;
+    box = rects[0];
+    for (int i = 0; i < count; ++i) {
+        const platform::IntRect& r = rects[i];
+        area += double(r.right - r.left) * double(r.bottom - r.top);
+        box.left = std::min(box.left, r.left);
+        box.top = std::min(box.top, r.top);
+        box.right = std::max(box.right, r.right);
+        box.bottom = std::max(box.bottom, r.bottom);
+    }
+    const double boxArea = double(box.right - box.left) * double(box.bottom - box.top);
+    return count > 1 && kPixelsPerPutCall + boxArea < kPixelsPerPutCall * count + area;
+}
+
+void BgrBottomUpToRgbaRows(const platform::BackBuffer& buffer, int x, int y, int w, int h, std::uint8_t* rgba,
+                           std::size_t rowBytes) {
     for (int row = 0; row < h; ++row) {
         const std::uint8_t* src = buffer.pixels +
                                   std::size_t(buffer.height - 1 - (y + row)) * std::size_t(buffer.stride) +
                                   std::size_t(x) * 3;
-        std::uint8_t* dst = rgba + std::size_t(row) * std::size_t(w) * 4;
+        std::uint8_t* dst = rgba + std::size_t(row) * rowBytes;
         // One 32-bit store a pixel (wasm is little-endian: red is the lowest byte), a quarter of the
         // stores of a byte at a time: this copy is most of what presenting a frame costs.
         for (int col = 0; col < w; ++col, src += 3, dst += 4) {

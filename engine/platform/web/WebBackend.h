@@ -29,6 +29,11 @@ struct SystemWindow {
     void* target = nullptr;
     web::PointerTrack pointer;
     std::string caption;  // the last caption set, which the strip of a minimised window shows
+    // The client area as last presented, RGBA top-down (Present.cpp): each present converts its
+    // rectangles into it, and the page puts rectangles of it on the canvas, so that the pixels between
+    // a frame's rectangles are right when one call puts their bounding box. Freed when destroyed.
+    std::vector<std::uint8_t> presented;
+    int presentedW = 0, presentedH = 0;
 };
 
 }  // namespace gw::platform
@@ -45,7 +50,6 @@ struct Backend {
     int nextId = 1;
     bool inputStarted = false;
     void (*afterEvent)() = nullptr;
-    std::vector<std::uint8_t> rgba;      // presenting scratch
     std::vector<std::uint8_t> coverage;  // text scratch
 };
 

@@ -58,6 +58,7 @@ void DestroyNow(platform::SystemWindow* window) {
     window->exists = false;
     window->handler = nullptr;
     window->target = nullptr;
+    std::vector<std::uint8_t>().swap(window->presented);
     b.windows.erase(std::remove(b.windows.begin(), b.windows.end(), window), b.windows.end());
     b.graveyard.push_back(window);
     if (b.active == window)

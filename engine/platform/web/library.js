@@ -24,6 +24,7 @@ mergeInto(LibraryManager.library, {
     syncing: false,
     syncAgain: [],
     capture: 0,
+    layout: 0,             // counts the changes that may have moved a window on the page
 
     screen: function () {
       return document.getElementById('gw-screen') || document.body;
@@ -159,6 +160,7 @@ mergeInto(LibraryManager.library, {
     frame.appendChild(canvas);
     GW.screen().appendChild(frame);
     GW.windows.set(id, {frame: frame, canvas: canvas, ctx: canvas.getContext('2d'), inset: inset});
+    GW.layout++;
     if (Module['onWindowCreated']) Module['onWindowCreated'](id, canvas);
   },
 
@@ -171,6 +173,7 @@ mergeInto(LibraryManager.library, {
     w.frame.style.display = shown ? 'block' : 'none';
     w.frame.style.zIndex = String(zIndex);
     w.frame.classList.toggle('gw-disabled', !enabled);
+    GW.layout++;
   },
 
   gw_js_window_destroy__deps: ['$GW'],
@@ -182,6 +185,7 @@ mergeInto(LibraryManager.library, {
     GW.stripsChanged();
     w.frame.remove();
     GW.windows.delete(id);
+    GW.layout++;
     if (GW.capture === id) GW.capture = 0;
   },
 
@@ -228,14 +232,22 @@ mergeInto(LibraryManager.library, {
     strip.focus();
   },
 
-  // Puts w x h RGBA pixels from the heap at client (x, y) of the window's canvas. The ImageData views
-  // the heap directly: no copy on the page side.
-  gw_js_present__deps: ['$GW'],
-  gw_js_present: function (id, rgba, w, h, x, y) {
+  // Puts `count` rectangles (x, y, w, h as four int32 each, at `rects` on the heap) of the fullW x fullH
+  // RGBA picture at `rgba` on the heap at the same places of the window's canvas, in one call from the
+  // program. The ImageData over the picture is kept while the heap and the picture stay where they
+  // are, and views the heap directly: no copy on the page side.
+  gw_js_present_regions__deps: ['$GW'],
+  gw_js_present_regions: function (id, rgba, fullW, fullH, rects, count) {
     var win = GW.windows.get(id);
     if (!win) return;
-    var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4), w, h);
-    win.ctx.putImageData(image, x, y);
+    var image = win.presented;
+    if (!image || image.data.buffer !== HEAPU8.buffer || win.presentedAt !== rgba || image.width !== fullW ||
+        image.height !== fullH) {
+      image = win.presented = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, fullW * fullH * 4), fullW, fullH);
+      win.presentedAt = rgba;
+    }
+    for (var i = 0, at = rects >> 2; i < count; ++i, at += 4)
+      win.ctx.putImageData(image, 0, 0, HEAP32[at], HEAP32[at + 1], HEAP32[at + 2], HEAP32[at + 3]);
   },
 
   // ---- Sound ----
@@ -513,18 +525,40 @@ mergeInto(LibraryManager.library, {
   // client area's page rectangle and the page scale, which the backend maps back to client pixels.
   gw_js_input_start__deps: ['$GW', 'free'],
   gw_js_input_start: function () {
+    // Layout is read once after it may have changed (the page resized, scrolled or scaled, a window
+    // made, moved, shown or closed), not for every event: a read after the page changed anything
+    // forces the browser to lay it out again, which cost nearly a frame pass per pointer event.
     var clientRectOf = function (id) {
       var w = GW.windows.get(id);
-      return w ? w.canvas.getBoundingClientRect() : null;
+      if (!w) return null;
+      var scale = GW.scale();
+      if (!w.rect || w.rectLayout !== GW.layout || w.rectScale !== scale) {
+        w.rect = w.canvas.getBoundingClientRect();
+        w.rectLayout = GW.layout;
+        w.rectScale = scale;
+      }
+      return w.rect;
     };
-    var windowAt = function (x, y) {
-      var element = document.elementFromPoint(x, y);
-      var id = element && element.dataset ? Number(element.dataset.gwWindow || 0) : 0;
-      return id;
+    var windowIdOf = function (element) {
+      return element && element.dataset ? Number(element.dataset.gwWindow || 0) : 0;
     };
+    // The window under the pointer: the element the browser found for the event, which is the one at
+    // its position, except for touch, whose events stay with the element the touch began on.
+    var windowAt = function (e) {
+      if (e.pointerType !== 'touch' && e.target && e.target.nodeType === 1) return windowIdOf(e.target);
+      return windowIdOf(document.elementFromPoint(e.clientX, e.clientY));
+    };
+    var changed = function () { GW.layout++; };
+    window.addEventListener('resize', changed);
+    document.addEventListener('scroll', changed, true);
+    if (window.visualViewport) {
+      window.visualViewport.addEventListener('resize', changed);
+      window.visualViewport.addEventListener('scroll', changed);
+    }
+    if (typeof ResizeObserver !== 'undefined') new ResizeObserver(changed).observe(GW.screen());
     var send = function (action, e) {
-      var id = GW.capture || (action === 0 || action === 1 ? windowAt(e.clientX, e.clientY) : 0);
-      if (!id && action === 2) id = windowAt(e.clientX, e.clientY);
+      var id = GW.capture || (action === 0 || action === 1 ? windowAt(e) : 0);
+      if (!id && action === 2) id = windowAt(e);
       var rect = id ? clientRectOf(id) : null;
       if (!rect) return false;
       // The page's mirror of a control may be larger than the control for fingers: it says where the

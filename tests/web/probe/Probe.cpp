@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/WebHost.h"
 #include "engine/Otextstyle.h"
@@ -133,6 +134,33 @@ EMSCRIPTEN_KEEPALIVE void probe_text(int slot, const char* face, int height, int
 EMSCRIPTEN_KEEPALIVE void probe_present(int slot, int x, int y, int w, int h) {
     const platform::IntRect rects[2] = {{x, y, x + w, y + h}, {0, 0, 0, 0}};
     web::PresentRects(windows[slot].handle, *windows[slot].buffer, rects, 2);
+}
+
+// Presents one frame of the game at level 10 as the engine hands it over: `count` rectangles of a
+// moving atom's old and new place (26 x 26) spread over the playfield, and the clock's.
+EMSCRIPTEN_KEEPALIVE void probe_present_frame(int slot, int count) {
+    static std::vector<platform::IntRect> rects;
+    rects.clear();
+    for (int i = 0; i + 1 < count; ++i) {
+        const int x = 20 + (i * 37) % 740, y = 60 + (i * 53) % 470;
+        rects.push_back({x, y, x + 26, y + 26});
+    }
+    rects.push_back({700, 10, 760, 34});
+    web::PresentRects(windows[slot].handle, *windows[slot].buffer, rects.data(),
+                      static_cast<int>(rects.size()));
+}
+
+// Presents, in one frame, n x n squares of side `side` with `gap` pixels between them from (x, y) on:
+// rectangles close enough that the page puts their bounding box with one call.
+EMSCRIPTEN_KEEPALIVE void probe_present_grid(int slot, int x, int y, int n, int side, int gap) {
+    std::vector<platform::IntRect> rects;
+    for (int row = 0; row < n; ++row)
+        for (int col = 0; col < n; ++col) {
+            const int left = x + col * (side + gap), top = y + row * (side + gap);
+            rects.push_back({left, top, left + side, top + side});
+        }
+    web::PresentRects(windows[slot].handle, *windows[slot].buffer, rects.data(),
+                      static_cast<int>(rects.size()));
 }
 
 EMSCRIPTEN_KEEPALIVE int probe_window_id(int slot) {
