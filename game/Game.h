@@ -10,6 +10,7 @@
 #include "engine/Owindow.h"
 #include "game/GameLogic.h"
 #include "game/Gameoperations.h"
+#include "game/Recorder.h"
 #include "storage/StateFileStore.h"
 
 class OButton;
@@ -128,4 +129,6 @@ private:
     // measures the mouse speed from the position it reads.
     int cursorX_ = 0;
     int cursorY_ = 0;
+    // Records each level run for the runs folder beside the progress.
+    gw::game::RunRecorder recorder_;
 };
