@@ -62,7 +62,8 @@ std::string RecordOnRules(testing::TestGame& t, MemoryStore& store, int ticks, P
 std::pair<int, int> Circling(int i) {
     // Always moving, at a varying pace: up to about 25 pixels a tick.
     const double a = i * 0.05 + std::sin(i * 0.013) * 2.0;
-    return {397 + static_cast<int>(std::lround(300 * std::cos(a))), 250 + static_cast<int>(std::lround(200 * std::sin(a)))};
+    return {397 + static_cast<int>(std::lround(300 * std::cos(a))),
+            250 + static_cast<int>(std::lround(200 * std::sin(a)))};
 }
 
 TEST(RunFile, WhatTheEncoderWritesReadsBackMovesCollapsingIntoTheLastBeforeATick) {
@@ -73,9 +74,9 @@ TEST(RunFile, WhatTheEncoderWritesReadsBackMovesCollapsingIntoTheLastBeforeATick
     header.mouseSpeedX = 7;
     RunEncoder encoder(header);
     encoder.Tick(4000000000u, 100, 200, false);  // near the clock's wrap
-    encoder.Move(101, 199);                       // short
-    encoder.Move(5, 5);                           // overridden by the next
-    encoder.Move(110, 300);                       // medium
+    encoder.Move(101, 199);                      // short
+    encoder.Move(5, 5);                          // overridden by the next
+    encoder.Move(110, 300);                      // medium
     encoder.Tick(4000000025u, 110, 300, true);
     encoder.Move(-3000, 9000);  // long, outside the window but within reach
     encoder.Tick(4000000025u + 40000u, -2990, 9001, true);
@@ -97,8 +98,8 @@ TEST(RunFile, WhatTheEncoderWritesReadsBackMovesCollapsingIntoTheLastBeforeATick
         std::uint32_t clock;
         bool frame;
     } const want[] = {
-        {K::kTick, 100, 200, 4000000000u, false}, {K::kMove, 110, 300, 0, false},
-        {K::kTick, 110, 300, 4000000025u, true},  {K::kMove, -3000, 9000, 0, false},
+        {K::kTick, 100, 200, 4000000000u, false},   {K::kMove, 110, 300, 0, false},
+        {K::kTick, 110, 300, 4000000025u, true},    {K::kMove, -3000, 9000, 0, false},
         {K::kTick, -2990, 9001, 4000040025u, true}, {K::kTick, 0, 0, 300000u, true},
     };
     ASSERT_EQ(run.inputs.size(), std::size(want));
@@ -122,7 +123,8 @@ TEST(RunFile, WhatTheEncoderWritesReadsBackMovesCollapsingIntoTheLastBeforeATick
 // Re-seals a changed file with a valid CRC, so that the check behind it is the one that answers.
 std::string Sealed(std::string bytes) {
     bytes.resize(bytes.size() - 4);
-    const std::uint32_t crc = Crc32(reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
+    const std::uint32_t crc =
+        Crc32(reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
     for (int i = 0; i < 4; ++i) bytes += static_cast<char>((crc >> (8 * i)) & 0xFF);
     return bytes;
 }
@@ -177,7 +179,8 @@ TEST(RunFile, RefusesDamagedForeignAndImpossibleFilesWithTheirReason) {
         {"an unknown record", Sealed(unknownRecord), RunRefusal::kBadInput},
         {"a clock that goes back", Encoded(standard, {tick, {RunInput::Kind::kTick, 397, 250, 999, true}}),
          RunRefusal::kClockBackwards},
-        {"a pointer beyond reach", Encoded(standard, {tick, {RunInput::Kind::kMove, 397, 250 + 594 + kPointerReach + 1}}),
+        {"a pointer beyond reach",
+         Encoded(standard, {tick, {RunInput::Kind::kMove, 397, 250 + 594 + kPointerReach + 1}}),
          RunRefusal::kPointerOutside},
         {"a tick count that differs", Sealed(wrongCount), RunRefusal::kOutcomeMismatch},
     };
