@@ -14,7 +14,8 @@ namespace {
 // A sprite size the file can carry (whole pixels); false for anything else, which is then not recorded.
 bool SizeOf(const Body* body, std::array<std::uint16_t, 2>& size) {
     const float w = body->Width(), h = body->Height();
-    if (!(w >= 1 && h >= 1 && w <= 8192 && h <= 8192) || std::floor(w) != w || std::floor(h) != h) return false;
+    if (!(w >= 1 && h >= 1 && w <= 8192 && h <= 8192) || std::floor(w) != w || std::floor(h) != h)
+        return false;
     size = {{static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h)}};
     return true;
 }

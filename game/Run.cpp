@@ -162,7 +162,9 @@ void WritePair(Writer& w, std::int32_t dx, std::int32_t dy) {
     w.Signed(dy);
 }
 
-bool InReach(std::int64_t v, int size) { return v >= -kPointerReach && v <= std::int64_t{size} + kPointerReach; }
+bool InReach(std::int64_t v, int size) {
+    return v >= -kPointerReach && v <= std::int64_t{size} + kPointerReach;
+}
 
 bool SizeFits(const std::array<std::uint16_t, 2>& size, int fieldWidth, int fieldHeight) {
     return size[0] >= 1 && size[1] >= 1 && size[0] <= fieldWidth && size[1] <= fieldHeight;
@@ -172,7 +174,8 @@ bool SizeFits(const std::array<std::uint16_t, 2>& size, int fieldWidth, int fiel
 bool HeaderSane(const RunHeader& h) {
     if (h.level < 1 || h.level > kLevelCount) return false;
     // The playfield (7 pixels in from both sides, rows 10 to 490) must have room.
-    if (h.clientWidth < 16 || h.clientWidth > 8192 || h.clientHeight < 1 || h.clientHeight > 8192) return false;
+    if (h.clientWidth < 16 || h.clientWidth > 8192 || h.clientHeight < 1 || h.clientHeight > 8192)
+        return false;
     const int fieldWidth = h.clientWidth - 14, fieldHeight = 480;
     if (!SizeFits(h.atom, fieldWidth, fieldHeight)) return false;
     for (int k = 0; k < 3; ++k) {
@@ -192,7 +195,8 @@ bool HeaderSane(const RunHeader& h) {
 RunHeader RunHeader::Standard() {
     RunHeader h;
     auto size = [](skin::Size s) {
-        return std::array<std::uint16_t, 2>{{static_cast<std::uint16_t>(s.width), static_cast<std::uint16_t>(s.height)}};
+        return std::array<std::uint16_t, 2>{
+            {static_cast<std::uint16_t>(s.width), static_cast<std::uint16_t>(s.height)}};
     };
     h.atom = size(skin::kAtom);
     for (int k = 0; k < 3; ++k) {
@@ -245,7 +249,10 @@ std::string WriteRun(const RecordedRun& run) {
 }
 
 RunEncoder::RunEncoder(const RunHeader& header)
-    : header_(header), lastClock_(header.firstClock), cursorX_(header.lastCursorX), cursorY_(header.lastCursorY) {}
+    : header_(header),
+      lastClock_(header.firstClock),
+      cursorX_(header.lastCursorX),
+      cursorY_(header.lastCursorY) {}
 
 void RunEncoder::Move(std::int32_t x, std::int32_t y) {
     moveWaiting_ = true;
@@ -308,15 +315,18 @@ std::string RunEncoder::Finish(RunOutcome outcome) {
 
 RunRefusal ReadRun(const std::uint8_t* data, std::size_t size, RecordedRun& run) {
     if (size > kMaxRunBytes) return RunRefusal::kTooLarge;
-    if (size < 8) return size >= 4 && std::memcmp(data, kMagic, 4) != 0 ? RunRefusal::kNotARun : RunRefusal::kTruncated;
+    if (size < 8)
+        return size >= 4 && std::memcmp(data, kMagic, 4) != 0 ? RunRefusal::kNotARun : RunRefusal::kTruncated;
     if (std::memcmp(data, kMagic, 4) != 0) return RunRefusal::kNotARun;
     Reader r(data + 4, size - 4);
     const std::uint32_t format = r.U16();
     const std::uint32_t rules = r.U16();
-    if (format != RunHeader::kFormatVersion || rules != RunHeader::kRulesVersion) return RunRefusal::kWrongVersion;
+    if (format != RunHeader::kFormatVersion || rules != RunHeader::kRulesVersion)
+        return RunRefusal::kWrongVersion;
     if (size < kFixedBytes) return RunRefusal::kTruncated;
-    const std::uint32_t bodyBytes = std::uint32_t{data[kHeaderBytes - 4]} | std::uint32_t{data[kHeaderBytes - 3]} << 8 |
-                std::uint32_t{data[kHeaderBytes - 2]} << 16 | std::uint32_t{data[kHeaderBytes - 1]} << 24;
+    const std::uint32_t bodyBytes =
+        std::uint32_t{data[kHeaderBytes - 4]} | std::uint32_t{data[kHeaderBytes - 3]} << 8 |
+        std::uint32_t{data[kHeaderBytes - 2]} << 16 | std::uint32_t{data[kHeaderBytes - 1]} << 24;
     if (bodyBytes > size - kFixedBytes) return RunRefusal::kTruncated;
     if (bodyBytes < size - kFixedBytes) return RunRefusal::kNotARun;  // bytes after the run
     const std::uint32_t storedCrc = std::uint32_t{data[size - 4]} | std::uint32_t{data[size - 3]} << 8 |
@@ -358,7 +368,8 @@ RunRefusal ReadRun(const std::uint8_t* data, std::size_t size, RecordedRun& run)
                 if (body.Ok() && step < kTickLongStep) return RunRefusal::kBadInput;  // not the shortest form
             }
             if (step > kMaxClockStep) return RunRefusal::kClockBackwards;
-            if (ticks == 0 && step != 0) return RunRefusal::kBadInput;  // the first tick is the header's clock
+            if (ticks == 0 && step != 0)
+                return RunRefusal::kBadInput;  // the first tick is the header's clock
             if (op & kTickCursor) {
                 dx = body.Signed();
                 dy = body.Signed();
