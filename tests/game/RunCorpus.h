@@ -40,7 +40,8 @@ inline std::string CorpusLine(const std::string& name, const std::string& bytes)
     char line[256];
     std::snprintf(line, sizeof line, "%s %u %d %d %016llx %016llx", name.c_str(), r.result.ticks,
                   r.result.won ? 1 : 0, static_cast<int>(r.result.levelTimeMs),
-                  static_cast<unsigned long long>(r.result.finalHash), static_cast<unsigned long long>(r.tickDigest));
+                  static_cast<unsigned long long>(r.result.finalHash),
+                  static_cast<unsigned long long>(r.tickDigest));
     return line;
 }
 

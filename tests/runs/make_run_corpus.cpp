@@ -30,10 +30,10 @@ using gw::game::RunInput;
 namespace {
 
 constexpr std::uint32_t kTickMs = 25;
-std::uint32_t gClock = 1000;  // the headless clock, which this program alone moves
-constexpr int kDecisionTicks = 8;   // the player reconsiders the pointer this often
-constexpr int kLookahead = 48;      // ticks each choice is played ahead
-constexpr int kMaxTicks = 12000;    // five minutes: a level not won by then is tried with another start
+std::uint32_t gClock = 1000;       // the headless clock, which this program alone moves
+constexpr int kDecisionTicks = 8;  // the player reconsiders the pointer this often
+constexpr int kLookahead = 48;     // ticks each choice is played ahead
+constexpr int kMaxTicks = 12000;   // five minutes: a level not won by then is tried with another start
 
 // A plain game to plan on: the rules on plain bodies, copied from another at will.
 class Sim {
@@ -69,7 +69,8 @@ public:
 
 private:
     static void CopyBodies(std::vector<Body*>& to, const std::vector<Body*>& from) {
-        for (std::size_t i = 0; i < to.size(); ++i) *static_cast<PlainBody*>(to[i]) = *static_cast<PlainBody*>(from[i]);
+        for (std::size_t i = 0; i < to.size(); ++i)
+            *static_cast<PlainBody*>(to[i]) = *static_cast<PlainBody*>(from[i]);
     }
     gw::game::RunPlayer player_;
     std::uint32_t clock_;
@@ -241,8 +242,8 @@ int main(int argc, char** argv) {
             window->Game()->state.level = level;
             const gw::game::RunHeader header = HeaderBefore(*window, level);
             plan = PlanLevel(header);
-            std::printf("level %d attempt %d: %s in %zu ticks\n", level, attempt, plan.won ? "won" : "not won",
-                        plan.pointer.size());
+            std::printf("level %d attempt %d: %s in %zu ticks\n", level, attempt,
+                        plan.won ? "won" : "not won", plan.pointer.size());
             std::fflush(stdout);
             if (!plan.won) {
                 // Another start: the generator moves on as the level is started and left at once.
@@ -262,7 +263,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         const std::string name = "level-" + std::string(level < 10 ? "0" : "") + std::to_string(level);
-        fs::copy_file(state / "runs" / (name + ".gwrun"), out / (name + "-won.gwrun"), fs::copy_options::overwrite_existing);
+        fs::copy_file(state / "runs" / (name + ".gwrun"), out / (name + "-won.gwrun"),
+                      fs::copy_options::overwrite_existing);
 
         // Not won: the pointer wanders for ten seconds, then New ends the run.
         window->Game()->state.level = level;
@@ -272,7 +274,8 @@ int main(int argc, char** argv) {
             Frame();
         }
         window->StartLevel();
-        fs::copy_file(state / "runs" / "last.gwrun", out / (name + "-lost.gwrun"), fs::copy_options::overwrite_existing);
+        fs::copy_file(state / "runs" / "last.gwrun", out / (name + "-lost.gwrun"),
+                      fs::copy_options::overwrite_existing);
         for (const char* kind : {"-won", "-lost"}) {
             const std::string file = name + kind + ".gwrun";
             lines.push_back(gwtest::CorpusLine(file, ReadAll(out / file)));
