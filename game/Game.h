@@ -107,19 +107,21 @@ public:
 protected:
     ~OGameWindow() override;
 
+    // (Protected for the watch window, which plays a recorded run in this window.)
+    void ShowClock();
+    std::unique_ptr<gw::game::GameLogic> game_;
+
 private:
     bool LoadPrototypes();
     void AddFrameBars();
     void AddLabels();
     void AddButtons();
     void ReleasePrototypes();
-    void ShowClock();
 
     std::unique_ptr<gw::game::WindowScene> scene_;
     // Prototype sprites (kept clips) the bodies are cloned from: 4 atoms, then 3 x (h bar, v bar, h hole, v
     // hole).
     std::array<gw::game::ClipBody*, 16> prototypes_{};
-    std::unique_ptr<gw::game::GameLogic> game_;
     gw::ProgressStore* store_ = nullptr;
     gw::SaveTracker saves_;
     std::unique_ptr<gw::StateFileStore> ownStore_;

@@ -1,6 +1,6 @@
 // Runs recorded by the game window on the headless host: the committed corpus run played again through
-// real input is recorded byte for byte, wins keep the level's run beside the progress, and New and a
-// close from outside keep the run not won.
+// real input is recorded byte for byte, wins keep the level's run beside the progress, New and a close
+// from outside keep the run not won; and a watched run ends where its replay does.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -8,13 +8,15 @@
 #include <string>
 
 #include "game/Replay.h"
+#include "game/Watch.h"
+#include "graph/Obitmap.h"
 #include "storage/StateFileStore.h"
 #include "tests/play/PlayTest.h"
 
 namespace {
 
-using playtest::PlayTest;
 using gw::game::RunInput;
+using playtest::PlayTest;
 namespace fs = std::filesystem;
 
 std::string ReadAll(const fs::path& path) {
@@ -100,8 +102,69 @@ TEST_F(RunsTest, NewAndACloseFromOutsideKeepTheRunNotWonAndALevelLeftAtOnceKeeps
     EXPECT_EQ(replay.ticks, 10u);
     // Nothing but the runs and the progress in the folder: no temporary file left behind.
     int files = 0;
-    for (const auto& entry : fs::directory_iterator(folder_ / "state" / "runs")) files += entry.is_regular_file();
+    for (const auto& entry : fs::directory_iterator(folder_ / "state" / "runs"))
+        files += entry.is_regular_file();
     EXPECT_EQ(files, 1);
+}
+
+TEST_F(RunsTest, AWatchedRunPlaysAtItsOwnSpeedIgnoringInputSavesNothingAndEndsWhereItsReplayDoes) {
+    const std::string bytes = ReadAll(std::string(GW_RUN_CORPUS_DIR) + "/level-09-won.gwrun");
+    gw::game::RecordedRun run;
+    ASSERT_EQ(gw::game::ReadRun(bytes, run), gw::game::RunRefusal::kNone);
+    gw::game::ReplayResult replay;
+    ASSERT_EQ(gw::game::ReplayFile(bytes, replay), gw::game::RunRefusal::kNone);
+
+    CreationSettings().requestedWidth = 800;
+    CreationSettings().requestedHeight = 600;
+    auto* watch = new OWatchWindow(run);
+    ASSERT_EQ(watch->errorCode, 0);
+    ASSERT_TRUE(watch->Create());
+    int doneCalls = 0;
+    watch->onDone = [&](const OWatchWindow&) { ++doneCalls; };
+    EXPECT_EQ(watch->State()->level, 9);
+
+    const std::uint32_t length = run.inputs.back().clock - run.header.firstClock;  // milliseconds
+    for (std::uint32_t t = 0; t < length / 2; t += 25) {
+        Frame();
+        // The player's input reaches neither the rules nor the buttons.
+        if (t % 1000 == 0) {
+            Move(watch, 30 + static_cast<int>(t % 700), 40);
+            Click(watch, 600, 300);
+            Key(watch, 0x71);  // F2 would open the levels window
+            ClickOn(watch, watch->newButton);
+        }
+    }
+    EXPECT_FALSE(watch->Done()) << "half the run's time has passed";
+    EXPECT_EQ(LiveWindows().size(), 1u) << "no dialog opened";
+    for (std::uint32_t t = 0; t <= length / 2 + 100 && !watch->Done(); t += 25) Frame();
+    ASSERT_TRUE(watch->Done());
+    EXPECT_EQ(doneCalls, 1);
+    EXPECT_TRUE(watch->State()->finished);
+    EXPECT_EQ(watch->State()->elapsed, replay.levelTimeMs);
+    EXPECT_EQ(gw::game::StateHash(*watch->Game()), replay.finalHash);
+    const RunInput& last = run.inputs.back();
+    EXPECT_EQ(watch->Marker()->absX, last.x - 5);
+    EXPECT_EQ(watch->Marker()->absY, last.y - 5);
+    for (int i = 0; i < 200; ++i) Frame();  // the window keeps showing the end
+    EXPECT_EQ(gw::game::StateHash(*watch->Game()), replay.finalHash);
+
+    // Nothing was saved: no progress and no run.
+    EXPECT_TRUE(fs::is_empty(folder_ / "state"));
+    Key(watch, OWatchWindow::kEscape);
+    EXPECT_TRUE(watch->closeRequest);
+}
+
+TEST_F(RunsTest, ARunOfAnotherSkinIsNotWatched) {
+    gw::game::RecordedRun run;
+    ASSERT_EQ(gw::game::ReadRun(ReadAll(std::string(GW_RUN_CORPUS_DIR) + "/level-01-won.gwrun"), run),
+              gw::game::RunRefusal::kNone);
+    run.header.atom = {{22, 22}};
+    CreationSettings().requestedWidth = 800;
+    CreationSettings().requestedHeight = 600;
+    auto* watch = new OWatchWindow(run);
+    EXPECT_FALSE(watch->Create());
+    EXPECT_EQ(watch->errorCode, 2);
+    watch->Dispose();
 }
 
 }  // namespace
