@@ -1,10 +1,8 @@
-// The watch program's stages: read the run, open the watch window, end when it is closed.
+// The watch program's stages: open the watch window over the run, end when it is closed.
 #include "app/Watch.h"
 
 #include <cstdio>
 #include <new>
-#include <string>
-#include <vector>
 
 #include "app/Startup.h"
 #include "engine/Oframe.h"
@@ -12,97 +10,80 @@
 #include "engine/platform/Platform.h"
 #include "game/Replay.h"
 #include "game/Watch.h"
-#include "storage/FileRead.h"
 
 namespace platform = gw::platform;
 
-namespace {
+OWatchProgram::OWatchProgram(gw::game::RecordedRun run) : run_(std::move(run)) {}
 
-class OWatchProgram final : public OProgram {
-public:
-    explicit OWatchProgram(gw::game::RecordedRun run) : run_(std::move(run)) {}
+std::string OWatchProgram::OutcomeLine(const OWatchWindow& window) {
+    const gw::game::GameLogic& game = *const_cast<OWatchWindow&>(window).Game();
+    char line[160];
+    std::snprintf(line, sizeof line, "{\"level\":%d,\"won\":%s,\"level_time_ms\":%d,\"ticks\":%u,\"final_hash\":\"%016llx\"}",
+                  game.state.playedLevel, game.state.finished ? "true" : "false", static_cast<int>(game.state.elapsed),
+                  window.Run().outcome.ticks, static_cast<unsigned long long>(gw::game::StateHash(game)));
+    return line;
+}
 
-    bool Begin() override {
-        // The game window's settings (app/Startup.cpp).
-        OCreationSettings& settings = CreationSettings();
-        settings.backgroundColour = 0xFFC0C0;
-        settings.requestedWidth = 800;
-        settings.requestedHeight = 600;
-        settings.styleFlags = platform::kStyleBorderless | platform::kStyleFixedSize | platform::kStyleThinFrame;
-        window_ = new (std::nothrow) OWatchWindow(run_);
-        if (!window_) return End(OStartup::kExitNoClip);
-        char caption[64];
-        std::snprintf(caption, sizeof caption, "%s: watching level %d", OStartup::kCaption, run_.header.level);
-        window_->SetCaption(caption);
-        if (window_->errorCode != 0) {
-            window_->Dispose();
-            window_ = nullptr;
-            return End(OStartup::kExitNoWindow);
-        }
-        window_->quitOnDestroy = true;
-        window_->deleteOnDestroy = false;
-        window_->onDone = [](const OWatchWindow& w) {
-            const gw::game::GameLogic& game = *const_cast<OWatchWindow&>(w).Game();
-            std::printf("{\"level\":%d,\"won\":%s,\"level_time_ms\":%d,\"ticks\":%u,\"final_hash\":\"%016llx\"}\n",
-                        game.state.playedLevel, game.state.finished ? "true" : "false",
-                        static_cast<int>(game.state.elapsed), w.Run().outcome.ticks,
-                        static_cast<unsigned long long>(gw::game::StateHash(game)));
-            std::fflush(stdout);
-        };
-        if (!window_->Create()) {
-            const bool otherSkin = window_->errorCode == 2;
-            window_->quitOnDestroy = false;
-            window_->Dispose();
-            window_ = nullptr;
-            if (otherSkin) std::fputs("gatewarden: the run was recorded with other sprites or window size\n", stderr);
-            return End(OStartup::kExitNoClip);
-        }
-        window_->Redraw();
-        return true;
+bool OWatchProgram::Begin() {
+    // The game window's settings, as the start-up stages give them (app/Startup.cpp).
+    OCreationSettings& settings = CreationSettings();
+    settings.backgroundColour = 0xFFC0C0;
+    settings.requestedWidth = 800;
+    settings.requestedHeight = 600;
+    settings.styleFlags = platform::kStyleBorderless | platform::kStyleFixedSize | platform::kStyleThinFrame;
+    window_ = new (std::nothrow) OWatchWindow(run_);
+    if (!window_) return End(OStartup::kExitNoClip);
+    char caption[64];
+    std::snprintf(caption, sizeof caption, "%s: watching level %d", OStartup::kCaption, run_.header.level);
+    window_->SetCaption(caption);
+    if (window_->errorCode != 0) {
+        window_->Dispose();
+        window_ = nullptr;
+        return End(OStartup::kExitNoWindow);
     }
-
-    bool AfterEvent() override {
-        if (window_ && !IsLiveWindow(window_)) {
-            window_ = nullptr;
-        } else if (window_ && window_->closeRequest) {
-            window_->Dispose();
-            window_ = nullptr;
-        }
-        return true;
+    window_->quitOnDestroy = true;
+    window_->deleteOnDestroy = false;
+    window_->onDone = [](const OWatchWindow& w) {
+        std::printf("%s\n", OutcomeLine(w).c_str());
+        std::fflush(stdout);
+    };
+    if (!window_->Create()) {
+        const bool otherSkin = window_->errorCode == 2;
+        window_->quitOnDestroy = false;
+        window_->Dispose();
+        window_ = nullptr;
+        if (otherSkin) std::fputs("gatewarden: the run was recorded with other sprites or window size\n", stderr);
+        return End(OStartup::kExitNoClip);
     }
+    window_->Redraw();
+    return true;
+}
 
-    int Finish(int quitCode) override {
-        exitCode = quitCode;
-        return quitCode;
+bool OWatchProgram::AfterEvent() {
+    if (window_ && !IsLiveWindow(window_)) {
+        window_ = nullptr;
+    } else if (window_ && window_->closeRequest) {
+        window_->Dispose();
+        window_ = nullptr;
     }
+    return true;
+}
 
-private:
-    bool End(int code) {
-        SignalFrameThreadStop();
-        WaitFrameThreadEnd(1000);
-        exitCode = code;
-        return false;
-    }
+int OWatchProgram::Finish(int quitCode) {
+    exitCode = quitCode;
+    return quitCode;
+}
 
-    gw::game::RecordedRun run_;
-    OWatchWindow* window_ = nullptr;
-};
+bool OWatchProgram::End(int code) {
+    SignalFrameThreadStop();
+    WaitFrameThreadEnd(1000);
+    exitCode = code;
+    return false;
+}
 
-}  // namespace
-
-int RunWatch(const char* path) {
-    std::vector<std::uint8_t> bytes;
-    std::string why;
-    if (!gw::ReadRegularFile(path, gw::game::kMaxRunBytes, bytes, &why)) {
-        std::fprintf(stderr, "gatewarden: %s: %s\n", path, why.c_str());
-        return 2;
-    }
-    gw::game::RecordedRun run;
-    const gw::game::RunRefusal refusal = gw::game::ReadRun(bytes.data(), bytes.size(), run);
-    if (refusal != gw::game::RunRefusal::kNone) {
-        std::fprintf(stderr, "gatewarden: %s: cannot be watched: %s\n", path, gw::game::RefusalText(refusal));
-        return 2;
-    }
-    OWatchProgram program(std::move(run));
-    return RunBlockingHost(program);
+bool ReadRunToWatch(const std::string& name, const std::string& bytes, gw::game::RecordedRun& run) {
+    const gw::game::RunRefusal refusal = gw::game::ReadRun(bytes, run);
+    if (refusal == gw::game::RunRefusal::kNone) return true;
+    std::fprintf(stderr, "gatewarden: %s: cannot be watched: %s\n", name.c_str(), gw::game::RefusalText(refusal));
+    return false;
 }

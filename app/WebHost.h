@@ -27,6 +27,10 @@ public:
     void SaveRun(const std::string& name, const std::string& bytes, SaveDone done) override;
 };
 
+// When the page was opened with ?watch=ADDRESS: fetches that run and shows it in the watch window
+// (app/WebWatch.cpp) instead of starting the game, and returns true.
+bool StartWatchFromPage();
+
 // Saves the progress line into the storage's state.dat (the desktop's format and key) and hands the
 // browser the file; `done(arg, kept)` runs once the browser has it (true) or has refused it (false).
 // Without storage, the player is told once that progress cannot be kept, and every save reports false.

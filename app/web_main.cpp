@@ -5,6 +5,7 @@
 #include "engine/platform/web/WebBackend.h"
 
 int main() {
+    if (gw::web::StartWatchFromPage()) return 0;
     // The page keeps the program alive after main returns, so these live as long as it does.
     static gw::web::StateStore store;
     static OStartup startup(OStartup::Progress{&store, false, gw::web::kNoStorageMessage});
