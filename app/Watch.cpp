@@ -18,9 +18,11 @@ OWatchProgram::OWatchProgram(gw::game::RecordedRun run) : run_(std::move(run)) {
 std::string OWatchProgram::OutcomeLine(const OWatchWindow& window) {
     const gw::game::GameLogic& game = *const_cast<OWatchWindow&>(window).Game();
     char line[160];
-    std::snprintf(line, sizeof line, "{\"level\":%d,\"won\":%s,\"level_time_ms\":%d,\"ticks\":%u,\"final_hash\":\"%016llx\"}",
-                  game.state.playedLevel, game.state.finished ? "true" : "false", static_cast<int>(game.state.elapsed),
-                  window.Run().outcome.ticks, static_cast<unsigned long long>(gw::game::StateHash(game)));
+    std::snprintf(line, sizeof line,
+                  "{\"level\":%d,\"won\":%s,\"level_time_ms\":%d,\"ticks\":%u,\"final_hash\":\"%016llx\"}",
+                  game.state.playedLevel, game.state.finished ? "true" : "false",
+                  static_cast<int>(game.state.elapsed), window.Run().outcome.ticks,
+                  static_cast<unsigned long long>(gw::game::StateHash(game)));
     return line;
 }
 
@@ -52,7 +54,8 @@ bool OWatchProgram::Begin() {
         window_->quitOnDestroy = false;
         window_->Dispose();
         window_ = nullptr;
-        if (otherSkin) std::fputs("gatewarden: the run was recorded with other sprites or window size\n", stderr);
+        if (otherSkin)
+            std::fputs("gatewarden: the run was recorded with other sprites or window size\n", stderr);
         return End(OStartup::kExitNoClip);
     }
     window_->Redraw();
@@ -84,6 +87,7 @@ bool OWatchProgram::End(int code) {
 bool ReadRunToWatch(const std::string& name, const std::string& bytes, gw::game::RecordedRun& run) {
     const gw::game::RunRefusal refusal = gw::game::ReadRun(bytes, run);
     if (refusal == gw::game::RunRefusal::kNone) return true;
-    std::fprintf(stderr, "gatewarden: %s: cannot be watched: %s\n", name.c_str(), gw::game::RefusalText(refusal));
+    std::fprintf(stderr, "gatewarden: %s: cannot be watched: %s\n", name.c_str(),
+                 gw::game::RefusalText(refusal));
     return false;
 }
