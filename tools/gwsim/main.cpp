@@ -273,12 +273,12 @@ int ReplayRun(const std::string& path, bool trace) {
         out.clear();
     };
     gw::game::TickObserver observer;
+    std::size_t next = 0;  // the input after the last tick, to find each tick's clock and cursor
     if (trace) {
         gw::game::RunPlayer start(run.header);
         out += StateLine(start.Game(), 0, run.header.firstClock,
                          {run.header.lastCursorX, run.header.lastCursorY});
         out += '\n';
-        std::size_t next = 0;  // the input after the last tick, to find each tick's clock and cursor
         observer = [&](std::uint32_t tick, const GameLogic& game) {
             while (run.inputs[next].kind != gw::game::RunInput::Kind::kTick) ++next;
             const gw::game::RunInput& input = run.inputs[next++];
