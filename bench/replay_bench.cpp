@@ -25,7 +25,8 @@ const Corpus& LoadCorpus() {
         std::ifstream list(std::string(GW_RUN_CORPUS_DIR) + "/expected.txt");
         for (std::string line; std::getline(list, line);) {
             if (line.empty() || line[0] == '#') continue;
-            std::ifstream in(std::string(GW_RUN_CORPUS_DIR) + "/" + line.substr(0, line.find(' ')), std::ios::binary);
+            std::ifstream in(std::string(GW_RUN_CORPUS_DIR) + "/" + line.substr(0, line.find(' ')),
+                             std::ios::binary);
             c.files.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
             gw::game::RecordedRun run;
             if (gw::game::ReadRun(c.files.back(), run) != gw::game::RunRefusal::kNone) continue;

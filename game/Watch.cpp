@@ -61,8 +61,10 @@ bool OWatchWindow::Create() {
     };
     bool fits = width == static_cast<float>(h.clientWidth) && same(p.atoms[0], h.atom);
     for (int k = 0; k < 3; ++k) {
-        fits = fits && same(p.horizontalBars[k], h.horizontalBars[k]) && same(p.verticalBars[k], h.verticalBars[k]) &&
-               same(p.horizontalHoles[k], h.horizontalHoles[k]) && same(p.verticalHoles[k], h.verticalHoles[k]);
+        fits = fits && same(p.horizontalBars[k], h.horizontalBars[k]) &&
+               same(p.verticalBars[k], h.verticalBars[k]) &&
+               same(p.horizontalHoles[k], h.horizontalHoles[k]) &&
+               same(p.verticalHoles[k], h.verticalHoles[k]);
     }
     if (!fits) {
         errorCode = 2;
@@ -86,7 +88,8 @@ bool OWatchWindow::Create() {
 }
 
 void OWatchWindow::PlaceMarker(int x, int y) {
-    if (OGraph::IsAlive(marker_)) marker_->SetPosition(x - kMarkerSize / 2, y - kMarkerSize / 2, kMarkerDepth);
+    if (OGraph::IsAlive(marker_))
+        marker_->SetPosition(x - kMarkerSize / 2, y - kMarkerSize / 2, kMarkerDepth);
 }
 
 void OWatchWindow::Feed(const gw::game::RunInput& input) {
@@ -115,7 +118,8 @@ void OWatchWindow::Tick(std::uint32_t now) {
     bool fed = false;
     for (; next_ < run_.inputs.size(); ++next_) {
         const gw::game::RunInput& input = run_.inputs[next_];
-        if (input.kind == gw::game::RunInput::Kind::kTick && input.clock - run_.header.firstClock > played) break;
+        if (input.kind == gw::game::RunInput::Kind::kTick && input.clock - run_.header.firstClock > played)
+            break;
         Feed(input);
         fed = true;
     }
