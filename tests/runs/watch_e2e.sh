@@ -9,9 +9,8 @@ prog=$(readlink -f "$1")
 gwsim=$(readlink -f "$2")
 run=$(readlink -f "$3")
 work=$(mktemp -d)
-pid=
 cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  xdo_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -24,9 +23,12 @@ export XDG_DATA_HOME="$work/xdg"
 export SDL_AUDIODRIVER=dummy
 mkdir -p "$XDG_DATA_HOME"
 
-"$prog" --watch "$run" >"$work/out" 2>"$work/err" &
-pid=$!
-id=$(xdo_wait_window "Gatewarden: watching level [0-9]*") || fail "no watch window"
+# The run's level is in its file name (level-NN-...), and so in the watch window's title.
+level=$(basename "$run" | sed -E 's/^level-0*([0-9]+).*/\1/')
+title="Gatewarden: watching level $level"
+xdo_start "$work/err" "$prog" --watch "$run" >"$work/out"
+pid=$xdo_pid
+id=$(xdo_wait_window "$title") || fail "no watch window"
 # The pointer and clicks on New and Exit change nothing.
 xdo_click "$id" 60 565
 xdo_click "$id" 500 565
@@ -39,7 +41,7 @@ done
 expected=$("$gwsim" --replay "$run" | sed -E 's/,"matches".*$/}/; s/"final_hash"/"final_hash"/')
 watched=$(head -n 1 "$work/out")
 [ "$watched" = "$expected" ] || fail "watched $watched, replayed $expected"
-xdotool search --onlyvisible --name "^Gatewarden: watching" >/dev/null || fail "the window did not stay"
+xdo_find "$title" visible >/dev/null || fail "the window did not stay"
 xdotool key --window "$id" Escape
 for _ in $(seq 50); do
   kill -0 "$pid" 2>/dev/null || break
@@ -47,7 +49,7 @@ for _ in $(seq 50); do
 done
 wait "$pid"
 status=$?
-pid=
+xdo_pid=
 [ "$status" -eq 0 ] || fail "exit code $status after Escape"
 [ -z "$(ls -A "$XDG_DATA_HOME")" ] || fail "the watch saved: $(ls -R "$XDG_DATA_HOME")"
 
