@@ -95,7 +95,7 @@ bool OStartup::StartGame() {
         return Fail(kExitNoClip, true);
     }
     game->Redraw();
-    if (const gw::game::GameState* state = game->State()) lastKept_ = *state;
+    if (const gw::game::GameState* state = game->State()) lastKept_ = gw::game::KeptProgress(*state);
     if (game->ProgressUnreadable()) {
         platform::ShowMessageBox(progress_.unreadableMessage, kCaption);
         toldNotSaved_ = true;
@@ -148,7 +148,8 @@ void OStartup::SaveProgressNow(bool onlyIfChanged) {
     OEngineLock engine;
     const gw::game::GameState* state = game->State();
     if (!state) return;
-    const gw::game::Progress now = *state;
+    // Compared as saved: a box ticked in the levels window changes nothing kept until Ok starts it.
+    const gw::game::Progress now = gw::game::KeptProgress(*state);
     if (onlyIfChanged && now == lastKept_) return;
     lastKept_ = now;
     game->SaveProgress();

@@ -105,11 +105,7 @@ bool GameLogic::SaveProgress() {
     if (!store) return false;
     // Set by the completion, which may run on another thread after this call has returned.
     auto keptAtOnce = std::make_shared<std::atomic<bool>>(false);
-    // The level kept is the one on the playfield (just won, or being played when the player quits): a box
-    // ticked in the levels window without Ok has started nothing, so it is not what the next run continues.
-    Progress kept = state;
-    if (state.playedLevel >= 1 && state.playedLevel <= kLevelCount) kept.level = state.playedLevel;
-    store->Save(FormatProgressLine(kept), [keptAtOnce, tracked = saves.Track()](bool kept) {
+    store->Save(FormatProgressLine(KeptProgress(state)), [keptAtOnce, tracked = saves.Track()](bool kept) {
         keptAtOnce->store(kept);
         tracked(kept);
     });

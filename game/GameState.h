@@ -41,4 +41,12 @@ struct GameState : Progress {
     bool tickSeen = false;
 };
 
+// The progress a save keeps: the level on the playfield (just won, or being played at the quit), not
+// a box ticked in the levels window without Ok, which has started nothing.
+inline Progress KeptProgress(const GameState& state) {
+    Progress kept = state;
+    if (state.playedLevel >= 1 && state.playedLevel <= kLevelCount) kept.level = state.playedLevel;
+    return kept;
+}
+
 }  // namespace gw::game

@@ -330,8 +330,11 @@ TEST_F(StartupTest, SavingNowKeepsWhatACloseFromOutsideKeepsOnlyWhileTheGameRuns
     ASSERT_NE(page.game, nullptr);
     page.SaveProgressNow(true);
     EXPECT_TRUE(lines.empty()) << "saved what it had just loaded";
-    // A level started as the new-level dialog's Yes or the levels window's Ok starts it.
+    // A box ticked in the levels window starts nothing, so nothing kept changed; its Ok starts the
+    // level, which is the change saved (not one lost to the tick before it).
     page.game->State()->level = 5;
+    page.SaveProgressNow(true);
+    EXPECT_TRUE(lines.empty()) << "saved a level ticked but not started";
     page.game->StartLevel();
     page.SaveProgressNow(true);
     page.SaveProgressNow(true);

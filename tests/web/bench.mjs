@@ -1,9 +1,14 @@
-// Costs of the browser backend's page parts, measured in Chromium on the probe page, each as a ratio
-// against the browser's own call doing the same work in the same run: a full-frame present against a
-// bare putImageData of a ready frame, a text run against a bare fillText and read-back of its box.
-// Also the probe page's load time and the wasm size. Then the game itself (dist/web, when built): the
-// frame passes at level 10 with the pointer moving (the cost of the page's timer callbacks, which are
-// the passes, and how many run a second), the game page's ready time (game drawn) and its wasm size.
+// Costs of the browser backend, measured in Chromium, each beside its bare browser equivalent timed in
+// the same page and run, with its goal where it has one: on the probe page, a full-frame present
+// against a bare putImageData of a ready frame, a frame of the game's presents (its rectangles) against
+// one full-frame putImageData of the same window, a text run against a bare fillText and read-back of
+// its box; then the probe page's load time and the wasm size. The page clock ticks coarsely (0.1 ms
+// here), so every probe figure is the time of a batch divided by its calls, never a single call timed
+// alone. Then the game itself (dist/web, when built), at level 10 with the pointer moving: a pointer
+// event against a bare listener of the same events, the frame passes (their cost, the message-loop
+// turns waited before each, how many run a second), a frame's putImageData time against one
+// full-frame putImageData a frame of the game's canvas size, the game page's ready time (game drawn)
+// and its wasm size; the presents a second and their p95 gap beside the desktop build's frames a second.
 // Last, the first visit of the game page against a bare Emscripten page built by the same emcc, on
 // loopback and under Chromium's network throttling (10 Mbit/s with 40 ms, 1.6 Mbit/s with 150 ms): the
 // time to the first frame (the intro drawn; the bare page's line printed), median of three, as a ratio.
@@ -22,6 +27,7 @@ if (!fs.existsSync(path.join(here, 'node_modules', 'playwright-core'))) {
 const { buildDir, distDir, hashedFile, missing, open, root } = await import('./browser.mjs');
 const { serve } = await import('./server.mjs');
 const { bareReady, buildBarePage, firstVisit, gameReady, kNetworks, launch } = await import('./load.mjs');
+const ms = (v) => `${v.toFixed(4)} ms`;
 
 const probeDir = path.join(buildDir, 'web-probe');
 if (!process.env.GW_WEB_BUILD && !fs.existsSync(path.join(probeDir, 'probe.wasm'))) {
@@ -40,22 +46,26 @@ try {
   await page.waitForFunction(() => window.GatewardenPage && window.GatewardenPage.ready === true);
   const loadMs = Date.now() - loadStart;
   const figures = await page.evaluate(() => {
-    const time = (n, f) => {
-      // Warm-up: the first text calls cost far more, and the wasm code is recompiled optimised only
-      // after it has run a while.
-      const warm = performance.now();
+    // Milliseconds per call of f: the best of 15 batches, each of as many calls as take about 5 ms
+    // (so the clock's steps do not matter), after a warm-up (the first text calls cost far more, and
+    // the wasm code is recompiled optimised only after it has run a while).
+    const time = (f) => {
+      let batch = 1;
       for (let i = 0; i < 200; ++i) f(i);
-      // Each sample is as many calls as take about a millisecond, so that a call far shorter than the
-      // page's timer resolution is not measured as 0.
-      const reps = Math.max(1, Math.ceil(200 / Math.max(performance.now() - warm, 0.1)));
-      const samples = [];
-      for (let i = 0; i < n; ++i) {
+      for (;;) {
         const t = performance.now();
-        for (let r = 0; r < reps; ++r) f(i);
-        samples.push((performance.now() - t) / reps);
+        for (let i = 0; i < batch; ++i) f(i);
+        if (performance.now() - t >= 5 || batch >= 1 << 16) break;
+        batch *= 2;
+      }
+      const samples = [];
+      for (let round = 0; round < 15; ++round) {
+        const t = performance.now();
+        for (let i = 0; i < batch; ++i) f(i);
+        samples.push((performance.now() - t) / batch);
       }
       samples.sort((a, b) => a - b);
-      return { median: samples[n >> 1], p95: samples[Math.floor(n * 0.95)] };
+      return { best: samples[0], median: samples[samples.length >> 1] };
     };
     Module.ccall('probe_open', 'number', Array(7).fill('number'), [0, 0, 0, 800, 600, 5, -1]);
     Module._probe_fill(0, 0, 0, 794, 594, 0xffc0c0);
@@ -63,19 +73,22 @@ try {
     const canvas = document.querySelector(`canvas[data-gw-window="${id}"]`);
     const ctx = canvas.getContext('2d');
     const frame = new ImageData(794, 594);
-    const present = time(300, () => Module._probe_present(0, 0, 0, 794, 594));
-    const putOnly = time(300, () => ctx.putImageData(frame, 0, 0));
+    const present = time(() => Module._probe_present(0, 0, 0, 794, 594));
+    const putOnly = time(() => ctx.putImageData(frame, 0, 0));
+    // A frame of level 10: 57 atom rectangles and the clock's (what the game presents a frame).
+    const gameFrame = time(() => Module._probe_present_frame(0, 58));
+    const putFull = time(() => ctx.putImageData(frame, 0, 0));
     const text = Module.cwrap('probe_text', null, ['number', 'string', 'number', 'number', 'number', 'number',
       'number', 'number', 'number', 'string', 'number', 'number', 'number', 'number']);
-    const draw = time(300, (i) => text(0, 'Arial', 24, 700, 0, 0, 0, 10 + (i & 7), 10, 'Level 4', 0, 0, 794, 594));
+    const draw = time((i) => text(0, 'Arial', 24, 700, 0, 0, 0, 10 + (i & 7), 10, 'Level 4', 0, 0, 794, 594));
     const off = new OffscreenCanvas(120, 28).getContext('2d', { willReadFrequently: true });
-    const bare = time(300, (i) => {
+    const bare = time((i) => {
       off.clearRect(0, 0, 120, 28);
       off.font = 'bold 21px "Liberation Sans"';
       off.fillText('Level 4', 0, 22 - (i & 0));
       off.getImageData(0, 0, 120, 28);
     });
-    return { present, putOnly, draw, bare };
+    return { present, putOnly, gameFrame, putFull, draw, bare };
   });
   // The frame chain at 40 passes a second (25 ms), for 4 seconds.
   const chain = await page.evaluate(async () => {
@@ -86,10 +99,11 @@ try {
     return 160 / ((window.probeLog.find((e) => e[0] === 'chain')[1] - start) / 1000);
   });
   const wasm = fs.statSync(path.join(probeDir, 'probe.wasm')).size;
-  const line = (name, m, base) =>
-    console.log(`${name}: median ${m.median.toFixed(3)} ms, p95 ${m.p95.toFixed(3)} ms; baseline median ` +
-                `${base.median.toFixed(3)} ms; ratio ${(m.median / base.median).toFixed(2)}`);
+  const line = (name, m, base, goal) =>
+    console.log(`${name}: ${ms(m.best)} (median ${ms(m.median)}); bare browser ${ms(base.best)}; ` +
+                `ratio ${(m.best / base.best).toFixed(2)}${goal ? ` (goal <= ${goal})` : ''}`);
   line('present 794x594 frame', figures.present, figures.putOnly);
+  line('presents of a level-10 frame (58 rectangles) vs one full-frame putImageData', figures.gameFrame, figures.putFull, 1.2);
   line('text run "Level 4" (bold 24)', figures.draw, figures.bare);
   console.log(`frame chain at 25 ms: ${chain.toFixed(2)} passes a second`);
   console.log(`probe page ready after ${loadMs} ms; probe.wasm ${wasm} bytes`);
@@ -104,8 +118,11 @@ if (gameWasm) {
   try {
     const page = await game.context.newPage();
     await page.setViewportSize({ width: 1000, height: 700 });
-    // Every timer callback of the page timed: the frame chain's passes are nearly all of them.
+    // Every timer callback of the page timed (the frame chain's passes are nearly all of them); every
+    // pointermove listener of the page timed, and beside them a bare listener of the same events (it
+    // reads what any listener reads: the position and target).
     await page.addInitScript(() => {
+      window.gwPointer = { game: 0, bare: 0, events: 0 };
       window.gwTimers = [];
       const plain = window.setTimeout;
       window.setTimeout = (fn, ms, ...rest) => plain(() => {
@@ -131,18 +148,41 @@ if (gameWasm) {
         get() { return onmessage.get.call(this); },
         set(f) { onmessage.set.call(this, f && ((e) => { ++window.gwTurns; return f(e); })); },
       });
-      // The game window's presents, one entry per frame: the rectangles of one frame are put in one task.
+      // The game window's presents, one entry per frame (the rectangles of one frame are put in one
+      // task): when it began and the time its putImageData calls took.
       window.gwPresents = [];
-      let inFrame = false;
+      let frame = null;
       const put = CanvasRenderingContext2D.prototype.putImageData;
       CanvasRenderingContext2D.prototype.putImageData = function (...args) {
-        if (this.canvas.width === 794 && !inFrame) {
-          inFrame = true;
-          window.gwPresents.push(performance.now());
-          queueMicrotask(() => { inFrame = false; });
+        if (this.canvas.width !== 794) return put.apply(this, args);
+        const t = performance.now();
+        if (!frame) {
+          frame = [t, 0];
+          window.gwPresents.push(frame);
+          queueMicrotask(() => { frame = null; });
         }
-        return put.apply(this, args);
+        const result = put.apply(this, args);
+        frame[1] += performance.now() - t;
+        return result;
       };
+      const listen = EventTarget.prototype.addEventListener;
+      EventTarget.prototype.addEventListener = function (type, fn, ...rest) {
+        if (type !== 'pointermove' || typeof fn !== 'function') return listen.call(this, type, fn, ...rest);
+        return listen.call(this, type, function (e) {
+          const t = performance.now();
+          const result = fn.call(this, e);
+          window.gwPointer.game += performance.now() - t;
+          return result;
+        }, ...rest);
+      };
+      let sink = 0;
+      listen.call(document, 'pointermove', (e) => {
+        const t = performance.now();
+        sink += e.clientX + e.clientY + (e.target ? 1 : 0);
+        window.gwPointer.bare += performance.now() - t;
+        window.gwPointer.events += 1;
+        window.gwPointerSink = sink;
+      });
     });
     const canvasOf = (w) => page.evaluate((w) => {
       const c = [...document.querySelectorAll('#gw-screen canvas')].find((c) => c.width === w);
@@ -163,7 +203,13 @@ if (gameWasm) {
     await page.mouse.click(levels.left + 67, levels.top + 376);
     await page.waitForTimeout(500);
     const field = await canvasOf(794);
-    await page.evaluate(() => { window.gwTimers = []; window.gwPresents = []; window.gwPassCosts = []; window.gwTurnsPerPass = []; });
+    await page.evaluate(() => {
+      window.gwTimers = [];
+      window.gwPresents = [];
+      window.gwPassCosts = [];
+      window.gwTurnsPerPass = [];
+      window.gwPointer = { game: 0, bare: 0, events: 0 };
+    });
     const started = Date.now();
     for (let i = 0; Date.now() - started < 5000; ++i) {
       const a = (i % 100) / 100 * 2 * Math.PI;
@@ -171,7 +217,35 @@ if (gameWasm) {
       await page.waitForTimeout(10);
     }
     const timers = await page.evaluate(() => window.gwTimers);
-    presents = await page.evaluate(() => window.gwPresents);
+    const frames = await page.evaluate(() => window.gwPresents);
+    presents = frames.map((f) => f[0]);
+    const pointer = await page.evaluate(() => window.gwPointer);
+    // The bare equivalent of a frame's presents: one full-frame putImageData a frame on a canvas of the
+    // game's size shown on the same page, at the game's pace (each put after the page has shown the
+    // last one, as the game's are), averaged over 80 frames.
+    const putFull = await page.evaluate(async () => {
+      const canvas = document.createElement('canvas');
+      canvas.width = 794;
+      canvas.height = 594;
+      canvas.style.cssText = 'position:fixed;left:0;top:0;opacity:0.01;pointer-events:none';
+      document.body.appendChild(canvas);
+      const ctx = canvas.getContext('2d');
+      const frame = new ImageData(794, 594);
+      frame.data.fill(200);
+      let total = 0;
+      for (let i = 0; i < 80; ++i) {
+        await new Promise((r) => setTimeout(r, 25));
+        const t = performance.now();
+        ctx.putImageData(frame, 0, 0);
+        total += performance.now() - t;
+      }
+      canvas.remove();
+      return total / 80;
+    });
+    const perEvent = (v) => (pointer.events > 0 ? v / pointer.events : 0);
+    console.log(`game at level 10, pointer moving: ${pointer.events} pointer events, ${ms(perEvent(pointer.game))} each ` +
+                `(goal <= 0.1 ms); bare listener ${ms(perEvent(pointer.bare))}; ` +
+                `ratio ${(pointer.bare > 0 ? pointer.game / pointer.bare : 0).toFixed(1)}`);
     const passCosts = (await page.evaluate(() => window.gwPassCosts)).sort((a, b) => a - b);
     const turns = (await page.evaluate(() => window.gwTurnsPerPass)).sort((a, b) => a - b);
     if (passCosts.length && turns.length) {
@@ -186,8 +260,15 @@ if (gameWasm) {
     for (let i = 1, last = timers[0][0]; i < timers.length; ++i) {
       if (timers[i][0] - last >= 15) { ++passes; last = timers[i][0]; }
     }
-    console.log(`game at level 10, pointer moving: ${timers.length} timer callbacks, median ${costs[costs.length >> 1].toFixed(3)} ms, ` +
-                `p95 ${costs[Math.floor(costs.length * 0.95)].toFixed(3)} ms; ${(passes / span).toFixed(2)} passes a second`);
+    const mean = costs.reduce((a, b) => a + b, 0) / Math.max(1, costs.length);
+    console.log(`game at level 10, pointer moving: ${timers.length} timer callbacks, ${ms(mean)} each (median ` +
+                `${costs[costs.length >> 1].toFixed(3)} ms, p95 ${costs[Math.floor(costs.length * 0.95)].toFixed(3)} ms); ` +
+                `${(passes / span).toFixed(2)} passes a second`);
+    if (frames.length) {
+      const framePut = frames.reduce((a, f) => a + f[1], 0) / frames.length;
+      console.log(`game at level 10: putImageData ${ms(framePut)} a frame; one full-frame putImageData a frame on a ` +
+                  `canvas of its size ${ms(putFull)}; ratio ${(framePut / putFull).toFixed(2)} (goal <= 1.2)`);
+    }
     console.log(`game page ready (intro drawn) after ${readyMs} ms; gatewarden.wasm ${fs.statSync(gameWasm).size} bytes`);
   } finally {
     await game.close();
@@ -244,12 +325,16 @@ if (bareDir) {
       runs.sort((a, b) => a.readyMs - b.readyMs);
       return runs[1];
     };
+    // The goals of each network: the intro's time (as a ratio to the bare page's, or in milliseconds)
+    // and the bytes of the whole first visit.
+    const goals = { loopback: 'intro <= 300 ms', '10 Mbit/s, 40 ms': 'ratio <= 1.5', '1.6 Mbit/s, 150 ms': 'intro <= 2000 ms' };
     for (const [name, network] of Object.entries(kNetworks)) {
       const game = await median(gameServer.url, gameReady, network);
       const bare = await median(bareServer.url, bareReady, network);
       console.log(`first visit, ${name}: game ${game.readyMs.toFixed(0)} ms to the intro (${game.bytesAtReady} bytes by then, ` +
                   `${game.bytes} in all, ${game.files.length} requests); bare page ${bare.readyMs.toFixed(0)} ms ` +
-                  `(${bare.bytes} bytes); ratio ${(game.readyMs / bare.readyMs).toFixed(2)}`);
+                  `(${bare.bytes} bytes); ratio ${(game.readyMs / bare.readyMs).toFixed(2)} ` +
+                  `(goals: ${goals[name] ? `${goals[name]}, ` : ''}first visit <= ${450 * 1024} bytes)`);
     }
   } finally {
     await browser.close();

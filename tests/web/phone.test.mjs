@@ -163,3 +163,37 @@ test('on a phone the name is typed through a text input: composition, Backspace 
     await context.close();
   }
 });
+
+test('a dialog shown larger after the pointer met it takes presses where it is shown', { skip }, async () => {
+  const { context, page } = await phone(390, 844);
+  try {
+    const intro = await page.evaluate(() => document.querySelector('#gw-screen canvas').getBoundingClientRect().toJSON());
+    await tap(page, intro.left + 10, intro.top + 10);
+    await page.waitForFunction(() => [...document.querySelectorAll('#gw-screen canvas')].some((c) => c.width === 794));
+    // The levels window opens under a mouse that moves at once, before the page shows it larger for
+    // fingers: its place on the page was read while it was still small.
+    const opened = await page.evaluate(() => {
+      GatewardenPage.pressKey('F2');
+      const canvas = [...document.querySelectorAll('#gw-screen canvas')].find((c) => c.width === 254);
+      if (!canvas || canvas.parentElement.style.display === 'none') return null;
+      const r = canvas.getBoundingClientRect();
+      canvas.dispatchEvent(new PointerEvent('pointermove', { bubbles: true, pointerType: 'mouse', clientX: r.left + 4,
+                                                            clientY: r.top + 4 }));
+      return { width: r.width, zoom: canvas.parentElement.style.transform };
+    });
+    assert.ok(opened && opened.zoom === '', `the levels window was not open and unzoomed at once: ${JSON.stringify(opened)}`);
+    await waitDialog(page, 'Levels');
+    const zoomed = await page.evaluate(() => [...document.querySelectorAll('#gw-screen canvas')]
+      .find((c) => c.width === 254).getBoundingClientRect().width);
+    assert.ok(zoomed > 1.5 * opened.width, `shown ${zoomed} wide, ${opened.width} before`);
+    const four = (await targetsOf(page, 'Levels')).find((t) => t.name === 'Level 4');
+    await page.mouse.click(...centre(four));
+    await page.waitForFunction(() => {
+      GatewardenAccess.refresh();
+      const win = GatewardenAccess.windows.find((w) => w.name === 'Levels');
+      return win.controls.find((c) => c.name === 'Level 4').checked;
+    }, null, { timeout: 3000 });
+  } finally {
+    await context.close();
+  }
+});

@@ -189,12 +189,13 @@ test('pointer positions on a scaled page map back to client pixels; a tap moves 
   await call('probe_enable', 3, 1);
   await page.setViewportSize({ width: 1024, height: 768 });
   await page.evaluate(() => GatewardenPage.layout());
-  // The page laid out again at scale 1: positions map through the window's new place, not the one the
-  // page had when the last events came.
+  // The page laid out again at a smaller scale (the factor that fits, 1.28 here): positions map through
+  // the window's new place and size, not the ones the page had when the last events came.
   await call('probe_clear_events');
   const moved = await page.locator(`canvas[data-gw-window="${id}"]`).boundingBox();
-  assert.equal(moved.width, 194);
-  await page.mouse.move(moved.x + 20, moved.y + 10);
+  const scale = await page.evaluate(() => GatewardenPage.scale);
+  assert.ok(scale < 2 && Math.abs(moved.width - 194 * scale) < 0.5, `the canvas is ${moved.width} wide at scale ${scale}`);
+  await page.mouse.move(moved.x + 20.5 * scale, moved.y + 10.5 * scale);
   assert.equal((await call('probe_events')).trim().split('\n').at(-1), '3 move 0 20 10');
 });
 

@@ -526,8 +526,9 @@ mergeInto(LibraryManager.library, {
   gw_js_input_start__deps: ['$GW', 'free'],
   gw_js_input_start: function () {
     // Layout is read once after it may have changed (the page resized, scrolled or scaled, a window
-    // made, moved, shown or closed), not for every event: a read after the page changed anything
-    // forces the browser to lay it out again, which cost nearly a frame pass per pointer event.
+    // made, moved, shown or closed, the page's own code placing or zooming the screen or a window),
+    // not for every event: a read after the page changed anything forces the browser to lay it out
+    // again, which cost nearly a frame pass per pointer event.
     var clientRectOf = function (id) {
       var w = GW.windows.get(id);
       if (!w) return null;
@@ -549,6 +550,9 @@ mergeInto(LibraryManager.library, {
       return windowIdOf(document.elementFromPoint(e.clientX, e.clientY));
     };
     var changed = function () { GW.layout++; };
+    // The page's scripts (page.js, access.js) move and zoom the screen and the windows with CSS
+    // transforms, which no resize or scroll reports: they call this after each such change.
+    Module['layoutChanged'] = changed;
     window.addEventListener('resize', changed);
     document.addEventListener('scroll', changed, true);
     if (window.visualViewport) {
@@ -563,7 +567,7 @@ mergeInto(LibraryManager.library, {
       if (!rect) return false;
       // The page's mirror of a control may be larger than the control for fingers: it says where the
       // press lands (window.GatewardenAccess). A window may be shown larger than the page's scale.
-      var at = window.GatewardenAccess && GatewardenAccess.pointerAt ? GatewardenAccess.pointerAt(e) : e;
+      var at = window.GatewardenAccess && GatewardenAccess.pointerAt ? GatewardenAccess.pointerAt(e, id, rect) : e;
       var canvas = GW.windows.get(id).canvas;
       var scale = canvas.width > 0 && rect.width > 0 ? rect.width / canvas.width : GW.scale();
       _gw_web_pointer(id, action, e.button, at.clientX, at.clientY, rect.left, rect.top, scale);

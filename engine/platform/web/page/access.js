@@ -37,13 +37,15 @@
   access.activate = activate;
 
   // Where a pointer on one of the targets presses: a finger or pen in the enlarged margin of a target
-  // presses the control itself (the nearest point of it); a mouse goes where it is.
-  access.pointerAt = function (e) {
+  // presses the control itself (the nearest point of it); a mouse goes where it is. The program passes
+  // the page rectangle it keeps for window `id`'s canvas, which spares reading the layout again.
+  access.pointerAt = function (e, id, kept) {
     var target = e.target && e.target.closest ? e.target.closest('.gw-target') : null;
     if (!target || e.pointerType === 'mouse' || !target.gwControl) return e;
     var canvas = canvasOf(target.gwWindow);
     if (!canvas) return e;
-    var rect = canvas.getBoundingClientRect(), scale = rect.width / canvas.width, c = target.gwControl;
+    var rect = kept && id === target.gwWindow ? kept : canvas.getBoundingClientRect();
+    var scale = rect.width / canvas.width, c = target.gwControl;
     var clamp = function (v, lo, hi) { return Math.min(Math.max(v, lo), hi); };
     return {
       clientX: clamp(e.clientX, rect.left + (c.x + 0.5) * scale, rect.left + (c.x + c.w - 0.5) * scale),
@@ -170,8 +172,14 @@
     if (!canvas) return;
     var frame = canvas.parentElement;
     var zoom = zoomFor(win, canvas, frame);
-    frame.style.transformOrigin = '50% 50%';
-    frame.style.transform = zoom > 1 ? 'scale(' + zoom + ')' : '';
+    var transform = zoom > 1 ? 'scale(' + zoom + ')' : '';
+    if (frame.gwTransform !== transform) {
+      frame.gwTransform = transform;
+      frame.style.transformOrigin = '50% 50%';
+      frame.style.transform = transform;
+      // The window's canvas moved and changed size on the page: the program reads its place again.
+      if (Module.layoutChanged) Module.layoutChanged();
+    }
     var rect = canvas.getBoundingClientRect();
     var cssPerPixel = rect.width / canvas.width || 1;
     var inset = canvas.offsetLeft;

@@ -46,6 +46,8 @@
     screen.style.transform = 'translate(' + left + 'px,' + top + 'px) scale(' + s + ')';
     page.screenRect = {left: left, top: top, width: page.contentWidth * s, height: page.contentHeight * s};
     if (page.onLayout) page.onLayout();
+    // The program keeps the windows' page rectangles until it hears that they may have moved.
+    if (window.Module && Module.layoutChanged) Module.layoutChanged();
   };
   window.addEventListener('resize', page.layout);
 
