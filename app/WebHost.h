@@ -25,7 +25,14 @@ class StateStore final : public ProgressStore {
 public:
     LoadResult Load(std::string& line) override;
     void Save(const std::string& line, SaveDone done) override;
+    // Writes runs/<name> in the storage folder, crash-safe like the state file, and hands it to the
+    // browser; `done` (when given) learns whether the browser kept it.
+    void SaveRun(const std::string& name, const std::string& bytes, SaveDone done) override;
 };
+
+// When the page was opened with ?watch=ADDRESS: fetches that run and shows it in the watch window
+// (app/WebWatch.cpp) instead of starting the game, and returns true.
+bool StartWatchFromPage();
 
 // Saves the progress line into the storage's state.dat (the desktop's format and key) and hands the
 // browser the file; `done(arg, kept)` runs once the browser has it (true) or has refused it (false).

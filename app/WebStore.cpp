@@ -6,6 +6,7 @@
 
 #include "app/WebHost.h"
 #include "engine/platform/web/WebBackend.h"
+#include "storage/FileSync.h"
 #include "storage/StateFileStore.h"
 #include "storage/TScoresTable.h"
 
@@ -67,6 +68,29 @@ void StateStore::Save(const std::string& line, SaveDone done) {
         [](void* p, bool kept) {
             std::unique_ptr<SaveDone> d(static_cast<SaveDone*>(p));
             (*d)(kept);
+        },
+        pending);
+}
+
+void StateStore::SaveRun(const std::string& name, const std::string& bytes, SaveDone done) {
+    if (!StateStorageAvailable() || !RunNameValid(name)) {
+        if (done) done(false);
+        return;
+    }
+    // The file system is the page's own memory until the browser is handed it; the runs live in the
+    // same storage folder as the state file, so one hand-over keeps both.
+    const std::string folder = std::string(kStateFolder) + kRunsFolder + "/";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec || !WriteFileAtomically(folder + name, bytes)) {
+        if (done) done(false);
+        return;
+    }
+    auto* pending = new SaveDone(std::move(done));
+    SyncStateStorage(
+        [](void* p, bool kept) {
+            std::unique_ptr<SaveDone> d(static_cast<SaveDone*>(p));
+            if (*d) (*d)(kept);
         },
         pending);
 }

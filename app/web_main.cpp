@@ -21,6 +21,7 @@ OProgram& FreshProgram() {
 }  // namespace
 
 int main() {
+    if (gw::web::StartWatchFromPage()) return 0;
     gw::web::RunProgram(&FreshProgram);
     return 0;
 }

@@ -277,7 +277,7 @@ bool OGameWindow::Destroy() {
 void OGameWindow::StartLevel() {
     OEngineLock engine;
     if (!game_) return;
-    game_->StartLevel();
+    recorder_.StartLevel(*game_, static_cast<int>(height));
     if (OGraph::IsAlive(levelLabel)) levelLabel->SetText(Formatted("Level %d", game_->state.level).c_str());
     ShowClock();
     Redraw();
@@ -291,6 +291,7 @@ bool OGameWindow::SaveProgress() {
 void OGameWindow::SaveProgressAndClose() {
     OEngineLock engine;
     SaveProgress();
+    if (game_) recorder_.End(*game_);
     // The start-up loop sees the request after this event and disposes of the game window.
     closeRequest = true;
 }
@@ -322,14 +323,18 @@ void OGameWindow::ShowClock() {
 
 void OGameWindow::Tick(std::uint32_t now) {
     OEngineLock engine;
-    if (game_ && !closeRequest) {
+    const bool played = game_ && !closeRequest;
+    if (played) {
         // The cursor where the system has it now, also when no event has come since it moved (outside
         // the window, or between two motion events).
         CursorPosition(cursorX_, cursorY_);
         game_->Tick(now, cursorX_, cursorY_);
         ShowClock();
     }
+    // The engine's tick moves the bodies when a frame is due; the run notes whether it did.
+    const std::uint32_t lastFrame = lastFrameTime;
     OWindow::Tick(now);
+    if (played) recorder_.Tick(*game_, now, cursorX_, cursorY_, lastFrameTime != lastFrame);
 }
 
 void OGameWindow::MouseMoved(int x, int y) {
@@ -340,6 +345,7 @@ void OGameWindow::MouseMoved(int x, int y) {
     if (!game_) return;
     if (game_->TakeNewLevelPending()) OpenNewLevelDialog();
     game_->MouseMoved(x, y);
+    recorder_.Move(x, y);
 }
 
 void OGameWindow::KeyDown(int code, int x, int y) {

@@ -10,6 +10,7 @@
 #include "engine/Owindow.h"
 #include "game/GameLogic.h"
 #include "game/Gameoperations.h"
+#include "game/Recorder.h"
 #include "storage/StateFileStore.h"
 
 class OButton;
@@ -106,19 +107,21 @@ public:
 protected:
     ~OGameWindow() override;
 
+    // (Protected for the watch window, which plays a recorded run in this window.)
+    void ShowClock();
+    std::unique_ptr<gw::game::GameLogic> game_;
+
 private:
     bool LoadPrototypes();
     void AddFrameBars();
     void AddLabels();
     void AddButtons();
     void ReleasePrototypes();
-    void ShowClock();
 
     std::unique_ptr<gw::game::WindowScene> scene_;
     // Prototype sprites (kept clips) the bodies are cloned from: 4 atoms, then 3 x (h bar, v bar, h hole, v
     // hole).
     std::array<gw::game::ClipBody*, 16> prototypes_{};
-    std::unique_ptr<gw::game::GameLogic> game_;
     gw::ProgressStore* store_ = nullptr;
     gw::SaveTracker saves_;
     std::unique_ptr<gw::StateFileStore> ownStore_;
@@ -128,4 +131,6 @@ private:
     // measures the mouse speed from the position it reads.
     int cursorX_ = 0;
     int cursorY_ = 0;
+    // Records each level run for the runs folder beside the progress.
+    gw::game::RunRecorder recorder_;
 };

@@ -112,7 +112,7 @@ const LayoutPlan& Layout(int level) {
     return kLayouts[(level == kLevelCount ? 1 : level) - 1];
 }
 
-int Truncate(long double value) { return static_cast<int>(value); }
+int Truncate(double value) { return static_cast<int>(value); }
 
 bool IsOdd(std::int32_t value) { return value % 2 == 1; }
 
@@ -124,25 +124,28 @@ const LevelParameters& LevelTable(int level) {
 }
 
 ReferenceLines ReferenceLines::For(const PlayfieldRect& rect) {
-    // Extended precision, products before the sums, so that 780 / 3 lands on 260 and not 259.
-    const long double third = 1.0L / 3.0L;
-    const long double left = rect.left, top = rect.top;
-    const long double width = rect.right - rect.left;
-    const long double height = rect.bottom - rect.top;
+    // Products before the sums, in double precision: 780 x (1/3) rounds to exactly 260, never 259.99...,
+    // for every width up to 8192 (the rounding error of the product stays below half its last place),
+    // so the whole numbers are those of exact arithmetic on every build. (Extended precision gives the
+    // same lines, but its width differs between builds: 80 bits on x86, 128 in the browser, 64 elsewhere.)
+    const double third = 1.0 / 3.0;
+    const double left = rect.left, top = rect.top;
+    const double width = double{rect.right} - rect.left;
+    const double height = double{rect.bottom} - rect.top;
     ReferenceLines lines{};
     lines.xL = Truncate(rect.left);
     lines.xR = Truncate(rect.right);
-    lines.xC = Truncate((left + rect.right) * 0.5L);
+    lines.xC = Truncate((left + rect.right) * 0.5);
     lines.xThird = Truncate(left + width * third);
     lines.xTwoThirds = Truncate(left + width * 2 * third);
-    lines.xQuarter = Truncate(left + width * 0.25L);
-    lines.xThreeQuarters = Truncate(left + width * 3 * 0.25L);
+    lines.xQuarter = Truncate(left + width * 0.25);
+    lines.xThreeQuarters = Truncate(left + width * 3 * 0.25);
     lines.yT = Truncate(rect.top);
     lines.yB = Truncate(rect.bottom);
     lines.yC = Truncate(rect.centreY);
     lines.yThird = Truncate(top + height * third);
     lines.yTwoThirds = Truncate(top + height * 2 * third);
-    lines.yQuarter = Truncate(top + height * 0.25L);
+    lines.yQuarter = Truncate(top + height * 0.25);
     return lines;
 }
 

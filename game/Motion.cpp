@@ -2,8 +2,14 @@
 // Formulas are evaluated in double precision; times are kept in single precision like positions.
 #include "game/Motion.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
+
+// Floats and doubles are computed at their own precision: with the x87 unit's excess precision the
+// rules would reach another state than on every other build.
+static_assert(FLT_EVAL_METHOD == 0,
+              "the rules need SSE2 (or equal) arithmetic, not x87: build with -msse2 -mfpmath=sse");
 
 namespace gw::game {
 

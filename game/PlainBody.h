@@ -1,6 +1,9 @@
 // A body that is nothing but its record, for headless play, the simulator, tests and benchmarks.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
+
 #include "game/Body.h"
 
 namespace gw::game {
@@ -40,6 +43,13 @@ public:
         x_ += vx_;
         y_ += vy_;
     }
+    // The engine's frame at `now` exactly as a clip of the game window takes it: a body that was never
+    // ticked before moves only when it has a vertical velocity.
+    void Frame(std::uint32_t now) {
+        constexpr float kStill = 1e-6f;
+        if (std::fabs(vy_) > kStill || (std::fabs(vx_) > kStill && lastFrame_ != 0)) Move();
+        lastFrame_ = now;
+    }
 
 private:
     float x_ = 0, y_ = 0, depth_ = 0;
@@ -48,6 +58,7 @@ private:
     bool visible_ = true;
     bool playing_ = true;
     std::int32_t tag_ = 0;
+    std::uint32_t lastFrame_ = 0;
 };
 
 // A scene for plain bodies, which need no container to be simulated.

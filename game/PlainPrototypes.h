@@ -11,7 +11,11 @@ namespace gw::game {
 
 class PlainPrototypes {
 public:
+    // The standard skin's sizes.
     PlainPrototypes();
+    // Given sizes: atom, then for variants 1 to 3 horizontal bar, vertical bar, horizontal hole,
+    // vertical hole, each width and height.
+    explicit PlainPrototypes(const int (&sizes)[26]);
     const Prototypes& Get() const { return prototypes_; }
 
 private:

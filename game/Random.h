@@ -9,6 +9,9 @@ class Random {
 public:
     explicit Random(std::uint32_t seed = 0) { Seed(seed); }
     void Seed(std::uint32_t seed) { state_ = seed; }
+    // The whole state, which a recorded run starts from.
+    std::uint64_t State() const { return state_; }
+    void SetState(std::uint64_t state) { state_ = state; }
 
     // The next value in 0 .. 2^31 - 1 (a splitmix64 step, top 31 bits).
     std::int32_t Next() {

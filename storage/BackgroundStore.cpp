@@ -17,16 +17,26 @@ BackgroundStore::~BackgroundStore() {
 ProgressStore::LoadResult BackgroundStore::Load(std::string& line) { return inner_.Load(line); }
 
 void BackgroundStore::Save(const std::string& line, SaveDone done) {
+    Queue([this, line, done = std::move(done)]() mutable { inner_.Save(line, std::move(done)); });
+}
+
+void BackgroundStore::SaveRun(const std::string& name, const std::string& bytes, SaveDone done) {
+    Queue([this, name, bytes, done = std::move(done)]() mutable {
+        inner_.SaveRun(name, bytes, std::move(done));
+    });
+}
+
+void BackgroundStore::Queue(std::function<void()> job) {
     {
         std::lock_guard lock(mutex_);
-        queue_.emplace_back(line, std::move(done));
+        queue_.push_back(std::move(job));
     }
     wake_.notify_one();
 }
 
 void BackgroundStore::Run() {
     for (;;) {
-        std::pair<std::string, SaveDone> job;
+        std::function<void()> job;
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
@@ -35,7 +45,7 @@ void BackgroundStore::Run() {
             job = std::move(queue_.front());
             queue_.pop_front();
         }
-        inner_.Save(job.first, std::move(job.second));
+        job();
     }
 }
 

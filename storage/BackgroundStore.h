@@ -4,10 +4,10 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
-#include <utility>
 
 #include "storage/ProgressStore.h"
 
@@ -27,14 +27,17 @@ public:
     // Queues the line and returns at once; the saving thread passes it to the inner store, in the order
     // the saves were made, and `done` runs on that thread.
     void Save(const std::string& line, SaveDone done) override;
+    // Queued like a save, in the same order, and kept by the inner store on the saving thread.
+    void SaveRun(const std::string& name, const std::string& bytes, SaveDone done) override;
 
 private:
     void Run();
+    void Queue(std::function<void()> job);
 
     ProgressStore& inner_;
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<std::pair<std::string, SaveDone>> queue_;
+    std::deque<std::function<void()>> queue_;
     bool stopping_ = false;
     std::thread thread_;  // last: starts once the fields above exist
 };

@@ -3,6 +3,20 @@
 
 namespace gw {
 
+void ProgressStore::SaveRun(const std::string&, const std::string&, SaveDone done) {
+    if (done) done(false);
+}
+
+bool ProgressStore::RunNameValid(const std::string& name) {
+    if (name.empty() || name.size() > 64 || name[0] == '.') return false;
+    for (const char c : name) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '-' || c == '_' || c == '.';
+        if (!ok) return false;
+    }
+    return true;
+}
+
 ProgressStore::SaveDone SaveTracker::Track() {
     std::uint64_t sequence = 0;
     {

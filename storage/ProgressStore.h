@@ -31,6 +31,14 @@ public:
     virtual LoadResult Load(std::string& line) = 0;
     // Starts keeping `line` in place of what is stored; `done` learns the outcome.
     virtual void Save(const std::string& line, SaveDone done) = 0;
+    // Starts keeping a recorded run's file under `name` (a plain file name such as "last.gwrun") in the
+    // runs folder beside the progress, replacing what is there as crash-safely as the progress; `done`,
+    // when given, learns the outcome like a save's. A store without such a folder keeps nothing.
+    virtual void SaveRun(const std::string& name, const std::string& bytes, SaveDone done);
+
+    // A name SaveRun accepts: letters, digits, '-', '_' and '.', not starting with a dot.
+    static bool RunNameValid(const std::string& name);
+    static constexpr const char* kRunsFolder = "runs";
 };
 
 // Follows the saves handed to stores: whether any is still under way, and whether the newest one

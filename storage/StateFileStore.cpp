@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "storage/FileSync.h"
 #include "storage/TScoresTable.h"
 
 namespace gw {
@@ -39,6 +40,22 @@ void StateFileStore::Save(const std::string& line, SaveDone done) {
                 fs::permissions(path_, ownerRw, fs::perm_options::add, ec);
         }
         kept = TScoresTable().Save(path_, line);
+    }
+    if (done) done(kept);
+}
+
+std::string StateFileStore::RunsFolder() const {
+    const fs::path folder = fs::path(path_).parent_path() / kRunsFolder;
+    return (folder / "").string();
+}
+
+void StateFileStore::SaveRun(const std::string& name, const std::string& bytes, SaveDone done) {
+    bool kept = false;
+    if (!unreadable_ && RunNameValid(name)) {
+        std::error_code ec;
+        const std::string folder = RunsFolder();
+        fs::create_directories(folder, ec);
+        kept = !ec && WriteFileAtomically(folder + name, bytes);
     }
     if (done) done(kept);
 }

@@ -25,6 +25,12 @@ public:
     // owner read and write added: progress the owner cannot read back would be lost at the next run.
     void Save(const std::string& line, SaveDone done) override;
 
+    // Writes runs/<name> beside the state file, creating the folder, crash-safely, and calls `done` before
+    // returning. Nothing is written beside a state file that could not be read.
+    void SaveRun(const std::string& name, const std::string& bytes, SaveDone done) override;
+    // The folder SaveRun writes into: "runs" beside the state file, ending in a separator.
+    std::string RunsFolder() const;
+
 private:
     std::string path_;
     bool unreadable_ = false;

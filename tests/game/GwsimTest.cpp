@@ -1,4 +1,5 @@
-// Runs the built gwsim program: its first line, a few fields of later lines, cursor files and bad arguments.
+// Runs the built gwsim program: its first line, a few fields of later lines, cursor files, bad arguments,
+// and replays of recorded runs with their exit codes.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -6,8 +7,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include "storage/Crc32.h"
 
 namespace {
 
@@ -78,6 +82,61 @@ TEST(Gwsim, BadArgumentsExitWithTwo) {
           "--level 1 --seed 1 --ticks 1 --cursor /nonexistent/cursor.txt"}) {
         EXPECT_EQ(RunGwsim(arguments).exitCode, 2) << arguments;
     }
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(GwsimReplay, SaysWhetherTheRunEndsAsItsFileSaysAndTracesEveryTick) {
+    const std::string won = std::string(GW_RUN_CORPUS_DIR) + "/level-04-won.gwrun";
+    const GwsimRun run = RunGwsim("--replay " + won);
+    ASSERT_EQ(run.exitCode, 0);
+    ASSERT_EQ(run.lines.size(), 1u);
+    EXPECT_EQ(run.lines[0].rfind(
+                  "{\"level\":4,\"won\":true,\"level_time_ms\":19100,\"ticks\":765,\"final_hash\":\"", 0),
+              0u)
+        << run.lines[0];
+    EXPECT_TRUE(
+        Has(run.lines[0], "\"matches\":true,\"file\":{\"won\":true,\"level_time_ms\":19100,\"ticks\":765,"));
+
+    // The state of tick 0 (the level as started) and of every tick, then the outcome.
+    const GwsimRun trace = RunGwsim("--replay " + won + " --trace");
+    ASSERT_EQ(trace.exitCode, 0);
+    ASSERT_EQ(trace.lines.size(), 765u + 2);
+    EXPECT_TRUE(Has(trace.lines[0], "{\"tick\":0,"));
+    EXPECT_TRUE(Has(trace.lines[0], "\"playfield\":[7,10,787,490]"));
+    EXPECT_TRUE(Has(trace.lines[765], "{\"tick\":765,"));
+    EXPECT_TRUE(Has(trace.lines[765], "\"finished\":true"));
+    EXPECT_EQ(trace.lines[766], run.lines[0]);
+
+    // A footer that claims another final state: read, replayed, and found not to match.
+    const auto folder = std::filesystem::temp_directory_path() / "gw_gwsim_replay_test";
+    std::filesystem::create_directories(folder);
+    std::string bytes = ReadAll(won);
+    bytes[bytes.size() - 5] ^= 1;  // the state hash's last byte
+    bytes.resize(bytes.size() - 4);
+    const std::uint32_t crc =
+        gw::Crc32(reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
+    for (int i = 0; i < 4; ++i) bytes += static_cast<char>((crc >> (8 * i)) & 0xFF);
+    const std::string forged = (folder / "forged.gwrun").string();
+    std::ofstream(forged, std::ios::binary) << bytes;
+    const GwsimRun mismatch = RunGwsim("--replay " + forged);
+    EXPECT_EQ(mismatch.exitCode, 1);
+    ASSERT_EQ(mismatch.lines.size(), 1u);
+    EXPECT_TRUE(Has(mismatch.lines[0], "\"matches\":false"));
+
+    // Refused files: cut short, not a run, missing, a folder; and a misspelt option.
+    const std::string cut = (folder / "cut.gwrun").string();
+    std::ofstream(cut, std::ios::binary) << ReadAll(won).substr(0, 120);
+    const std::vector<std::string> refused = {
+        "--replay " + cut, "--replay " + std::string(GW_RUN_CORPUS_DIR) + "/expected.txt",
+        "--replay /nonexistent.gwrun", "--replay " + folder.string(), "--replay " + won + " --tracing"};
+    for (const std::string& arguments : refused) {
+        EXPECT_EQ(RunGwsim(arguments).exitCode, 2) << arguments;
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

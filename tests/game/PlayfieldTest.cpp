@@ -34,6 +34,28 @@ TEST(ReferenceLines, WholeNumbersForTheGameWindow) {
     EXPECT_EQ(lines.yQuarter, 130);
 }
 
+// The lines are whole numbers of pixels, so exact integer arithmetic says what they must be: the rules'
+// floating point must give these on every build, for every window width a level can be built in.
+TEST(ReferenceLines, EveryWidthGivesTheExactWholeNumbersOnEveryBuild) {
+    int differing = 0;
+    for (int width = 16; width <= 8192; ++width) {
+        const ReferenceLines lines =
+            ReferenceLines::For(PlayfieldRect::ForClientWidth(static_cast<float>(width)));
+        const int w = width - 14;  // R - L
+        const ReferenceLines exact{7,         width - 7,     width / 2, 7 + w / 3, 7 + 2 * w / 3,
+                                   7 + w / 4, 7 + 3 * w / 4, 10,        490,       250,
+                                   170,       330,           130};
+        const bool same = lines.xL == exact.xL && lines.xR == exact.xR && lines.xC == exact.xC &&
+                          lines.xThird == exact.xThird && lines.xTwoThirds == exact.xTwoThirds &&
+                          lines.xQuarter == exact.xQuarter && lines.xThreeQuarters == exact.xThreeQuarters &&
+                          lines.yT == exact.yT && lines.yB == exact.yB && lines.yC == exact.yC &&
+                          lines.yThird == exact.yThird && lines.yTwoThirds == exact.yTwoThirds &&
+                          lines.yQuarter == exact.yQuarter;
+        if (!same && ++differing <= 5) ADD_FAILURE() << "client width " << width;
+    }
+    EXPECT_EQ(differing, 0);
+}
+
 struct LevelShape {
     int level, colours, atomsPerColour;
     float speed;

@@ -70,9 +70,30 @@ TEST_F(GwstateTest, ShowPrintsTheProgressInWords) {
     EXPECT_EQ(show.exitCode, 0) << show.err;
     EXPECT_NE(show.out.find("Level: 7\n"), std::string::npos) << show.out;
     EXPECT_NE(show.out.find("Sound: off\n"), std::string::npos) << show.out;
-    EXPECT_NE(show.out.find("level  1: 30 s\n"), std::string::npos) << show.out;
+    EXPECT_NE(show.out.find("level  1: 30 s (no run kept)\n"), std::string::npos) << show.out;
     EXPECT_NE(show.out.find("level  2: none yet"), std::string::npos) << show.out;
     EXPECT_NE(show.out.find("Total: 9030 s\n"), std::string::npos) << show.out;
+}
+
+TEST_F(GwstateTest, ShowSaysWhichBestTimesHaveTheirRunKept) {
+    // Level 4's recorded win took 19.1 s; level 8's 13.0 s; level 5's file is damaged.
+    ASSERT_EQ(
+        Gwstate("encode " + File(), "4\t1\t1000\t1000\t1000\t19\t46\t1000\t1000\t12\t1000\t1000\t").exitCode,
+        0);
+    fs::create_directories(dir_ / "runs");
+    const std::string corpus = GW_RUN_CORPUS_DIR;
+    fs::copy_file(corpus + "/level-04-won.gwrun", dir_ / "runs" / "level-04.gwrun");
+    std::string damaged = ReadAll(corpus + "/level-05-won.gwrun");
+    damaged[200] ^= 4;
+    WriteAll(dir_ / "runs" / "level-05.gwrun", damaged);
+    fs::copy_file(corpus + "/level-08-won.gwrun", dir_ / "runs" / "level-08.gwrun");
+    const Outcome show = Gwstate("show " + File());
+    EXPECT_EQ(show.exitCode, 0) << show.err;
+    EXPECT_NE(show.out.find("level  4: 19 s (run kept)\n"), std::string::npos) << show.out;
+    EXPECT_NE(show.out.find("level  5: 46 s (run refused: checksum mismatch"), std::string::npos) << show.out;
+    EXPECT_NE(show.out.find("level  8: 12 s (run kept, of another time (13 s))\n"), std::string::npos)
+        << show.out;
+    EXPECT_NE(show.out.find("level  1: none yet"), std::string::npos) << show.out;
 }
 
 TEST_F(GwstateTest, MissingAndDamagedFilesAreReportedAndLeftAlone) {

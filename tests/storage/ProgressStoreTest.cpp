@@ -187,6 +187,13 @@ public:
         }
         file_.Save(line, std::move(done));
     }
+    void SaveRun(const std::string& name, const std::string& bytes, SaveDone done) override {
+        {
+            std::lock_guard lock(mutex_);
+            threads_.push_back(std::this_thread::get_id());
+        }
+        file_.SaveRun(name, bytes, std::move(done));
+    }
     void Open() {
         std::lock_guard lock(mutex_);
         open_ = true;
@@ -220,15 +227,18 @@ TEST_F(ProgressStoreTest, BackgroundStoreReturnsAtOnceAndSavesInOrderOnItsOwnThr
         EXPECT_EQ(store.Load(line), LoadResult::kAbsent);
         store.Save("1\t1\t", saves.Track());  // returns while the write is held
         store.Save(kLine, saves.Track());
+        store.SaveRun("last.gwrun", "a run", saves.Track());  // after the saves before it
         gated.WaitEntered(1);
         EXPECT_FALSE(saves.Settled());
         EXPECT_FALSE(fs::exists(path_));
+        EXPECT_FALSE(fs::exists(dir_ / "runs"));
         gated.Open();
         saves.WaitSettled();
         EXPECT_EQ(saves.NewestKept(), true);
         std::string saved;
         ASSERT_TRUE(TScoresTable().Load(path_.string(), saved));
         EXPECT_EQ(saved, kLine);
+        EXPECT_EQ(gwtest::ReadAll(dir_ / "runs" / "last.gwrun"), "a run");
 
         // A save handed over just before the store goes is still written.
         store.Save("7\t0\t", saves.Track());
@@ -238,6 +248,41 @@ TEST_F(ProgressStoreTest, BackgroundStoreReturnsAtOnceAndSavesInOrderOnItsOwnThr
     ASSERT_TRUE(TScoresTable().Load(path_.string(), saved));
     EXPECT_EQ(saved, "7\t0\t");
     for (std::thread::id id : gated.Threads()) EXPECT_NE(id, std::this_thread::get_id());
+}
+
+TEST_F(ProgressStoreTest, RunsAreKeptInTheirFolderBesideTheStateFileUnderPlainNamesOnly) {
+    StateFileStore store(path_.string());
+    auto saveRun = [&](const std::string& name, const std::string& bytes) {
+        int calls = 0;
+        bool kept = false;
+        store.SaveRun(name, bytes, [&](bool k) {
+            ++calls;
+            kept = k;
+        });
+        EXPECT_EQ(calls, 1);
+        return kept;
+    };
+    EXPECT_TRUE(saveRun("last.gwrun", "first"));  // the folder is made
+    EXPECT_TRUE(saveRun("last.gwrun", "second"));
+    EXPECT_TRUE(saveRun("level-03.gwrun", "third"));
+    EXPECT_EQ(gwtest::ReadAll(dir_ / "runs" / "last.gwrun"), "second");
+    EXPECT_EQ(gwtest::ReadAll(dir_ / "runs" / "level-03.gwrun"), "third");
+    for (const char* name : {"", ".hidden", "../state.dat", "a/b.gwrun", "a\\b", "run name"}) {
+        EXPECT_FALSE(saveRun(name, "x")) << name;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "runs"), fs::directory_iterator()), 2);
+    EXPECT_FALSE(fs::exists(path_)) << "a run is no progress";
+
+    // Beside progress that could not be read, nothing is written.
+    const fs::path other = dir_ / "other";
+    fs::create_directories(other / "state.dat");  // a folder where the file should be
+    StateFileStore unreadable((other / "state.dat").string());
+    std::string line;
+    ASSERT_EQ(unreadable.Load(line), LoadResult::kUnreadable);
+    bool kept = true;
+    unreadable.SaveRun("last.gwrun", "x", [&](bool k) { kept = k; });
+    EXPECT_FALSE(kept);
+    EXPECT_FALSE(fs::exists(other / "runs"));
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 # End-to-end check of the Windows program under Wine, run inside an X server (xvfb-run) by
 # scripts/test-windows: unpacks the zip, starts gatewarden.exe, sees the intro window ("Main window")
 # and then the window titled "Gatewarden", checks a screenshot of each, clicks Exit and then Yes, and expects exit code 0 and a
-# state.dat beside the exe that gwstate can decode.
+# state.dat beside the exe that gwstate can decode; then the run recorded beside it must replay with the
+# build machine's gwsim (beside GWSTATE) and be watched by gatewarden.exe --watch to the same outcome.
 # Usage: game-under-wine.sh ZIP GWSTATE WORKDIR
 set -uo pipefail
 zip=$(realpath "$1") gwstate=$(realpath "$2") work=$(realpath -m "$3")
@@ -94,3 +95,31 @@ done
 [ -f "$game/state.dat" ] || fail "no state.dat beside the exe"
 line=$("$gwstate" decode "$game/state.dat") || fail "gwstate cannot decode state.dat"
 say "ended with exit code 0; state.dat holds: $(printf '%s' "$line" | tr '\t' ' ')"
+
+# The run the Windows game recorded beside itself replays on the build machine as it ended there, and
+# the Windows program watches it to the same outcome; Escape ends the watch, which saves nothing.
+gwsim="$(dirname "$gwstate")/gwsim"
+run="$game/runs/last.gwrun"
+[ -f "$run" ] || fail "no runs/last.gwrun beside the exe"
+replayed=$("$gwsim" --replay "$run") || fail "gwsim --replay does not confirm the Windows run: $replayed"
+say "the Windows run replays here: $replayed"
+cp "$game/state.dat" "$work/state.before"
+wine ./gatewarden.exe --watch runs/last.gwrun >"$work/watch.txt" 2>"$work/watch-err.txt" &
+pid=$!
+watch=$(wait_window 'Gatewarden: watching level [0-9]*' 60) || { kill "$pid" 2>/dev/null; fail "no watch window"; }
+for _ in $(seq 1 240); do
+  [ -s "$work/watch.txt" ] && break
+  sleep 0.25
+done
+watched=$(tr -d '\r' <"$work/watch.txt" | head -n 1)
+expected=$(printf '%s\n' "$replayed" | sed -E 's/,"matches".*$/}/')
+[ "$watched" = "$expected" ] || { kill "$pid" 2>/dev/null; fail "watched '$watched', replayed '$expected'"; }
+say "the Windows watch ends where the replay does"
+xdotool key --window "$watch" Escape
+code=
+for _ in $(seq 1 40); do
+  if ! kill -0 "$pid" 2>/dev/null; then wait "$pid"; code=$?; break; fi
+  sleep 0.25
+done
+[ "$code" = 0 ] || { kill "$pid" 2>/dev/null; fail "the watch did not end with 0 after Escape (${code:-still running})"; }
+cmp -s "$game/state.dat" "$work/state.before" || fail "the watch changed state.dat"

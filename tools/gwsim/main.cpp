@@ -1,4 +1,5 @@
-// gwsim: plays one level on plain bodies with the standard skin's sizes and prints one JSON state per tick.
+// gwsim: plays one level on plain bodies with the standard skin's sizes and prints one JSON state per tick,
+// or replays a recorded run and says whether it ends as its file says.
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -14,6 +15,8 @@
 
 #include "game/GameLogic.h"
 #include "game/PlainPrototypes.h"
+#include "game/Replay.h"
+#include "storage/FileRead.h"
 
 namespace {
 
@@ -36,7 +39,9 @@ struct CursorLine {
     std::size_t order;  // position in the file
 };
 
-constexpr const char* kUsage = "usage: gwsim --level N --seed S --ticks T [--cursor FILE]\n";
+constexpr const char* kUsage =
+    "usage: gwsim --level N --seed S --ticks T [--cursor FILE]\n"
+    "       gwsim --replay FILE [--trace]\n";
 
 template <typename Number>
 std::optional<Number> ParseNumber(std::string_view text) {
@@ -241,6 +246,75 @@ std::string StateLine(const GameLogic& game, long long tick, std::uint32_t now, 
     return json.Text();
 }
 
+std::string Hex(std::uint64_t value) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+    return text;
+}
+
+// Replays a run file: with `trace` the state of every tick first, then one object with the outcome.
+// Exit 0 when the replay ends as the file's footer says, 1 when not, 2 when the file is refused.
+int ReplayRun(const std::string& path, bool trace) {
+    std::vector<std::uint8_t> bytes;
+    std::string why;
+    if (!gw::ReadRegularFile(path, gw::game::kMaxRunBytes, bytes, &why)) {
+        std::fprintf(stderr, "gwsim: %s: %s\n", path.c_str(), why.c_str());
+        return 2;
+    }
+    gw::game::RecordedRun run;
+    const gw::game::RunRefusal refusal = gw::game::ReadRun(bytes.data(), bytes.size(), run);
+    if (refusal != gw::game::RunRefusal::kNone) {
+        std::fprintf(stderr, "gwsim: %s: refused: %s\n", path.c_str(), gw::game::RefusalText(refusal));
+        return 2;
+    }
+    std::string out;
+    auto flush = [&out] {
+        std::fwrite(out.data(), 1, out.size(), stdout);
+        out.clear();
+    };
+    gw::game::TickObserver observer;
+    std::size_t next = 0;  // the input after the last tick, to find each tick's clock and cursor
+    if (trace) {
+        gw::game::RunPlayer start(run.header);
+        out += StateLine(start.Game(), 0, run.header.firstClock,
+                         {run.header.lastCursorX, run.header.lastCursorY});
+        out += '\n';
+        observer = [&](std::uint32_t tick, const GameLogic& game) {
+            while (run.inputs[next].kind != gw::game::RunInput::Kind::kTick) ++next;
+            const gw::game::RunInput& input = run.inputs[next++];
+            out += StateLine(game, tick, input.clock, {input.x, input.y});
+            out += '\n';
+            if (out.size() > (1u << 16)) flush();
+        };
+    }
+    const gw::game::ReplayResult result = gw::game::Replay(run, observer);
+    Json json;
+    json.Open('{');
+    json.Key("level").Number(static_cast<long long>(result.level));
+    json.Key("won").Bool(result.won);
+    json.Key("level_time_ms").Number(static_cast<long long>(result.levelTimeMs));
+    json.Key("ticks").Number(static_cast<long long>(result.ticks));
+    json.Key("final_hash").String(Hex(result.finalHash));
+    json.Key("matches").Bool(result.matches);
+    json.Key("file")
+        .Open('{')
+        .Key("won")
+        .Bool(run.outcome.won)
+        .Key("level_time_ms")
+        .Number(static_cast<long long>(run.outcome.levelTimeMs))
+        .Key("ticks")
+        .Number(static_cast<long long>(run.outcome.ticks))
+        .Key("final_hash")
+        .String(Hex(run.outcome.finalHash))
+        .Close('}');
+    json.Close('}');
+    out += json.Text();
+    out += '\n';
+    flush();
+    if (std::fflush(stdout) != 0) return 2;
+    return result.matches ? 0 : 1;
+}
+
 struct Options {
     int level = 0;
     std::uint32_t seed = 0;
@@ -285,6 +359,12 @@ int main(int argc, char** argv) {
     if (argc == 2 && std::string_view(argv[1]) == "--help") {
         std::fputs(kUsage, stdout);
         return 0;
+    }
+    if (argc >= 3 && std::string_view(argv[1]) == "--replay") {
+        const bool trace = argc == 4 && std::string_view(argv[3]) == "--trace";
+        if (argc == 3 || trace) return ReplayRun(argv[2], trace);
+        std::fputs(kUsage, stderr);
+        return 2;
     }
     const std::optional<Options> options = ParseArguments(argc, argv);
     if (!options) {

@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "game/Progress.h"
+#include "game/Recorder.h"
+#include "game/Replay.h"
+#include "storage/FileRead.h"
+#include "storage/ProgressStore.h"
 #include "storage/TScoresTable.h"
 
 namespace {
@@ -18,7 +22,8 @@ constexpr int kUsage = 2;
 int Usage(std::FILE* to = stderr) {
     std::fputs(
         "usage: gwstate show FILE | gwstate decode FILE | gwstate encode [--force] FILE\n"
-        "  show    print level, sound, the ten best times and their total\n"
+        "  show    print level, sound, the ten best times and their total, and whether the run\n"
+        "          of each best time is kept (runs/level-NN.gwrun beside FILE, replayed)\n"
         "  decode  write the stored progress line, byte for byte, to standard output\n"
         "  encode  store all bytes of standard input as the progress line in FILE\n"
         "          (--force also replaces a FILE that is damaged or not a state file)\n",
@@ -62,6 +67,29 @@ bool ReadProgressLine(const std::string& path, std::string& line, bool quiet = f
     return false;
 }
 
+// Whether the run kept for a level's best time is there and replays to that time.
+std::string KeptRun(const std::string& statePath, int level, int seconds) {
+    const std::filesystem::path file = std::filesystem::path(statePath).parent_path() /
+                                       gw::ProgressStore::kRunsFolder /
+                                       gw::game::RunRecorder::LevelRunName(level);
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return "no run kept";
+    std::vector<std::uint8_t> bytes;
+    std::string why;
+    if (!gw::ReadRegularFile(file.string(), gw::game::kMaxRunBytes, bytes, &why))
+        return "run unreadable: " + why;
+    const std::string text(bytes.begin(), bytes.end());
+    gw::game::ReplayResult result;
+    const gw::game::RunRefusal refusal = gw::game::ReplayFile(text, result);
+    if (refusal != gw::game::RunRefusal::kNone)
+        return std::string("run refused: ") + gw::game::RefusalText(refusal);
+    if (!result.matches) return "run kept, but it does not replay as recorded";
+    if (result.level != level || !result.won || result.levelTimeMs / 1000 != seconds) {
+        return "run kept, of another time (" + std::to_string(result.levelTimeMs / 1000) + " s)";
+    }
+    return "run kept";
+}
+
 int Show(const std::string& path) {
     std::string line;
     if (!ReadProgressLine(path, line)) return kFailed;
@@ -76,7 +104,7 @@ int Show(const std::string& path) {
         if (time == gw::game::kNoTime) {
             std::printf("  level %2d: none yet (counts as %d s)\n", i + 1, gw::game::kNoTime);
         } else {
-            std::printf("  level %2d: %d s\n", i + 1, time);
+            std::printf("  level %2d: %d s (%s)\n", i + 1, time, KeptRun(path, i + 1, time).c_str());
         }
     }
     std::printf("Total: %d s\n", total);

@@ -1,0 +1,40 @@
+// The watch program: a recorded run shown in the game window (`gatewarden --watch FILE` on the desktops,
+// `index.html?watch=ADDRESS` in the browser), ended by Escape or closing the window.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/Ohost.h"
+#include "game/Run.h"
+
+class OWatchWindow;
+
+class OWatchProgram final : public OProgram {
+public:
+    explicit OWatchProgram(gw::game::RecordedRun run);
+
+    // Opens the watch window. False when it cannot be made (exit code 1; also for a run recorded with
+    // other sprites or another window size, said on standard error) or has no system window (2).
+    bool Begin() override;
+    // Disposes of the window once it asks to close; its end posts the quit.
+    bool AfterEvent() override;
+    int Finish(int quitCode) override;
+
+    // The line printed when the run has played to its end, as `gwsim --replay` gives it (without the
+    // file's values).
+    static std::string OutcomeLine(const OWatchWindow& window);
+
+private:
+    bool End(int code);
+
+    gw::game::RecordedRun run_;
+    OWatchWindow* window_ = nullptr;
+};
+
+// Reads a run file's bytes for watching; false with the reason on standard error ("gatewarden: NAME: ...").
+bool ReadRunToWatch(const std::string& name, const std::string& bytes, gw::game::RecordedRun& run);
+
+// Watches the run file at `path` on a host that waits for events (app/RunWatch.cpp). Returns the exit
+// code: 0 once the watch is ended, 1 when the window cannot be made, 2 when the file is refused.
+int RunWatch(const char* path);

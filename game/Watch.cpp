@@ -1,0 +1,144 @@
+// Watching a run: the inputs fed to the rules of the real game window at the times they were recorded,
+// the engine's frame run at each tick's recorded clock when the recording had one.
+#include "game/Watch.h"
+
+#include "engine/Oframe.h"
+#include "graph/Clipfile.h"
+#include "graph/Obitmap.h"
+
+namespace {
+
+constexpr int kMarkerSize = 11;
+constexpr float kMarkerDepth = -100.0f;  // in front of everything
+
+// A small ring with a light centre, drawn in code (the key colour, black, is left out).
+gw::clipfile::Image MarkerImage() {
+    gw::clipfile::Image image;
+    image.width = kMarkerSize;
+    image.height = -kMarkerSize;
+    image.key = 0;
+    image.pixels.assign(static_cast<std::size_t>(image.stride()) * kMarkerSize, 0);
+    const float centre = (kMarkerSize - 1) * 0.5f;
+    for (int y = 0; y < kMarkerSize; ++y) {
+        for (int x = 0; x < kMarkerSize; ++x) {
+            const float dx = x - centre, dy = y - centre, d2 = dx * dx + dy * dy;
+            if (d2 <= 2.5f * 2.5f) {
+                image.setPixel(x, y, 0xFFFFFF);
+            } else if (d2 <= 5.2f * 5.2f) {
+                image.setPixel(x, y, 0x202020);
+            }
+        }
+    }
+    return image;
+}
+
+}  // namespace
+
+// A progress store that loads nothing and keeps nothing: a watched run changes no progress and no run.
+class OWatchWindow::NothingKept final : public gw::ProgressStore {
+public:
+    LoadResult Load(std::string& line) override {
+        line.clear();
+        return LoadResult::kAbsent;
+    }
+    void Save(const std::string&, SaveDone done) override {
+        if (done) done(false);
+    }
+};
+
+OWatchWindow::OWatchWindow(gw::game::RecordedRun run)
+    : OGameWindow(nullptr), run_(std::move(run)), nothingKept_(std::make_unique<NothingKept>()) {}
+
+bool OWatchWindow::Create() {
+    UseProgressStore(nothingKept_.get(), gw::SaveTracker{});
+    if (!OGameWindow::Create()) return false;
+    OEngineLock engine;
+    // The run must meet the sizes it was played with, or it would play another game here.
+    const gw::game::RunHeader& h = run_.header;
+    const gw::game::Prototypes& p = game_->field.prototypes;
+    auto same = [](const gw::game::Body* body, const std::array<std::uint16_t, 2>& size) {
+        return body->Width() == size[0] && body->Height() == size[1];
+    };
+    bool fits = width == static_cast<float>(h.clientWidth) && same(p.atoms[0], h.atom);
+    for (int k = 0; k < 3; ++k) {
+        fits = fits && same(p.horizontalBars[k], h.horizontalBars[k]) &&
+               same(p.verticalBars[k], h.verticalBars[k]) &&
+               same(p.horizontalHoles[k], h.horizontalHoles[k]) &&
+               same(p.verticalHoles[k], h.verticalHoles[k]);
+    }
+    if (!fits) {
+        errorCode = 2;
+        return false;
+    }
+    gw::game::GameState& s = game_->state;
+    s.level = h.level;
+    s.mouseSpeedX = h.mouseSpeedX;
+    s.mouseSpeedY = h.mouseSpeedY;
+    s.lastCursorX = h.lastCursorX;
+    s.lastCursorY = h.lastCursorY;
+    game_->random.SetState(h.randomState);
+    StartLevel();
+
+    marker_ = new OBitmap;
+    marker_->LoadImage(MarkerImage());
+    AddObject(marker_);
+    PlaceMarker(h.lastCursorX, h.lastCursorY);
+    Redraw();
+    return true;
+}
+
+void OWatchWindow::PlaceMarker(int x, int y) {
+    if (OGraph::IsAlive(marker_))
+        marker_->SetPosition(x - kMarkerSize / 2, y - kMarkerSize / 2, kMarkerDepth);
+}
+
+void OWatchWindow::Feed(const gw::game::RunInput& input) {
+    if (input.kind == gw::game::RunInput::Kind::kMove) {
+        game_->MouseMoved(input.x, input.y);
+        PlaceMarker(input.x, input.y);
+        return;
+    }
+    PlaceMarker(input.x, input.y);
+    game_->Tick(input.clock, input.x, input.y);
+    ShowClock();
+    // The engine's frame at the recorded clock, due exactly when the recording's was: a frame moves
+    // every body by its velocity as it did then.
+    lastFrameTime = input.frame ? input.clock - 1000 : input.clock;
+    OWindow::Tick(input.clock);
+}
+
+void OWatchWindow::Tick(std::uint32_t now) {
+    OEngineLock engine;
+    if (!game_ || closeRequest || done_) return;
+    if (!clockSet_) {
+        start_ = now;
+        clockSet_ = true;
+    }
+    const std::uint32_t played = now - start_;
+    bool fed = false;
+    for (; next_ < run_.inputs.size(); ++next_) {
+        const gw::game::RunInput& input = run_.inputs[next_];
+        if (input.kind == gw::game::RunInput::Kind::kTick && input.clock - run_.header.firstClock > played)
+            break;
+        Feed(input);
+        fed = true;
+    }
+    if (fed) Redraw();
+    if (next_ == run_.inputs.size()) {
+        done_ = true;
+        if (onDone) onDone(*this);
+    }
+}
+
+void OWatchWindow::MouseMoved(int, int) {}
+
+void OWatchWindow::KeyDown(int code, int, int) {
+    if (code == kEscape) closeRequest = true;
+}
+
+void OWatchWindow::Command(OWindowControl*, std::uint16_t) {}
+
+void OWatchWindow::QueryClose(bool& allow) {
+    closeRequest = true;
+    allow = false;
+}
