@@ -413,6 +413,8 @@ TEST_F(ServerTest, DeletedStoreFileAnswers503) {
         EXPECT_EQ(res->status, 503) << path;
         EXPECT_NE(res->body.find("<h1>Try again later</h1>"), std::string::npos);
     }
+}
+
 // The build's packed copies go out when the browser accepts them, with the type of the file they
 // stand for; hashed names are cached for a year, the rest asked for again.
 TEST_F(ServerTest, PlayServesPackedCopiesAndCachesHashedNames) {
