@@ -288,6 +288,12 @@ bool OGameWindow::SaveProgress() {
     return game_ && game_->SaveProgress();
 }
 
+bool OGameWindow::LoadRun(const std::string& name, std::string& bytes) {
+    OEngineLock engine;
+    bytes.clear();
+    return game_ && game_->store && game_->store->LoadRun(name, bytes);
+}
+
 void OGameWindow::SaveProgressAndClose() {
     OEngineLock engine;
     SaveProgress();

@@ -60,6 +60,7 @@ public:
     // leaving that keeps progress, call this). True only when the store reported it kept at once; a
     // store that saves in the background reports through the tracker given with it.
     bool SaveProgress() override;
+    bool LoadRun(const std::string& name, std::string& bytes) override;
     // Ends the game keeping progress: saves it, then asks the start-up loop to close the window. The
     // quit dialog's Yes and a close from outside both end the game through this.
     void SaveProgressAndClose() override;
