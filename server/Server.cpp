@@ -129,10 +129,11 @@ void ParseQuery(std::string_view query, std::multimap<std::string, std::string>&
 }
 
 const char kStyle[] =
-    "body{font-family:sans-serif;background:#c0c0ff;color:#000064;margin:2em auto;max-width:44em;padding:0 "
+    "body{font-family:sans-serif;background:#c0c0ff;color:#000064;margin:2em auto;max-width:60em;padding:0 "
     "1em}"
     "table{border-collapse:collapse;background:#fff}td,th{padding:.25em .8em;border:1px solid #99c}"
-    "td.n{text-align:right}a{color:#000064}.v{color:#006400;font-weight:bold}";
+    "td.n{text-align:right}a{color:#000064}.v{color:#006400;font-weight:bold;white-space:nowrap}"
+    "td.d{white-space:nowrap}td.l{font-size:.85em}";
 
 std::string Page(std::string_view title, std::string_view body) {
     std::string page =
@@ -201,7 +202,8 @@ std::string BoardTable(const std::vector<BoardEntry>& entries) {
             "<tr><td class=\"n\">" + std::to_string(e.rank) + "</td><td>" + EscapeHtml(e.name) +
             "</td><td class=\"n\">" + std::to_string(e.total) +
             (e.verified ? " <span class=\"v\" title=\"verified by replay\">&#10003; verified</span>" : "") +
-            "</td><td>" + DateOf(e.when) + "</td><td>" + (e.verified ? LevelLinks(e) : "") + "</td></tr>\n";
+            "</td><td class=\"d\">" + DateOf(e.when) + "</td><td class=\"l\">" +
+            (e.verified ? LevelLinks(e) : "") + "</td></tr>\n";
     }
     html += "</table>";
     return html;
