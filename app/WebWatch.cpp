@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "app/WebHost.h"
@@ -44,9 +45,15 @@ void Loaded(void*, void* data, int size) {
         TellPage(std::string("This run cannot be watched: ") + gw::game::RefusalText(refusal) + ".");
         return;
     }
-    // The page keeps the program alive after this returns.
-    static OWatchProgram* program = new OWatchProgram(std::move(run));
-    RunProgram(*program);
+    // The page keeps the run and its program alive after this returns; watching again after the end
+    // makes the program anew from the same run.
+    static gw::game::RecordedRun watched;
+    watched = std::move(run);
+    RunProgram([]() -> OProgram& {
+        static std::unique_ptr<OWatchProgram> program;
+        program = std::make_unique<OWatchProgram>(watched);
+        return *program;
+    });
 }
 
 void Failed(void*) { TellPage("The run to watch could not be fetched."); }
