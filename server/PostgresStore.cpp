@@ -56,6 +56,7 @@ CREATE TABLE IF NOT EXISTS runs (
     data BYTEA
 );
 CREATE INDEX IF NOT EXISTS runs_upload ON runs (upload);
+CREATE INDEX IF NOT EXISTS runs_name ON runs (name, day);
 CREATE INDEX IF NOT EXISTS runs_daily ON runs (day, time_ms, id) WHERE verified AND day <> '';
 )sql";
 
@@ -250,6 +251,9 @@ public:
         const std::string name(nameView), day(dayView);
         return Run([&](pqxx::connection& c) {
             pqxx::work w(c);
+            // Uploads under one name wait for each other, so a retry sent while the first is still
+            // being stored finds it.
+            w.exec_params("SELECT pg_advisory_xact_lock(hashtext($1))", "runs " + name);
             const std::int64_t id =
                 w.exec_params1("INSERT INTO uploads (name, day, received) VALUES ($1, $2, $3) RETURNING id",
                                name, day, now)[0]
@@ -258,6 +262,18 @@ public:
             for (const UploadedRun& run : runs) {
                 const std::optional<std::string> data =
                     run.verified ? std::optional<std::string>(HexBytes(run.bytes)) : std::nullopt;
+                // The same verified run sent again under the same name (a retry after a lost answer)
+                // keeps its first number instead of a second copy.
+                if (run.verified) {
+                    const pqxx::result same = w.exec_params(
+                        "SELECT id FROM runs WHERE name = $1 AND day = $2 AND verified AND data = $3::bytea "
+                        "LIMIT 1",
+                        name, day, data);
+                    if (!same.empty()) {
+                        ids.push_back(same[0][0].as<std::int64_t>());
+                        continue;
+                    }
+                }
                 ids.push_back(
                     w.exec_params1("INSERT INTO runs (upload, part, level, time_ms, verified, reason, "
                                    "name, day, received, data) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, "

@@ -67,6 +67,7 @@ CREATE TABLE IF NOT EXISTS runs (
     data BLOB
 );
 CREATE INDEX IF NOT EXISTS runs_upload ON runs (upload);
+CREATE INDEX IF NOT EXISTS runs_name ON runs (name, day);
 CREATE INDEX IF NOT EXISTS runs_daily ON runs (day, time_ms, id) WHERE verified = 1 AND day <> '';
 )sql";
 
@@ -317,6 +318,21 @@ public:
             c.Step(upload);
             id = sqlite3_last_insert_rowid(c.db_);
             for (UploadedRun& run : runs) {
+                // The same verified run sent again under the same name (a retry after a lost answer)
+                // keeps its first number instead of a second copy.
+                if (run.verified) {
+                    sqlite3_stmt* same = c.Statement(
+                        "SELECT id FROM runs WHERE name = ?1 AND day = ?2 AND verified = 1 AND data = ?3 "
+                        "LIMIT 1");
+                    sqlite3_bind_text(same, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+                    sqlite3_bind_text(same, 2, day.data(), static_cast<int>(day.size()), SQLITE_STATIC);
+                    sqlite3_bind_blob(same, 3, run.bytes.data(), static_cast<int>(run.bytes.size()),
+                                      SQLITE_STATIC);
+                    const bool found = c.Step(same);
+                    if (found) run.id = sqlite3_column_int64(same, 0);
+                    sqlite3_reset(same);
+                    if (found) continue;
+                }
                 sqlite3_stmt* insert = c.Statement(
                     "INSERT INTO runs (upload, part, level, time_ms, verified, reason, name, day, received, "
                     "data) "

@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
             int value = -1;
             const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
             if (ec != std::errc() || end != text.data() + text.size() || value < 0 || value > 1'000'000) {
-                std::fprintf(stderr, "gwresults: %s wants a whole number, got '%s'\n", arg.c_str(), text.c_str());
+                std::fprintf(stderr, "gwresults: %s wants a whole number, got '%s'\n", arg.c_str(),
+                             text.c_str());
                 return 2;
             }
             (arg == "--upload-rate" ? options.uploadsPerMinute : options.replayThreads) = value;

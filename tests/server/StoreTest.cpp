@@ -203,6 +203,11 @@ TEST_P(StoreTest, KeepsRunsVerifiedTotalsAndDailyTimes) {
     EXPECT_FALSE(store->RunBytes(runs[1].id));
     EXPECT_FALSE(store->FindUpload(upload + 100));
     EXPECT_EQ(store->RunCount(), 2);
+    // The same verified run again under the same name (a retry whose answer was lost) keeps its number.
+    std::vector<gw::results::UploadedRun> again{runs[0]};
+    store->StoreUpload("Ann", "", kDay + 5, again);
+    EXPECT_EQ(again[0].id, runs[0].id);
+    EXPECT_EQ(store->RunCount(), 2);
 
     const std::vector<gw::results::LevelRun> levels{{1, 12'345, runs[0].id}};
     store->Submit("Ann", 9012, kDay, true, levels);
