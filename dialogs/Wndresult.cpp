@@ -68,6 +68,10 @@ struct OWndResult::Upload {
 
 void OWndResult::Publish() {
     address_ = ResultAddress();
+    // The daily challenge's uploads go under the name last published.
+    if (const char* typed = OGraph::IsAlive(nameField) ? nameField->GetText() : nullptr;
+        game && typed && *typed)
+        game->RememberName(typed);
     std::vector<std::pair<std::string, std::string>> runs;
     if (game) {
         for (int level = 1; level <= 10; ++level) {

@@ -76,6 +76,25 @@ DailyChallenge DailyForTime(std::int64_t unixMillis) {
     return DailyForDay(day);
 }
 
+std::string DailyAddress(std::string_view resultsUrl, const DailyChallenge& challenge,
+                         std::string_view name) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string address(resultsUrl);
+    address += "/api/daily/" + challenge.date + "?name=";
+    for (const char ch : name) {
+        const auto b = static_cast<unsigned char>(ch);
+        if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' ||
+            b == '_' || b == '.' || b == '~') {
+            address += ch;
+        } else {
+            address += '%';
+            address += kHex[b >> 4];
+            address += kHex[b & 15];
+        }
+    }
+    return address;
+}
+
 std::string DailyShareText(const DailyChallenge& challenge, std::int32_t levelTimeMs) {
     const std::int32_t tenths = levelTimeMs < 0 ? 0 : levelTimeMs / 100;
     return "Gatewarden daily " + challenge.date + ": level " + std::to_string(challenge.level) + " in " +

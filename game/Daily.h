@@ -25,6 +25,10 @@ bool DailyForDate(std::string_view date, DailyChallenge& challenge);
 // The challenge of the UTC day holding `unixMillis` (milliseconds since 1970-01-01 UTC).
 DailyChallenge DailyForTime(std::int64_t unixMillis);
 
+// Where a won challenge is sent: the results server's /api/daily/DATE with the name's bytes
+// percent-encoded (`resultsUrl` without a final slash).
+std::string DailyAddress(std::string_view resultsUrl, const DailyChallenge& challenge, std::string_view name);
+
 // The text a player shares: "Gatewarden daily 2027-01-02: level 3 in 14.2 s" (tenths, rounded down).
 std::string DailyShareText(const DailyChallenge& challenge, std::int32_t levelTimeMs);
 
