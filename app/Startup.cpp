@@ -125,6 +125,11 @@ bool OStartup::AfterEvent() {
         stage = kGame;
         if (!StartGame()) return false;
     }
+    if (stage == kGame && IsLiveWindow(game)) {
+        // Shown here, between events, rather than inside the window's tick.
+        if (const std::string daily = game->TakeDailyMessage(); !daily.empty())
+            platform::ShowMessageBox(daily.c_str(), "Daily challenge");
+    }
     if (stage == kGame) {
         // A game window destroyed by the system has disposed of itself and posted the quit message.
         if (!IsLiveWindow(game)) {

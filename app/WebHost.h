@@ -28,6 +28,7 @@ public:
     // Writes runs/<name> in the storage folder, crash-safe like the state file, and hands it to the
     // browser; `done` (when given) learns whether the browser kept it.
     void SaveRun(const std::string& name, const std::string& bytes, SaveDone done) override;
+    bool LoadRun(const std::string& name, std::string& bytes) override;
 };
 
 // When the page was opened with ?watch=ADDRESS: fetches that run and shows it in the watch window

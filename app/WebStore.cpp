@@ -3,9 +3,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/WebHost.h"
 #include "engine/platform/web/WebBackend.h"
+#include "storage/FileRead.h"
 #include "storage/FileSync.h"
 #include "storage/StateFileStore.h"
 #include "storage/TScoresTable.h"
@@ -70,6 +72,16 @@ void StateStore::Save(const std::string& line, SaveDone done) {
             (*d)(kept);
         },
         pending);
+}
+
+bool StateStore::LoadRun(const std::string& name, std::string& bytes) {
+    bytes.clear();
+    if (!StateStorageAvailable() || !RunNameValid(name)) return false;
+    std::vector<std::uint8_t> data;
+    if (!ReadRegularFile(std::string(kStateFolder) + kRunsFolder + "/" + name, kMaxRunFileBytes, data))
+        return false;
+    bytes.assign(data.begin(), data.end());
+    return true;
 }
 
 void StateStore::SaveRun(const std::string& name, const std::string& bytes, SaveDone done) {

@@ -37,16 +37,6 @@ void TellPage(const std::string& text) {
         text.c_str());
 }
 
-// The page keeps the program alive after the callbacks return, so the run and its program live as long
-// as it does; each start (the first, and Play again after Escape) watches the run from its beginning.
-gw::game::RecordedRun watched;
-std::unique_ptr<OWatchProgram> watchProgram;
-
-OProgram& FreshWatch() {
-    watchProgram = std::make_unique<OWatchProgram>(gw::game::RecordedRun(watched));
-    return *watchProgram;
-}
-
 void Loaded(void*, void* data, int size) {
     const std::string bytes(static_cast<const char*>(data), static_cast<std::size_t>(size > 0 ? size : 0));
     gw::game::RecordedRun run;
@@ -55,8 +45,15 @@ void Loaded(void*, void* data, int size) {
         TellPage(std::string("This run cannot be watched: ") + gw::game::RefusalText(refusal) + ".");
         return;
     }
+    // The page keeps the run and its program alive after this returns; watching again after the end
+    // makes the program anew from the same run.
+    static gw::game::RecordedRun watched;
     watched = std::move(run);
-    RunProgram(&FreshWatch);
+    RunProgram([]() -> OProgram& {
+        static std::unique_ptr<OWatchProgram> program;
+        program = std::make_unique<OWatchProgram>(watched);
+        return *program;
+    });
 }
 
 void Failed(void*) { TellPage("The run to watch could not be fetched."); }

@@ -1,10 +1,16 @@
 // The browser program's entry point: the start-up stages on the page's host, with progress in the
 // browser's storage. main returns at once; the page's callbacks run the program from then on.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdint>
 #include <memory>
 
 #include "app/Startup.h"
 #include "app/WebHost.h"
 #include "engine/platform/web/WebBackend.h"
+#include "game/Daily.h"
+#include "game/Game.h"
 
 namespace {
 
@@ -22,6 +28,9 @@ OProgram& FreshProgram() {
 
 int main() {
     if (gw::web::StartWatchFromPage()) return 0;
+    // index.html?daily: today's daily challenge (UTC) in place of the chosen level.
+    if (emscripten_run_script_int("new URLSearchParams(location.search).has('daily') ? 1 : 0") != 0)
+        OGameWindow::daily = gw::game::DailyForTime(static_cast<std::int64_t>(emscripten_date_now()));
     gw::web::RunProgram(&FreshProgram);
     return 0;
 }

@@ -1,6 +1,8 @@
 // The published result encoding: checksums, a chained XOR and three decimal digits per byte.
 #include "dialogs/Resultcode.h"
 
+#include <cstdlib>
+
 #include "gw/Settings.h"
 
 namespace gw::dialogs {
@@ -42,11 +44,65 @@ std::string EncodeResult(std::string_view record) {
     return EncodeResult(record, gw::settings::kResultMask, gw::settings::kResultStart);
 }
 
+std::string ResultsUrl() {
+    // A results server of one's own (a test's, a club's) without building the game again.
+    if (const char* own = std::getenv("GATEWARDEN_RESULTS_URL"); own && *own) return own;
+    return gw::settings::kResultsUrl;
+}
+
 std::string ResultAddress(std::string_view digits) {
-    std::string address = gw::settings::kResultsUrl;
+    std::string address = ResultsUrl();
     address += kResultScript;
     address += digits;
     return address;
+}
+
+std::string RunsAddress(std::string_view name) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string address = ResultsUrl();
+    address += "/api/runs?name=";
+    for (const char ch : name) {
+        const auto b = static_cast<unsigned char>(ch);
+        if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' ||
+            b == '_' || b == '.' || b == '~') {
+            address += ch;
+        } else {
+            address += '%';
+            address += kHex[b >> 4];
+            address += kHex[b & 15];
+        }
+    }
+    return address;
+}
+
+std::string RunsBody(const std::vector<std::pair<std::string, std::string>>& runs, std::string& boundary) {
+    boundary = "gatewarden-runs-7f3a9c";
+    for (int tries = 0;; ++tries) {
+        bool clash = false;
+        for (const auto& [name, bytes] : runs) clash = clash || bytes.find(boundary) != std::string::npos;
+        if (!clash) break;
+        boundary += static_cast<char>('a' + tries % 26);
+    }
+    std::string body;
+    for (const auto& [name, bytes] : runs) {
+        body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"; filename=\"" +
+                name + ".gwrun\"\r\nContent-Type: application/octet-stream\r\n\r\n";
+        body += bytes;
+        body += "\r\n";
+    }
+    body += "--" + boundary + "--\r\n";
+    return body;
+}
+
+std::int64_t UploadId(std::string_view answer) {
+    const std::size_t at = answer.find("\"id\":");
+    if (at == std::string_view::npos) return 0;
+    std::int64_t id = 0;
+    for (std::size_t i = at + 5; i < answer.size() && answer[i] >= '0' && answer[i] <= '9'; ++i) {
+        if (id > 100'000'000'000'000LL) return 0;
+        id = id * 10 + (answer[i] - '0');
+    }
+    return id;
 }
 
 }  // namespace gw::dialogs

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace gw::dialogs {
 
@@ -27,7 +29,21 @@ std::string EncodeResult(std::string_view record, std::uint8_t mask, std::uint8_
 // The same with the program's own mask and start value (build settings).
 std::string EncodeResult(std::string_view record);
 
+// The results server the addresses lead to: $GATEWARDEN_RESULTS_URL when set, else the build's setting.
+std::string ResultsUrl();
+
 // The results server's address, the script path and the encoded digits.
 std::string ResultAddress(std::string_view digits);
+
+// Where Publish sends the kept runs first: the results server's /api/runs, with the name's bytes
+// percent-encoded as the name the runs are kept under.
+std::string RunsAddress(std::string_view name);
+
+// One multipart/form-data body of run files, each a part named as its file without ".gwrun"
+// ("level-03"); `boundary` is set to one that occurs in none of them.
+std::string RunsBody(const std::vector<std::pair<std::string, std::string>>& runs, std::string& boundary);
+
+// The upload's number in the results server's answer ("{"id":N,...}"), or 0 when there is none.
+std::int64_t UploadId(std::string_view answer);
 
 }  // namespace gw::dialogs

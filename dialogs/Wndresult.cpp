@@ -1,10 +1,16 @@
-// The result window: the total, the name field, and Ok opening the results page in the browser.
+// The result window: the total, the name field, and Ok sending the kept runs and then opening the
+// results page in the browser.
 #include "dialogs/Wndresult.h"
+
+#include <atomic>
+#include <utility>
+#include <vector>
 
 #include "controls/Ocontrol.h"
 #include "dialogs/Dialog.h"
 #include "dialogs/Resultcode.h"
 #include "engine/Oframe.h"
+#include "game/Recorder.h"
 #include "graph/Olongtext.h"
 #include "graph/Otext.h"
 
@@ -55,7 +61,67 @@ std::string OWndResult::ResultAddress() {
     return gw::dialogs::ResultAddress(gw::dialogs::EncodeResult(record));
 }
 
+// -1 while the request is under way, then the upload's number (0: not taken).
+struct OWndResult::Upload {
+    std::atomic<std::int64_t> id{-1};
+};
+
+void OWndResult::Publish() {
+    address_ = ResultAddress();
+    // The daily challenge's uploads go under the name last published.
+    if (const char* typed = OGraph::IsAlive(nameField) ? nameField->GetText() : nullptr;
+        game && typed && *typed)
+        game->RememberName(typed);
+    std::vector<std::pair<std::string, std::string>> runs;
+    if (game) {
+        for (int level = 1; level <= 10; ++level) {
+            const std::string file = gw::game::RunRecorder::LevelRunName(level);
+            std::string bytes;
+            if (game->LoadRun(file, bytes))
+                runs.emplace_back(file.substr(0, file.size() - 6), std::move(bytes));
+        }
+    }
+    if (runs.empty()) return OpenResult(0);
+    std::string boundary;
+    std::string body = gw::dialogs::RunsBody(runs, boundary);
+    const char* name = OGraph::IsAlive(nameField) ? nameField->GetText() : nullptr;
+    upload_ = std::make_shared<Upload>();
+    gw::platform::HttpPost(gw::dialogs::RunsAddress(name ? name : "").c_str(),
+                           ("multipart/form-data; boundary=" + boundary).c_str(), std::move(body),
+                           kUploadLimitMs, [upload = upload_](int status, std::string answer) {
+                               upload->id = status == 200 ? gw::dialogs::UploadId(answer) : 0;
+                           });
+    // A host that answered at once (the default sends nothing) opens now; otherwise Tick waits.
+    if (upload_->id >= 0) OpenResult(upload_->id);
+}
+
+void OWndResult::OpenResult(std::int64_t upload) {
+    std::string address = address_;
+    if (upload > 0) address += "&r=" + std::to_string(upload);
+    // Whether a browser came up is not reported: the dialog closes all the same.
+    gw::platform::ShellOpen(address.c_str(), true);
+    upload_.reset();
+    PostClose();
+}
+
+void OWndResult::Tick(std::uint32_t now) {
+    OWindow::Tick(now);
+    if (!upload_) return;
+    if (!uploadTimed_) {
+        uploadTimed_ = true;
+        uploadStart_ = now;
+    }
+    const std::int64_t id = upload_->id;
+    // The request gives up after the limit itself; a little more here covers a host that does not.
+    if (id >= 0 || now - uploadStart_ > kUploadLimitMs + 500) OpenResult(id > 0 ? id : 0);
+}
+
 void OWndResult::KeyDown(int code, int x, int y) {
+    if (code == kKeyEscape && upload_) {
+        // Published already: the address opens now, without waiting for the runs' answer.
+        OpenResult(0);
+        return;
+    }
     if (code == kKeyEscape) {
         // As Cancel: nothing is published, also when Ok follows before the window has gone.
         answered_ = true;
@@ -72,10 +138,12 @@ void OWndResult::Command(OWindowControl* source, std::uint16_t event) {
         PlayHoverSound(game);
     } else if (event == OControl::kEventCommand) {
         // The address holds only digits after the fixed part, so no typed name can change what opens.
-        // Whether a browser came up is not reported: the dialog closes all the same.
-        if (source == okButton) gw::platform::ShellOpen(ResultAddress().c_str(), true);
         // A second click or Enter that arrives before the close request is handled publishes nothing more.
         answered_ = true;
-        PostClose();
+        if (source == okButton) {
+            Publish();
+        } else {
+            PostClose();
+        }
     }
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "dialogs/Dialog.h"
@@ -23,6 +24,7 @@ public:
     bool Destroy() override;
     void KeyDown(int code, int x, int y) override;
     void Command(OWindowControl* source, std::uint16_t event) override;
+    void Tick(std::uint32_t now) override;
 
     // The address Ok opens for the total and the name now in the field.
     std::string ResultAddress();
@@ -37,5 +39,16 @@ protected:
     ~OWndResult() override = default;
 
 private:
+    // Ok: uploads the kept level runs, then opens the address (with the upload's number when it was
+    // taken); without runs, or without an answer within kUploadLimitMs, the address opens as before.
+    void Publish();
+    void OpenResult(std::int64_t upload);
+
+    struct Upload;  // shared with the request's thread
+    static constexpr unsigned kUploadLimitMs = 5000;
     bool answered_ = false;  // Ok or Cancel has been acted on
+    std::shared_ptr<Upload> upload_;
+    std::string address_;
+    bool uploadTimed_ = false;
+    std::uint32_t uploadStart_ = 0;
 };

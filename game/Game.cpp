@@ -2,6 +2,7 @@
 #include "game/Game.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "controls/Ocontrol.h"
@@ -249,6 +250,7 @@ bool OGameWindow::Create() {
     CursorPosition(cursorX_, cursorY_);
     SetDragStrip(0, 0, static_cast<int>(width), kDragStripHeight);
     game_->random.Seed(EngineClock());
+    game_->daily = daily.has_value();
     frameRate = kFrameRate;
     StartLevel();
     return OWindow::Create();
@@ -277,6 +279,11 @@ bool OGameWindow::Destroy() {
 void OGameWindow::StartLevel() {
     OEngineLock engine;
     if (!game_) return;
+    if (daily) {
+        // Every start of the challenge is the day's level from the day's generator state.
+        game_->state.level = daily->level;
+        game_->random.SetState(daily->randomState);
+    }
     recorder_.StartLevel(*game_, static_cast<int>(height));
     if (OGraph::IsAlive(levelLabel)) levelLabel->SetText(Formatted("Level %d", game_->state.level).c_str());
     ShowClock();
@@ -286,6 +293,12 @@ void OGameWindow::StartLevel() {
 bool OGameWindow::SaveProgress() {
     OEngineLock engine;
     return game_ && game_->SaveProgress();
+}
+
+bool OGameWindow::LoadRun(const std::string& name, std::string& bytes) {
+    OEngineLock engine;
+    bytes.clear();
+    return game_ && game_->store && game_->store->LoadRun(name, bytes);
 }
 
 void OGameWindow::SaveProgressAndClose() {
@@ -335,6 +348,31 @@ void OGameWindow::Tick(std::uint32_t now) {
     const std::uint32_t lastFrame = lastFrameTime;
     OWindow::Tick(now);
     if (played) recorder_.Tick(*game_, now, cursorX_, cursorY_, lastFrameTime != lastFrame);
+    if (played && daily) {
+        const std::string won = recorder_.TakeWonRun();
+        if (!won.empty()) ReportDaily(won);
+    }
+}
+
+void OGameWindow::ReportDaily(const std::string& run) {
+    std::string name;
+    if (!game_->store || !game_->store->LoadRun(kNameFile, name) || name.empty()) name = "Anonymous";
+    const char* own = std::getenv("GATEWARDEN_RESULTS_URL");
+    const std::string results = own && *own ? own : gw::settings::kResultsUrl;
+    // Sent off the UI and frame threads; the challenge's time is shown whatever the answer.
+    platform::HttpPost(gw::game::DailyAddress(results, *daily, name).c_str(), "application/octet-stream", run,
+                       5000, nullptr);
+    dailyMessage_ = gw::game::DailyShareText(*daily, game_->state.elapsed);
+}
+
+std::string OGameWindow::TakeDailyMessage() {
+    OEngineLock engine;
+    return std::move(dailyMessage_);
+}
+
+void OGameWindow::RememberName(const std::string& name) {
+    OEngineLock engine;
+    if (game_ && game_->store) game_->store->SaveRun(kNameFile, name, nullptr);
 }
 
 void OGameWindow::MouseMoved(int x, int y) {

@@ -5,9 +5,11 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/Owindow.h"
+#include "game/Daily.h"
 #include "game/GameLogic.h"
 #include "game/Gameoperations.h"
 #include "game/Recorder.h"
@@ -60,6 +62,14 @@ public:
     // leaving that keeps progress, call this). True only when the store reported it kept at once; a
     // store that saves in the background reports through the tracker given with it.
     bool SaveProgress() override;
+    bool LoadRun(const std::string& name, std::string& bytes) override;
+    void RememberName(const std::string& name) override;
+
+    // Set before Create: the window plays this daily challenge instead of the chosen level.
+    static inline std::optional<gw::game::DailyChallenge> daily;
+    // The daily challenge's share text after its win, handed over once to be shown outside the ticks.
+    std::string TakeDailyMessage();
+    static constexpr const char* kNameFile = "publish-name.txt";
     // Ends the game keeping progress: saves it, then asks the start-up loop to close the window. The
     // quit dialog's Yes and a close from outside both end the game through this.
     void SaveProgressAndClose() override;
@@ -112,6 +122,8 @@ protected:
     std::unique_ptr<gw::game::GameLogic> game_;
 
 private:
+    void ReportDaily(const std::string& run);
+    std::string dailyMessage_;
     bool LoadPrototypes();
     void AddFrameBars();
     void AddLabels();

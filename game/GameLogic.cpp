@@ -72,11 +72,11 @@ void GameLogic::CheckWin(std::uint32_t now) {
     if (!enoughClosed || state.finished) return;
 
     const int seconds = state.elapsed / 1000;
-    if (state.playedLevel >= 1 && state.playedLevel <= kLevelCount) {
+    if (!daily && state.playedLevel >= 1 && state.playedLevel <= kLevelCount) {
         int& best = state.bestTimes[state.playedLevel - 1];
         if (seconds < best) best = seconds;
     }
-    SaveProgress();
+    if (!daily) SaveProgress();
 
     state.finished = true;
     state.finishTime = now;

@@ -47,6 +47,8 @@ public:
     Playfield field;
     Random random;
     ProgressStore* store = nullptr;
+    // A daily challenge: its win changes no best time and saves no progress.
+    bool daily = false;
     SaveTracker saves;
     ProgressStore::LoadResult loadResult = ProgressStore::LoadResult::kAbsent;
 

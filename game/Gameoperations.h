@@ -2,6 +2,8 @@
 // the dialogs the game window opens, which the dialogs provide.
 #pragma once
 
+#include <string>
+
 namespace gw::game {
 struct GameState;
 }  // namespace gw::game
@@ -18,6 +20,13 @@ public:
     virtual bool SaveProgress() = 0;
     // Saves progress, then asks the start-up loop to close the game window (the quit dialog's Yes).
     virtual void SaveProgressAndClose() = 0;
+    // Keeps the name last used in Publish beside the progress, for the daily challenge's uploads.
+    virtual void RememberName(const std::string& /*name*/) {}
+    // The kept run file `name` ("level-03.gwrun") beside the progress; false when there is none.
+    virtual bool LoadRun(const std::string& /*name*/, std::string& bytes) {
+        bytes.clear();
+        return false;
+    }
 
 protected:
     ~OGameOperations() = default;

@@ -108,6 +108,7 @@ void RunRecorder::Finish(GameLogic& game, bool won) {
     outcome.finalHash = StateHash(game);
     const std::string bytes = encoder->Finish(outcome);
     game.store->SaveRun(kLastRunName, bytes, nullptr);
+    if (won) wonRun_ = bytes;
     const int best = game.state.bestTimes[static_cast<std::size_t>(level_ - 1)];
     if (won && best < bestAtStart_) game.store->SaveRun(LevelRunName(level_), bytes, nullptr);
 }

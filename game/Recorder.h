@@ -28,6 +28,8 @@ public:
     void End(GameLogic& game);
 
     bool Recording() const { return encoder_ != nullptr; }
+    // The file of the last run that ended in a win, handed over once (empty when none since).
+    std::string TakeWonRun() { return std::move(wonRun_); }
     // The name a won run with a new best time of `level` is also kept under.
     static std::string LevelRunName(int level);
     static constexpr const char* kLastRunName = "last.gwrun";
@@ -39,6 +41,7 @@ private:
     int clientWidth_ = 0, clientHeight_ = 0;
     int level_ = 0;
     int bestAtStart_ = 0;
+    std::string wonRun_;
 };
 
 }  // namespace gw::game

@@ -29,7 +29,49 @@ CREATE TABLE IF NOT EXISTS best_counts (
     total INTEGER PRIMARY KEY,
     names BIGINT NOT NULL
 );
+CREATE TABLE IF NOT EXISTS best_verified (
+    name TEXT PRIMARY KEY,
+    total INTEGER NOT NULL,
+    reached BIGINT NOT NULL,
+    levels TEXT NOT NULL
+);
+CREATE INDEX IF NOT EXISTS best_verified_order ON best_verified (total, reached, name COLLATE "C");
+CREATE TABLE IF NOT EXISTS uploads (
+    id BIGSERIAL PRIMARY KEY,
+    name TEXT NOT NULL,
+    day TEXT NOT NULL,
+    received BIGINT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS runs (
+    id BIGSERIAL PRIMARY KEY,
+    upload BIGINT NOT NULL,
+    part TEXT NOT NULL,
+    level INTEGER NOT NULL,
+    time_ms INTEGER NOT NULL,
+    verified BOOLEAN NOT NULL,
+    reason TEXT NOT NULL,
+    name TEXT NOT NULL,
+    day TEXT NOT NULL,
+    received BIGINT NOT NULL,
+    data BYTEA
+);
+CREATE INDEX IF NOT EXISTS runs_upload ON runs (upload);
+CREATE INDEX IF NOT EXISTS runs_name ON runs (name, day);
+CREATE INDEX IF NOT EXISTS runs_daily ON runs (day, time_ms, id) WHERE verified AND day <> '';
 )sql";
+
+// A run file as bytea's hex input form, sent as a text parameter.
+std::string HexBytes(const std::string& bytes) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string hex = "\\x";
+    hex.reserve(2 + 2 * bytes.size());
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        hex += kDigits[b >> 4];
+        hex += kDigits[b & 15];
+    }
+    return hex;
+}
 
 // The names of each best total, kept beside the board so that ranks and the start of a deep page are
 // sums over at most 10,001 rows instead of counts over every name. Filled once for a store made
@@ -91,8 +133,10 @@ public:
         }
     }
 
-    SubmitOutcome Submit(std::string_view nameView, int total, Millis now) override {
+    SubmitOutcome Submit(std::string_view nameView, int total, Millis now, bool isVerified,
+                         const std::vector<LevelRun>& verified) override {
         const std::string name(nameView);
+        const std::string levels = LevelRunsText(verified);
         return Run([&](pqxx::connection& c) {
             pqxx::work w(c);
             // Results with the same name wait for each other, so two copies of one result sent at
@@ -125,6 +169,14 @@ public:
                 }
                 outcome.stored = true;
             }
+            if (isVerified) {
+                // The best verified total moves down only; a repeat may still bring the first proof.
+                w.exec_params0(
+                    "INSERT INTO best_verified (name, total, reached, levels) VALUES ($1, $2, $3, $4) "
+                    "ON CONFLICT (name) DO UPDATE SET total = EXCLUDED.total, reached = EXCLUDED.reached, "
+                    "levels = EXCLUDED.levels WHERE EXCLUDED.total < best_verified.total",
+                    name, total, now, levels);
+            }
             // The name's own best is not a rival.
             const std::int64_t below =
                 w.exec_params1("SELECT COALESCE(SUM(names), 0) FROM best_counts WHERE total < $1", total)[0]
@@ -136,7 +188,8 @@ public:
         });
     }
 
-    std::vector<BoardEntry> Leaderboard(std::int64_t offset, std::int64_t limit) override {
+    std::vector<BoardEntry> Leaderboard(std::int64_t offset, std::int64_t limit, bool verifiedOnly) override {
+        if (verifiedOnly) return VerifiedBoard(offset, limit);
         return Run([&](pqxx::connection& c) {
             pqxx::read_transaction w(c);
             std::vector<BoardEntry> entries;
@@ -155,13 +208,18 @@ public:
                 skip = offset - start[0][1].as<std::int64_t>();
             }
             for (const auto& row : w.exec_params(
-                     "SELECT name, total, reached FROM best WHERE total >= $3 ORDER BY total, reached, name "
-                     "COLLATE \"C\" LIMIT $1 OFFSET $2",
+                     "SELECT b.name, b.total, b.reached, v.levels FROM best b LEFT JOIN best_verified v "
+                     "ON v.name = b.name AND v.total = b.total WHERE b.total >= $3 "
+                     "ORDER BY b.total, b.reached, b.name COLLATE \"C\" LIMIT $1 OFFSET $2",
                      limit, skip, from)) {
                 BoardEntry e;
                 e.name = row[0].as<std::string>();
                 e.total = row[1].as<int>();
                 e.when = row[2].as<std::int64_t>();
+                if (!row[3].is_null()) {
+                    e.verified = true;
+                    e.levels = ParseLevelRuns(row[3].as<std::string>());
+                }
                 entries.push_back(std::move(e));
             }
             if (!entries.empty()) {
@@ -181,10 +239,137 @@ public:
         });
     }
 
-    std::int64_t NameCount() override { return Count("SELECT COALESCE(SUM(names), 0) FROM best_counts"); }
+    std::int64_t NameCount(bool verifiedOnly) override {
+        return Count(verifiedOnly ? "SELECT COUNT(*) FROM best_verified"
+                                  : "SELECT COALESCE(SUM(names), 0) FROM best_counts");
+    }
     std::int64_t ResultCount() override { return Count("SELECT COUNT(*) FROM results"); }
+    std::int64_t RunCount() override { return Count("SELECT COUNT(*) FROM runs"); }
+
+    std::int64_t StoreUpload(std::string_view nameView, std::string_view dayView, Millis now,
+                             std::vector<UploadedRun>& runs) override {
+        const std::string name(nameView), day(dayView);
+        return Run([&](pqxx::connection& c) {
+            pqxx::work w(c);
+            // Uploads under one name wait for each other, so a retry sent while the first is still
+            // being stored finds it.
+            w.exec_params("SELECT pg_advisory_xact_lock(hashtext($1))", "runs " + name);
+            const std::int64_t id =
+                w.exec_params1("INSERT INTO uploads (name, day, received) VALUES ($1, $2, $3) RETURNING id",
+                               name, day, now)[0]
+                    .as<std::int64_t>();
+            std::vector<std::int64_t> ids;
+            for (const UploadedRun& run : runs) {
+                const std::optional<std::string> data =
+                    run.verified ? std::optional<std::string>(HexBytes(run.bytes)) : std::nullopt;
+                // The same verified run sent again under the same name (a retry after a lost answer)
+                // keeps its first number instead of a second copy.
+                if (run.verified) {
+                    const pqxx::result same = w.exec_params(
+                        "SELECT id FROM runs WHERE name = $1 AND day = $2 AND verified AND data = $3::bytea "
+                        "LIMIT 1",
+                        name, day, data);
+                    if (!same.empty()) {
+                        ids.push_back(same[0][0].as<std::int64_t>());
+                        continue;
+                    }
+                }
+                ids.push_back(
+                    w.exec_params1("INSERT INTO runs (upload, part, level, time_ms, verified, reason, "
+                                   "name, day, received, data) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, "
+                                   "$9, $10::bytea) RETURNING id",
+                                   id, run.part, run.level, run.levelTimeMs, run.verified, run.reason, name,
+                                   day, now, data)[0]
+                        .as<std::int64_t>());
+            }
+            w.commit();
+            for (std::size_t i = 0; i < runs.size(); ++i) runs[i].id = ids[i];
+            return id;
+        });
+    }
+
+    std::optional<Upload> FindUpload(std::int64_t id) override {
+        return Run([&](pqxx::connection& c) -> std::optional<Upload> {
+            pqxx::read_transaction w(c);
+            const pqxx::result head =
+                w.exec_params("SELECT name, day, received FROM uploads WHERE id = $1", id);
+            if (head.empty()) return std::nullopt;
+            Upload upload;
+            upload.id = id;
+            upload.name = head[0][0].as<std::string>();
+            upload.day = head[0][1].as<std::string>();
+            upload.received = head[0][2].as<std::int64_t>();
+            for (const auto& row : w.exec_params("SELECT id, part, level, time_ms, verified, reason FROM "
+                                                 "runs WHERE upload = $1 ORDER BY id",
+                                                 id)) {
+                UploadedRun run;
+                run.id = row[0].as<std::int64_t>();
+                run.part = row[1].as<std::string>();
+                run.level = row[2].as<int>();
+                run.levelTimeMs = row[3].as<std::int32_t>();
+                run.verified = row[4].as<bool>();
+                run.reason = row[5].as<std::string>();
+                upload.runs.push_back(std::move(run));
+            }
+            w.commit();
+            return upload;
+        });
+    }
+
+    std::optional<std::string> RunBytes(std::int64_t runId) override {
+        return Run([&](pqxx::connection& c) -> std::optional<std::string> {
+            pqxx::read_transaction w(c);
+            const pqxx::result found =
+                w.exec_params("SELECT data FROM runs WHERE id = $1 AND verified AND data IS NOT NULL", runId);
+            if (found.empty()) return std::nullopt;
+            const pqxx::binarystring data(found[0][0]);
+            return data.str();
+        });
+    }
+
+    std::vector<DailyEntry> Daily(std::string_view dayView, std::int64_t limit) override {
+        const std::string day(dayView);
+        return Run([&](pqxx::connection& c) {
+            pqxx::read_transaction w(c);
+            std::vector<DailyEntry> entries;
+            for (const auto& row : w.exec_params(
+                     "SELECT id, name, time_ms, received FROM runs WHERE verified AND day = $1 AND day <> '' "
+                     "ORDER BY time_ms, id LIMIT $2",
+                     day, limit)) {
+                DailyEntry e;
+                e.runId = row[0].as<std::int64_t>();
+                e.name = row[1].as<std::string>();
+                e.levelTimeMs = row[2].as<std::int32_t>();
+                e.when = row[3].as<std::int64_t>();
+                entries.push_back(std::move(e));
+            }
+            return entries;
+        });
+    }
 
 private:
+    std::vector<BoardEntry> VerifiedBoard(std::int64_t offset, std::int64_t limit) {
+        return Run([&](pqxx::connection& c) {
+            pqxx::read_transaction w(c);
+            std::vector<BoardEntry> entries;
+            for (const auto& row : w.exec_params("SELECT name, total, reached, levels, (SELECT COUNT(*) FROM "
+                                                 "best_verified o WHERE o.total < "
+                                                 "v.total) FROM best_verified v ORDER BY total, reached, "
+                                                 "name COLLATE \"C\" LIMIT $1 OFFSET $2",
+                                                 limit, offset)) {
+                BoardEntry e;
+                e.name = row[0].as<std::string>();
+                e.total = row[1].as<int>();
+                e.when = row[2].as<std::int64_t>();
+                e.verified = true;
+                e.levels = ParseLevelRuns(row[3].as<std::string>());
+                e.rank = 1 + row[4].as<std::int64_t>();
+                entries.push_back(std::move(e));
+            }
+            return entries;
+        });
+    }
+
     std::int64_t Count(const char* sql) {
         return Run([&](pqxx::connection& c) {
             pqxx::read_transaction w(c);

@@ -11,8 +11,11 @@
 #include <boost/beast/http.hpp>
 
 #include <atomic>
+#include <cctype>
 #include <charconv>
 #include <chrono>
+#include <cstdio>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -21,9 +24,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Multipart.h"
 #include "StaticFiles.h"
 #include "Text.h"
+#include "Verify.h"
 #include "dialogs/Resultdecode.h"
+#include "game/Daily.h"
+#include "game/Run.h"
 
 namespace gw::results {
 namespace {
@@ -41,6 +48,9 @@ constexpr std::int64_t kJsonLimit = 1000;  // most names one JSON answer holds
 constexpr std::size_t kHeaderLimit = kMaxRequestLine + kMaxHeaderBytes + 2 * kMaxHeaderCount + 4;
 constexpr std::size_t kBufferLimit = kHeaderLimit + 4096;
 constexpr int kStopGraceMs = 300;  // how long Stop lets answers being written finish
+// An upload's body: eleven runs of the largest size and their multipart framing.
+constexpr std::size_t kMaxUploadBody = kMaxUploadRuns * gw::game::kMaxRunBytes + 64 * 1024;
+constexpr std::int64_t kDailyList = 100;  // times on a day's listing
 constexpr int kStopPollMs = 10;
 
 Millis Now() {
@@ -55,6 +65,9 @@ struct Request {
     std::string path;
     std::multimap<std::string, std::string> params;
     std::string acceptEncoding;
+    std::string contentType;
+    std::string body;  // an upload's
+    asio::ip::address address;
 
     bool HasParam(const std::string& key) const { return params.count(key) > 0; }
     std::size_t ParamCount(const std::string& key) const { return params.count(key); }
@@ -116,10 +129,11 @@ void ParseQuery(std::string_view query, std::multimap<std::string, std::string>&
 }
 
 const char kStyle[] =
-    "body{font-family:sans-serif;background:#c0c0ff;color:#000064;margin:2em auto;max-width:44em;padding:0 "
+    "body{font-family:sans-serif;background:#c0c0ff;color:#000064;margin:2em auto;max-width:60em;padding:0 "
     "1em}"
     "table{border-collapse:collapse;background:#fff}td,th{padding:.25em .8em;border:1px solid #99c}"
-    "td.n{text-align:right}a{color:#000064}";
+    "td.n{text-align:right}a{color:#000064}.v{color:#006400;font-weight:bold;white-space:nowrap}"
+    "td.d{white-space:nowrap}td.l{font-size:.85em}";
 
 std::string Page(std::string_view title, std::string_view body) {
     std::string page =
@@ -151,13 +165,45 @@ void SendProblem(Answer& res, unsigned status, std::string_view title, std::stri
     SendPage(res, status, title, body);
 }
 
+void SendJson(Answer& res, unsigned status, std::string body) {
+    res.status = status;
+    res.type = "application/json";
+    res.Set("Cache-Control", "no-store");
+    res.body = std::move(body);
+}
+
+std::string WatchLink(std::int64_t runId) { return "/play/?watch=/api/runs/" + std::to_string(runId); }
+
+// "12.345 s" of a level time in milliseconds.
+std::string Seconds(std::int32_t ms) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%d.%03d s", ms / 1000, ms % 1000);
+    return buffer;
+}
+
+// The level times of a verified total, each a link that plays its run.
+std::string LevelLinks(const BoardEntry& e) {
+    std::string html;
+    for (const LevelRun& run : e.levels) {
+        if (!html.empty()) html += ' ';
+        html += "<a href=\"" + WatchLink(run.runId) + "\" title=\"Watch level " + std::to_string(run.level) +
+                "\">" + std::to_string(run.level) + ": " + std::to_string(run.levelTimeMs / 1000) + "</a>";
+    }
+    return html;
+}
+
 std::string BoardTable(const std::vector<BoardEntry>& entries) {
     if (entries.empty()) return "<p>No results yet.</p>";
-    std::string html = "<table><tr><th>Rank</th><th>Name</th><th>Total (seconds)</th><th>Date</th></tr>\n";
+    std::string html =
+        "<table><tr><th>Rank</th><th>Name</th><th>Total (seconds)</th><th>Date</th><th>Verified level "
+        "times</th></tr>\n";
     for (const BoardEntry& e : entries) {
-        html += "<tr><td class=\"n\">" + std::to_string(e.rank) + "</td><td>" + EscapeHtml(e.name) +
-                "</td><td class=\"n\">" + std::to_string(e.total) + "</td><td>" + DateOf(e.when) +
-                "</td></tr>\n";
+        html +=
+            "<tr><td class=\"n\">" + std::to_string(e.rank) + "</td><td>" + EscapeHtml(e.name) +
+            "</td><td class=\"n\">" + std::to_string(e.total) +
+            (e.verified ? " <span class=\"v\" title=\"verified by replay\">&#10003; verified</span>" : "") +
+            "</td><td class=\"d\">" + DateOf(e.when) + "</td><td class=\"l\">" +
+            (e.verified ? LevelLinks(e) : "") + "</td></tr>\n";
     }
     html += "</table>";
     return html;
@@ -179,13 +225,22 @@ class RequestHead final : public http::basic_parser<true> {
 public:
     enum class Limit { None, Line, Headers };
 
-    RequestHead() { header_limit(static_cast<std::uint32_t>(kHeaderLimit)); }
+    RequestHead() {
+        header_limit(static_cast<std::uint32_t>(kHeaderLimit));
+        // The parser holds a declared length to this as soon as the header is read.
+        body_limit(kMaxUploadBody);
+    }
 
     Limit limit = Limit::None;
     http::verb method = http::verb::unknown;
     unsigned version = 11;
     std::string target;
     std::string acceptEncoding;
+    std::string contentType;
+    bool expectContinue = false;
+    // Set before the body is read: the body is kept, up to the parser's body limit.
+    bool keepBody = false;
+    std::string body;
 
 private:
     void on_request_impl(http::verb verb, beast::string_view methodText, beast::string_view t, int v,
@@ -212,14 +267,22 @@ private:
         if (name == http::field::accept_encoding) {
             if (!acceptEncoding.empty()) acceptEncoding += ", ";
             acceptEncoding.append(value.data(), value.size());
+        } else if (name == http::field::content_type) {
+            contentType.assign(value.data(), value.size());
+        } else if (name == http::field::expect) {
+            expectContinue = beast::iequals(value, "100-continue");
         }
     }
     void on_header_impl(beast::error_code&) override {}
     void on_body_init_impl(const boost::optional<std::uint64_t>&, beast::error_code&) override {}
-    std::size_t on_body_impl(beast::string_view body, beast::error_code&) override { return body.size(); }
+    std::size_t on_body_impl(beast::string_view piece, beast::error_code&) override {
+        if (keepBody) body.append(piece.data(), piece.size());
+        return piece.size();
+    }
     void on_chunk_header_impl(std::uint64_t, beast::string_view, beast::error_code&) override {}
-    std::size_t on_chunk_body_impl(std::uint64_t, beast::string_view body, beast::error_code&) override {
-        return body.size();
+    std::size_t on_chunk_body_impl(std::uint64_t, beast::string_view piece, beast::error_code&) override {
+        if (keepBody) body.append(piece.data(), piece.size());
+        return piece.size();
     }
     void on_finish_impl(beast::error_code&) override {}
 
@@ -240,7 +303,10 @@ struct ResultsServer::Impl {
           acceptStrand(asio::make_strand(ioc)),
           acceptor(acceptStrand),
           retry(acceptStrand),
-          workers(static_cast<std::size_t>(std::max(2, options.threads))) {}
+          workers(static_cast<std::size_t>(std::max(2, options.threads))),
+          replayers(static_cast<std::size_t>(std::max(
+              1, options.replayThreads > 0 ? options.replayThreads
+                                           : static_cast<int>(std::thread::hardware_concurrency())))) {}
 
     Store& store;
     ServerOptions options;
@@ -258,6 +324,17 @@ struct ResultsServer::Impl {
     tcp::acceptor acceptor;
     asio::steady_timer retry;  // a new accept after the process ran out of descriptors; Stop's wait
     asio::thread_pool workers;
+    // Replays uploaded runs: the routes hand them over and wait, so no thread that reads, writes or
+    // routes a request ever runs the rules.
+    asio::thread_pool replayers;
+
+    // Uploads each address may still send: a bucket that refills at options.uploadsPerMinute.
+    struct Bucket {
+        double tokens = 0;
+        std::chrono::steady_clock::time_point last;
+    };
+    std::mutex bucketsMutex;
+    std::map<asio::ip::address, Bucket> buckets;
 
     void Accept();
     void DoStop();
@@ -271,6 +348,12 @@ struct ResultsServer::Impl {
     void BoardJson(const Request& req, Answer& res);
     void Games(const Request& req, Answer& res);
     void Play(const Request& req, Answer& res);
+    void Upload(const Request& req, Answer& res, const std::string& day);
+    void RunFile(const Request& req, Answer& res);
+    void Daily(const Request& req, Answer& res, bool json);
+    bool TakeUpload(const asio::ip::address& address, int& retryAfter);
+    std::vector<UploadedRun> Verify(std::vector<std::pair<std::string, std::string>> files,
+                                    const RunClaim& shared);
 };
 
 namespace {
@@ -326,6 +409,8 @@ private:
                 else
                     SendProblem(res, 431, "Request too large",
                                 "The request's header lines are more than this server takes.");
+            } else if (ec == http::error::body_limit) {
+                SendJson(res, 413, "{\"error\":\"the upload is larger than 11 runs of 1 MiB\"}\n");
             } else {
                 SendProblem(res, 400, "Bad request", "The request could not be read.");
             }
@@ -334,14 +419,62 @@ private:
         head_version_ = head_->version;
         keepAlive_ = head_->keep_alive();
         const bool head = head_->method == http::verb::head;
-        // Every route here is a GET: a body has no place in any request.
+        // Only an upload carries a body; it is read whole (within its limit) before it is routed.
         const auto length = head_->content_length();
-        if (head_->chunked() || (length && *length != 0)) {
-            Answer res;
-            res.close = true;
-            SendProblem(res, 400, "Bad request", "This server takes no request body.");
-            return Write(std::move(res), head);
+        const bool hasBody = head_->chunked() || (length && *length != 0);
+        if (hasBody) {
+            const std::string& target = head_->target;
+            const std::string path = DecodeUrl(std::string_view(target).substr(0, target.find('?')), false);
+            if (head_->method != http::verb::post || !IsUploadPath(path)) {
+                Answer res;
+                res.close = true;
+                SendProblem(res, 400, "Bad request", "This address takes no request body.");
+                return Write(std::move(res), head);
+            }
+            if (length && *length > kMaxUploadBody) {
+                Answer res;
+                res.close = true;
+                SendJson(res, 413, "{\"error\":\"the upload is larger than 11 runs of 1 MiB\"}\n");
+                return Write(std::move(res), false);
+            }
+            head_->keepBody = true;
+            if (head_->expectContinue) {
+                // The client waits for this before it sends the body.
+                static const char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
+                asio::async_write(stream_, asio::buffer(kContinue, sizeof kContinue - 1),
+                                  [self = shared_from_this()](beast::error_code ec2, std::size_t) {
+                                      if (ec2) return self->Close();
+                                      self->ReadBody();
+                                  });
+                return;
+            }
+            return ReadBody();
         }
+        Dispatch(head);
+    }
+
+    static bool IsUploadPath(const std::string& path) {
+        return path == "/api/runs" || path.starts_with("/api/daily/");
+    }
+
+    void ReadBody() {
+        reading_ = true;
+        stream_.expires_after(std::chrono::milliseconds(server_.options.timeoutMs));
+        http::async_read(
+            stream_, buffer_, *head_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                self->reading_ = false;
+                if (ec == http::error::body_limit) {
+                    Answer res;
+                    res.close = true;
+                    SendJson(res, 413, "{\"error\":\"the upload is larger than 11 runs of 1 MiB\"}\n");
+                    return self->Write(std::move(res), false);
+                }
+                if (ec || self->server_.stopping) return self->Close();
+                self->Dispatch(false);
+            });
+    }
+
+    void Dispatch(bool head) {
         Request req;
         req.method = head_->method;
         const std::string& target = head_->target;
@@ -350,6 +483,9 @@ private:
         if (question != std::string::npos)
             ParseQuery(std::string_view(target).substr(question + 1), req.params);
         req.acceptEncoding = std::move(head_->acceptEncoding);
+        req.contentType = std::move(head_->contentType);
+        req.body = std::move(head_->body);
+        req.address = address_;
         head_.reset();
 
         // The route may wait for the store; the work guard keeps the loop alive until the answer is
@@ -533,7 +669,10 @@ Answer ResultsServer::Impl::Route(const Request& req) {
     Answer res;
     try {
         const bool read = req.method == http::verb::get || req.method == http::verb::head;
-        if (!read) {
+        const bool upload = req.path == "/api/runs" || req.path.starts_with("/api/daily/");
+        if (req.method == http::verb::post && upload) {
+            Upload(req, res, req.path == "/api/runs" ? std::string() : req.path.substr(11));
+        } else if (!read) {
             SendProblem(res, req.method == http::verb::unknown ? 400 : 404,
                         req.method == http::verb::unknown ? "Bad request" : "Not found",
                         req.method == http::verb::unknown ? "The request could not be read."
@@ -550,6 +689,12 @@ Answer ResultsServer::Impl::Route(const Request& req) {
             Board(req, res);
         } else if (req.path == "/api/leaderboard.json") {
             BoardJson(req, res);
+        } else if (req.path.starts_with("/api/runs/")) {
+            RunFile(req, res);
+        } else if (req.path.starts_with("/api/daily/")) {
+            Daily(req, res, true);
+        } else if (req.path.starts_with("/daily/")) {
+            Daily(req, res, false);
         } else if (req.path == "/cgi-bin/screen.pl/games.shtml") {
             Games(req, res);
         } else if (req.path == "/play") {
@@ -571,6 +716,228 @@ Answer ResultsServer::Impl::Route(const Request& req) {
     return res;
 }
 
+bool ResultsServer::Impl::TakeUpload(const asio::ip::address& address, int& retryAfter) {
+    if (options.uploadsPerMinute <= 0) return true;
+    const double capacity = options.uploadsPerMinute;
+    const double perSecond = capacity / 60.0;
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard lock(bucketsMutex);
+    // Buckets that filled up again are the same as none: dropped when many are kept.
+    if (buckets.size() > 100'000) {
+        for (auto it = buckets.begin(); it != buckets.end();) {
+            const double seconds = std::chrono::duration<double>(now - it->second.last).count();
+            it = it->second.tokens + seconds * perSecond >= capacity ? buckets.erase(it) : std::next(it);
+        }
+    }
+    auto [it, fresh] = buckets.try_emplace(address, Bucket{capacity, now});
+    Bucket& bucket = it->second;
+    if (!fresh) {
+        const double seconds = std::chrono::duration<double>(now - bucket.last).count();
+        bucket.tokens = std::min(capacity, bucket.tokens + seconds * perSecond);
+        bucket.last = now;
+    }
+    if (bucket.tokens < 1.0) {
+        retryAfter = static_cast<int>((1.0 - bucket.tokens) / perSecond) + 1;
+        return false;
+    }
+    bucket.tokens -= 1.0;
+    return true;
+}
+
+std::vector<UploadedRun> ResultsServer::Impl::Verify(std::vector<std::pair<std::string, std::string>> files,
+                                                     const RunClaim& shared) {
+    std::vector<std::future<UploadedRun>> verdicts;
+    for (auto& [part, bytes] : files) {
+        RunClaim claim = shared;
+        // A part named level-NN (or a file level-NN.gwrun) must be a run of that level.
+        if (claim.level == 0 && part.size() >= 8 && part.starts_with("level-") &&
+            std::isdigit(static_cast<unsigned char>(part[6])) &&
+            std::isdigit(static_cast<unsigned char>(part[7])))
+            claim.level = (part[6] - '0') * 10 + (part[7] - '0');
+        auto verdict = std::make_shared<std::promise<UploadedRun>>();
+        verdicts.push_back(verdict->get_future());
+        asio::post(replayers, [verdict, bytes = std::move(bytes), claim, part = part] {
+            try {
+                UploadedRun run = VerifyRun(bytes, claim);
+                run.part = part;
+                verdict->set_value(std::move(run));
+            } catch (...) {
+                verdict->set_exception(std::current_exception());
+            }
+        });
+    }
+    std::vector<UploadedRun> runs;
+    for (auto& v : verdicts) runs.push_back(v.get());
+    return runs;
+}
+
+void ResultsServer::Impl::Upload(const Request& req, Answer& res, const std::string& day) {
+    RunClaim claim;
+    if (!day.empty()) {
+        gw::game::DailyChallenge challenge;
+        // The day a challenge is played may still be yesterday for the server, or already tomorrow.
+        const std::int64_t today = gw::game::DailyForTime(Now()).dayNumber;
+        if (!gw::game::DailyForDate(day, challenge) || challenge.dayNumber > today + 1 ||
+            challenge.dayNumber < today - 1) {
+            SendJson(res, 400,
+                     "{\"error\":\"a daily challenge is taken for yesterday, today or tomorrow (UTC), as "
+                     "YYYY-MM-DD\"}\n");
+            return;
+        }
+        claim.level = challenge.level;
+        claim.randomState = challenge.randomState;
+    }
+    if (req.ParamCount("name") > 1) {
+        SendJson(res, 400, "{\"error\":\"one name at most\"}\n");
+        return;
+    }
+    // The name as the result address carries it: the game's Windows-1252 bytes.
+    std::string rawName = req.HasParam("name") ? req.Param("name") : std::string("Anonymous");
+    if (rawName.empty()) rawName = "Anonymous";
+    if (rawName.size() > 20'000) {
+        SendJson(res, 400, "{\"error\":\"the name is too long\"}\n");
+        return;
+    }
+    for (const char ch : rawName) {
+        if (static_cast<unsigned char>(ch) < 0x20) {
+            SendJson(res, 400, "{\"error\":\"the name holds a control character\"}\n");
+            return;
+        }
+    }
+    std::vector<std::pair<std::string, std::string>> files;
+    const std::string boundary = MultipartBoundary(req.contentType);
+    if (!boundary.empty()) {
+        std::vector<FormPart> parts;
+        std::string why;
+        if (!ParseMultipart(req.body, boundary, kMaxUploadRuns, parts, why)) {
+            SendJson(res, why.starts_with("more than") ? 413 : 400, "{\"error\":" + JsonString(why) + "}\n");
+            return;
+        }
+        for (FormPart& part : parts)
+            files.emplace_back(part.name.empty() ? part.filename : part.name, std::move(part.content));
+    } else {
+        std::string part;
+        if (req.HasParam("level")) {
+            std::int64_t level = 0;
+            if (!QueryNumber(req, "level", 0, level) || level < 1 || level > 10) {
+                SendJson(res, 400, "{\"error\":\"level must be a whole number from 1 to 10\"}\n");
+                return;
+            }
+            part = std::string("level-") + (level < 10 ? "0" : "") + std::to_string(level);
+        }
+        files.emplace_back(part, req.body);
+    }
+    if (files.empty() || (files.size() == 1 && files[0].second.empty())) {
+        SendJson(res, 400, "{\"error\":\"the upload holds no run\"}\n");
+        return;
+    }
+    if (!day.empty() && files.size() != 1) {
+        SendJson(res, 400, "{\"error\":\"a daily challenge upload holds one run\"}\n");
+        return;
+    }
+    int retryAfter = 0;
+    if (!TakeUpload(req.address, retryAfter)) {
+        res.Set("Retry-After", std::to_string(retryAfter));
+        SendJson(res, 429,
+                 "{\"error\":\"too many uploads from this address; try again in " +
+                     std::to_string(retryAfter) + " s\"}\n");
+        return;
+    }
+    std::vector<UploadedRun> runs = Verify(std::move(files), claim);
+    const std::int64_t id = store.StoreUpload(Cp1252ToUtf8(rawName), day, Now(), runs);
+    std::string json = "{\"id\":" + std::to_string(id) + ",\"runs\":[";
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const UploadedRun& run = runs[i];
+        if (i) json += ',';
+        json += "{\"part\":" + JsonString(run.part) + ",\"level\":" + std::to_string(run.level) +
+                ",\"time_ms\":" + std::to_string(run.levelTimeMs) +
+                ",\"verified\":" + (run.verified ? "true" : "false");
+        if (run.verified)
+            json += ",\"id\":" + std::to_string(run.id) + ",\"watch\":" + JsonString(WatchLink(run.id));
+        else
+            json += ",\"reason\":" + JsonString(run.reason);
+        json += '}';
+    }
+    json += "]";
+    if (!day.empty() && runs.size() == 1 && runs[0].verified) {
+        gw::game::DailyChallenge challenge;
+        gw::game::DailyForDate(day, challenge);
+        json += ",\"share\":" + JsonString(gw::game::DailyShareText(challenge, runs[0].levelTimeMs));
+    }
+    json += "}\n";
+    SendJson(res, 200, std::move(json));
+}
+
+void ResultsServer::Impl::RunFile(const Request& req, Answer& res) {
+    const std::string text = req.path.substr(std::string_view("/api/runs/").size());
+    std::int64_t id = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
+    if (ec != std::errc() || end != text.data() + text.size() || id <= 0) {
+        SendProblem(res, 404, "Not found", "There is no run at this address.");
+        return;
+    }
+    const std::optional<std::string> bytes = store.RunBytes(id);
+    if (!bytes) {
+        SendProblem(res, 404, "Not found", "There is no verified run at this address.");
+        return;
+    }
+    // A stored run never changes.
+    res.Set("Cache-Control", "public, max-age=31536000, immutable");
+    res.Set("Content-Disposition", "attachment; filename=\"run-" + std::to_string(id) + ".gwrun\"");
+    res.type = "application/octet-stream";
+    res.body = *bytes;
+}
+
+void ResultsServer::Impl::Daily(const Request& req, Answer& res, bool json) {
+    const std::string day =
+        req.path.substr(json ? std::string_view("/api/daily/").size() : std::string_view("/daily/").size());
+    gw::game::DailyChallenge challenge;
+    if (!gw::game::DailyForDate(day, challenge)) {
+        if (json)
+            SendJson(res, 404, "{\"error\":\"no such day; days are written YYYY-MM-DD\"}\n");
+        else
+            SendProblem(res, 404, "Not found", "There is no such day; days are written YYYY-MM-DD.");
+        return;
+    }
+    const std::vector<DailyEntry> entries = store.Daily(day, kDailyList);
+    if (json) {
+        std::string out = "{\"date\":\"" + day + "\",\"level\":" + std::to_string(challenge.level) +
+                          ",\"random_state\":\"" + std::to_string(challenge.randomState) + "\",\"entries\":[";
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const DailyEntry& e = entries[i];
+            if (i) out += ',';
+            out += "{\"rank\":" + std::to_string(i + 1) + ",\"name\":" + JsonString(e.name) +
+                   ",\"time_ms\":" + std::to_string(e.levelTimeMs) + ",\"run\":" + std::to_string(e.runId) +
+                   ",\"watch\":" + JsonString(WatchLink(e.runId)) + "}";
+        }
+        out += "]}\n";
+        res.Set("Cache-Control", "no-cache");
+        res.type = "application/json";
+        res.body = std::move(out);
+        return;
+    }
+    std::string body =
+        "<h1>Gatewarden daily challenge " + day + "</h1>\n<p>Level " + std::to_string(challenge.level) +
+        ", the same start for everyone. Every time here was verified by replaying its run.</p>\n";
+    if (entries.empty()) {
+        body += "<p>No times yet.</p>";
+    } else {
+        body += "<table><tr><th>Rank</th><th>Name</th><th>Time</th><th>Run</th></tr>\n";
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const DailyEntry& e = entries[i];
+            body += "<tr><td class=\"n\">" + std::to_string(i + 1) + "</td><td>" + EscapeHtml(e.name) +
+                    "</td><td class=\"n\">" + Seconds(e.levelTimeMs) + "</td><td><a href=\"" +
+                    WatchLink(e.runId) + "\">Watch</a></td></tr>\n";
+        }
+        body += "</table>";
+    }
+    body +=
+        "\n<p><a href=\"/\">The leaderboard</a> &middot; <a href=\"/play/?daily\">Play the daily "
+        "challenge</a></p>";
+    res.Set("Cache-Control", "no-cache");
+    SendPage(res, 200, "Gatewarden daily " + day, body);
+}
+
 void ResultsServer::Impl::Result(const Request& req, Answer& res) {
     if (req.ParamCount("e") != 1) {
         SendProblem(res, 400, "No result", "The address must carry one result, as e=DIGITS.");
@@ -589,12 +956,45 @@ void ResultsServer::Impl::Result(const Request& req, Answer& res) {
         }
     }
     const std::string name = Cp1252ToUtf8(result.name);
-    const SubmitOutcome outcome = store.Submit(name, result.totalTime, Now());
+    // The runs uploaded just before (r=ID): the total is verified when the upload is this name's and
+    // its verified level times, with 1000 for every other level, make exactly this total.
+    std::optional<gw::results::Upload> upload;
+    if (req.ParamCount("r") == 1) {
+        std::int64_t id = 0;
+        if (QueryNumber(req, "r", 0, id) && id > 0) upload = store.FindUpload(id);
+    }
+    std::vector<LevelRun> levels;
+    const bool verified = upload && upload->day.empty() && upload->name == name &&
+                          VerifiedTotal(*upload, result.totalTime, levels);
+    const SubmitOutcome outcome = store.Submit(name, result.totalTime, Now(), verified, levels);
     const std::vector<BoardEntry> best = store.Leaderboard(0, kThanksBoard);
 
     std::string body = "<h1>Gatewarden results</h1>\n<p id=\"thanks\">Thank you, " + EscapeHtml(name) +
                        ": your total is " + std::to_string(result.totalTime) + " seconds, rank " +
                        std::to_string(outcome.rank) + " of " + std::to_string(outcome.names) + ".</p>\n";
+    body += "<p id=\"verified\">";
+    if (verified) {
+        body += "Your total is verified: every level time was reproduced by replaying its run";
+        body += levels.size() < 10 ? ", and the other levels are untouched (1000 seconds each).</p>\n"
+                                   : ".</p>\n";
+    } else if (!upload) {
+        body += "Your total is not verified: no runs came with it.</p>\n";
+    } else if (upload->name != name || !upload->day.empty()) {
+        body += "Your total is not verified: the runs sent with it are not this name's.</p>\n";
+    } else {
+        body += "Your total is not verified: its level times do not all match the verified runs.</p>\n";
+    }
+    if (upload && upload->name == name && upload->day.empty() && !upload->runs.empty()) {
+        body += "<table id=\"levels\"><tr><th>Level</th><th>Time</th><th>Run</th></tr>\n";
+        for (const UploadedRun& run : upload->runs) {
+            body += "<tr><td class=\"n\">" + std::to_string(run.level) + "</td><td class=\"n\">" +
+                    (run.verified ? Seconds(run.levelTimeMs) : std::string()) + "</td><td>" +
+                    (run.verified ? "verified: <a href=\"" + WatchLink(run.id) + "\">watch</a>"
+                                  : "not verified: " + EscapeHtml(run.reason)) +
+                    "</td></tr>\n";
+        }
+        body += "</table>\n";
+    }
     body += "<h2>The best twenty</h2>\n" + BoardTable(best);
     body +=
         "\n<p><a href=\"/\">The whole leaderboard</a> &middot; <a "
@@ -609,20 +1009,30 @@ void ResultsServer::Impl::Board(const Request& req, Answer& res) {
         SendProblem(res, 400, "Bad request", "The page must be a whole number from 1.");
         return;
     }
+    const bool verifiedOnly = req.Param("verified") == "1";
     const std::int64_t offset = (page - 1) * kBoardPage;
-    const std::vector<BoardEntry> entries = store.Leaderboard(offset, kBoardPage);
-    const std::int64_t names = store.NameCount();
+    const std::vector<BoardEntry> entries = store.Leaderboard(offset, kBoardPage, verifiedOnly);
+    const std::int64_t names = store.NameCount(verifiedOnly);
+    const std::string view = verifiedOnly ? "verified=1&" : "";
 
     std::string body =
-        "<h1>Gatewarden leaderboard</h1>\n<p>Each player's best total of the ten best times, "
-        "lowest first. " +
-        std::to_string(names) + (names == 1 ? " name." : " names.") + "</p>\n";
+        verifiedOnly
+            ? "<h1>Gatewarden leaderboard: verified totals</h1>\n<p>Each player's best verified total: "
+              "every level time reproduced by replaying its run (or untouched, 1000). " +
+                  std::to_string(names) + (names == 1 ? " name." : " names.") +
+                  " <a href=\"/\">Every total</a></p>\n"
+            : "<h1>Gatewarden leaderboard</h1>\n<p>Each player's best total of the ten best times, "
+              "lowest first. " +
+                  std::to_string(names) + (names == 1 ? " name." : " names.") +
+                  " <a href=\"/?verified=1\">Verified totals only</a></p>\n";
     body += BoardTable(entries);
     body += "\n<p>";
-    if (page > 1) body += "<a href=\"/?page=" + std::to_string(page - 1) + "\">Better totals</a> ";
+    if (page > 1)
+        body += "<a href=\"/?" + view + "page=" + std::to_string(page - 1) + "\">Better totals</a> ";
     if (offset + kBoardPage < names)
-        body += "<a href=\"/?page=" + std::to_string(page + 1) + "\">Further totals</a> ";
-    body += "<a href=\"/cgi-bin/screen.pl/games.shtml\">The game</a></p>";
+        body += "<a href=\"/?" + view + "page=" + std::to_string(page + 1) + "\">Further totals</a> ";
+    body += "<a href=\"/daily/" + gw::game::DailyForTime(Now()).date +
+            "\">Today's daily challenge</a> <a href=\"/cgi-bin/screen.pl/games.shtml\">The game</a></p>";
     res.Set("Cache-Control", "no-cache");
     SendPage(res, 200, "Gatewarden leaderboard", body);
 }
@@ -637,15 +1047,30 @@ void ResultsServer::Impl::BoardJson(const Request& req, Answer& res) {
         res.body = "{\"error\":\"offset and limit must be whole numbers, limit at most 1000\"}\n";
         return;
     }
-    const std::vector<BoardEntry> entries = store.Leaderboard(offset, limit);
-    const std::int64_t names = store.NameCount();
+    const bool verifiedOnly = req.Param("verified") == "1";
+    const std::vector<BoardEntry> entries = store.Leaderboard(offset, limit, verifiedOnly);
+    const std::int64_t names = store.NameCount(verifiedOnly);
     std::string json =
         "{\"names\":" + std::to_string(names) + ",\"offset\":" + std::to_string(offset) + ",\"entries\":[";
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const BoardEntry& e = entries[i];
         if (i) json += ',';
         json += "{\"rank\":" + std::to_string(e.rank) + ",\"name\":" + JsonString(e.name) +
-                ",\"total\":" + std::to_string(e.total) + ",\"date\":\"" + DateOf(e.when) + "\"}";
+                ",\"total\":" + std::to_string(e.total) + ",\"date\":\"" + DateOf(e.when) +
+                "\",\"verified\":" + (e.verified ? "true" : "false");
+        if (e.verified) {
+            json += ",\"levels\":[";
+            for (std::size_t k = 0; k < e.levels.size(); ++k) {
+                const LevelRun& run = e.levels[k];
+                if (k) json += ',';
+                json += "{\"level\":" + std::to_string(run.level) +
+                        ",\"time_ms\":" + std::to_string(run.levelTimeMs) +
+                        ",\"run\":" + std::to_string(run.runId) +
+                        ",\"watch\":" + JsonString(WatchLink(run.runId)) + "}";
+            }
+            json += ']';
+        }
+        json += '}';
     }
     json += "]}\n";
     res.Set("Cache-Control", "no-cache");
@@ -690,7 +1115,10 @@ void ResultsServer::Impl::Play(const Request& req, Answer& res) {
 ResultsServer::ResultsServer(Store& store, ServerOptions options)
     : impl_(std::make_unique<Impl>(store, std::move(options))) {}
 
-ResultsServer::~ResultsServer() { impl_->workers.join(); }
+ResultsServer::~ResultsServer() {
+    impl_->workers.join();
+    impl_->replayers.join();
+}
 
 int ResultsServer::Bind(const std::string& host, int port) {
     beast::error_code ec;

@@ -1,4 +1,5 @@
-// The results server's routes: the results script, the leaderboard, its JSON, the games page and /play/.
+// The results server's routes: the results script, the leaderboard, its JSON, the games page, /play/,
+// the run uploads that are replayed to verify the times, and the daily challenge's listing.
 #pragma once
 
 #include <functional>
@@ -28,6 +29,11 @@ struct ServerOptions {
     // Connections open at once from one address, and in all; more are closed as soon as accepted.
     int maxPerAddress = 256;
     int maxConnections = 16'000;
+    // Threads that replay uploaded runs (0: one for each processor).
+    int replayThreads = 0;
+    // Run uploads one address may send a minute, in bursts of as many; past it the answer is 429.
+    // 0 takes any number (a load test from one address).
+    int uploadsPerMinute = 30;
 };
 
 class ResultsServer {

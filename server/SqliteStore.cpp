@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <future>
 #include <map>
 #include <mutex>
@@ -39,6 +40,35 @@ CREATE TABLE IF NOT EXISTS counts (
     id INTEGER PRIMARY KEY CHECK (id = 1),
     names INTEGER NOT NULL
 );
+CREATE TABLE IF NOT EXISTS best_verified (
+    name TEXT PRIMARY KEY,
+    total INTEGER NOT NULL,
+    reached INTEGER NOT NULL,
+    levels TEXT NOT NULL
+);
+CREATE INDEX IF NOT EXISTS best_verified_order ON best_verified (total, reached, name);
+CREATE TABLE IF NOT EXISTS uploads (
+    id INTEGER PRIMARY KEY,
+    name TEXT NOT NULL,
+    day TEXT NOT NULL,
+    received INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS runs (
+    id INTEGER PRIMARY KEY,
+    upload INTEGER NOT NULL,
+    part TEXT NOT NULL,
+    level INTEGER NOT NULL,
+    time_ms INTEGER NOT NULL,
+    verified INTEGER NOT NULL,
+    reason TEXT NOT NULL,
+    name TEXT NOT NULL,
+    day TEXT NOT NULL,
+    received INTEGER NOT NULL,
+    data BLOB
+);
+CREATE INDEX IF NOT EXISTS runs_upload ON runs (upload);
+CREATE INDEX IF NOT EXISTS runs_name ON runs (name, day);
+CREATE INDEX IF NOT EXISTS runs_daily ON runs (day, time_ms, id) WHERE verified = 1 AND day <> '';
 )sql";
 
 // One open database with its prepared statements, kept for the connection's lifetime.
@@ -178,6 +208,10 @@ struct Pending {
     std::string_view name;
     int total = 0;
     Millis now = 0;
+    bool verified = false;
+    std::string levels;  // of a verified total
+    // Anything else written in the batch's transaction (an upload's runs) instead of a result.
+    std::function<void(Connection&)> job;
     std::promise<SubmitOutcome> done;
 };
 
@@ -257,13 +291,154 @@ public:
 
     // The result joins the queue of the one writer thread, which stores everything queued in one
     // transaction with one sync to disk: results that arrive together share the sync's cost.
-    SubmitOutcome Submit(std::string_view name, int total, Millis now) override {
+    SubmitOutcome Submit(std::string_view name, int total, Millis now, bool isVerified,
+                         const std::vector<LevelRun>& verified) override {
         if (total < 0 || total >= TotalCounts::kTotals)
             throw std::invalid_argument("total outside 0 to 10000");
         Pending pending;
         pending.name = name;
         pending.total = total;
         pending.now = now;
+        pending.verified = isVerified;
+        if (isVerified) pending.levels = LevelRunsText(verified);
+        return Queue(pending);
+    }
+
+    // The upload joins the same queue as the results, so its commit shares their sync to disk.
+    std::int64_t StoreUpload(std::string_view name, std::string_view day, Millis now,
+                             std::vector<UploadedRun>& runs) override {
+        std::int64_t id = 0;
+        Pending pending;
+        pending.job = [&](Connection& c) {
+            sqlite3_stmt* upload =
+                c.Statement("INSERT INTO uploads (name, day, received) VALUES (?1, ?2, ?3)");
+            sqlite3_bind_text(upload, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+            sqlite3_bind_text(upload, 2, day.data(), static_cast<int>(day.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(upload, 3, now);
+            c.Step(upload);
+            id = sqlite3_last_insert_rowid(c.db_);
+            for (UploadedRun& run : runs) {
+                // The same verified run sent again under the same name (a retry after a lost answer)
+                // keeps its first number instead of a second copy.
+                if (run.verified) {
+                    sqlite3_stmt* same = c.Statement(
+                        "SELECT id FROM runs WHERE name = ?1 AND day = ?2 AND verified = 1 AND data = ?3 "
+                        "LIMIT 1");
+                    sqlite3_bind_text(same, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+                    sqlite3_bind_text(same, 2, day.data(), static_cast<int>(day.size()), SQLITE_STATIC);
+                    sqlite3_bind_blob(same, 3, run.bytes.data(), static_cast<int>(run.bytes.size()),
+                                      SQLITE_STATIC);
+                    const bool found = c.Step(same);
+                    if (found) run.id = sqlite3_column_int64(same, 0);
+                    sqlite3_reset(same);
+                    if (found) continue;
+                }
+                sqlite3_stmt* insert = c.Statement(
+                    "INSERT INTO runs (upload, part, level, time_ms, verified, reason, name, day, received, "
+                    "data) "
+                    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+                sqlite3_bind_int64(insert, 1, id);
+                sqlite3_bind_text(insert, 2, run.part.data(), static_cast<int>(run.part.size()),
+                                  SQLITE_STATIC);
+                sqlite3_bind_int(insert, 3, run.level);
+                sqlite3_bind_int(insert, 4, run.levelTimeMs);
+                sqlite3_bind_int(insert, 5, run.verified ? 1 : 0);
+                sqlite3_bind_text(insert, 6, run.reason.data(), static_cast<int>(run.reason.size()),
+                                  SQLITE_STATIC);
+                sqlite3_bind_text(insert, 7, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+                sqlite3_bind_text(insert, 8, day.data(), static_cast<int>(day.size()), SQLITE_STATIC);
+                sqlite3_bind_int64(insert, 9, now);
+                if (run.verified)
+                    sqlite3_bind_blob(insert, 10, run.bytes.data(), static_cast<int>(run.bytes.size()),
+                                      SQLITE_STATIC);
+                c.Step(insert);
+                run.id = sqlite3_last_insert_rowid(c.db_);
+            }
+        };
+        Queue(pending);
+        return id;
+    }
+
+    std::optional<Upload> FindUpload(std::int64_t id) override {
+        auto c = pool_.Borrow();
+        CheckInPlace(*c);
+        Transaction transaction(*c, "BEGIN");
+        sqlite3_stmt* head = c->Statement("SELECT name, day, received FROM uploads WHERE id = ?1");
+        sqlite3_bind_int64(head, 1, id);
+        if (!c->Step(head)) return std::nullopt;
+        Upload upload;
+        upload.id = id;
+        upload.name = Text(head, 0);
+        upload.day = Text(head, 1);
+        upload.received = sqlite3_column_int64(head, 2);
+        sqlite3_reset(head);
+        sqlite3_stmt* runs = c->Statement(
+            "SELECT id, part, level, time_ms, verified, reason FROM runs WHERE upload = ?1 ORDER BY id");
+        sqlite3_bind_int64(runs, 1, id);
+        while (c->Step(runs)) {
+            UploadedRun run;
+            run.id = sqlite3_column_int64(runs, 0);
+            run.part = Text(runs, 1);
+            run.level = sqlite3_column_int(runs, 2);
+            run.levelTimeMs = sqlite3_column_int(runs, 3);
+            run.verified = sqlite3_column_int(runs, 4) != 0;
+            run.reason = Text(runs, 5);
+            upload.runs.push_back(std::move(run));
+        }
+        sqlite3_reset(runs);
+        transaction.Commit();
+        return upload;
+    }
+
+    std::optional<std::string> RunBytes(std::int64_t runId) override {
+        auto c = pool_.Borrow();
+        CheckInPlace(*c);
+        sqlite3_stmt* find = c->Statement("SELECT data FROM runs WHERE id = ?1 AND verified = 1");
+        sqlite3_bind_int64(find, 1, runId);
+        if (!c->Step(find)) return std::nullopt;
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(find, 0));
+        std::string bytes(data ? data : "", static_cast<std::size_t>(sqlite3_column_bytes(find, 0)));
+        sqlite3_reset(find);
+        return bytes;
+    }
+
+    std::vector<DailyEntry> Daily(std::string_view day, std::int64_t limit) override {
+        auto c = pool_.Borrow();
+        CheckInPlace(*c);
+        sqlite3_stmt* list = c->Statement(
+            "SELECT id, name, time_ms, received FROM runs WHERE verified = 1 AND day = ?1 AND day <> '' "
+            "ORDER BY time_ms, id LIMIT ?2");
+        sqlite3_bind_text(list, 1, day.data(), static_cast<int>(day.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(list, 2, limit);
+        std::vector<DailyEntry> entries;
+        while (c->Step(list)) {
+            DailyEntry e;
+            e.runId = sqlite3_column_int64(list, 0);
+            e.name = Text(list, 1);
+            e.levelTimeMs = sqlite3_column_int(list, 2);
+            e.when = sqlite3_column_int64(list, 3);
+            entries.push_back(std::move(e));
+        }
+        sqlite3_reset(list);
+        return entries;
+    }
+
+    std::int64_t RunCount() override {
+        auto c = pool_.Borrow();
+        CheckInPlace(*c);
+        return c->Count("SELECT COUNT(*) FROM runs");
+    }
+
+private:
+    static constexpr std::size_t kMaxBatch = 512;
+
+    static std::string Text(sqlite3_stmt* statement, int column) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        return std::string(text ? text : "",
+                           static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+    }
+
+    SubmitOutcome Queue(Pending& pending) {
         auto outcome = pending.done.get_future();
         {
             std::lock_guard lock(queueMutex_);
@@ -272,9 +447,6 @@ public:
         queued_.notify_one();
         return outcome.get();
     }
-
-private:
-    static constexpr std::size_t kMaxBatch = 512;
 
     void CheckpointLoop() {
         std::unique_lock lock(queueMutex_);
@@ -304,7 +476,14 @@ private:
                 CheckInPlace();
                 Transaction transaction(*writer_, "BEGIN IMMEDIATE");
                 RefreshCounts();
-                for (Pending* p : batch) outcomes.push_back(StoreOne(*p));
+                for (Pending* p : batch) {
+                    if (p->job) {
+                        p->job(*writer_);
+                        outcomes.emplace_back();
+                    } else {
+                        outcomes.push_back(StoreOne(*p));
+                    }
+                }
                 SaveNameCount();
                 // Once more just before the commit: a result committed into a deleted file is lost.
                 CheckInPlace();
@@ -407,6 +586,18 @@ private:
             }
             outcome.stored = true;
         }
+        if (p.verified) {
+            // The best verified total moves down only; a repeat may still bring the first proof.
+            sqlite3_stmt* upsert = c.Statement(
+                "INSERT INTO best_verified (name, total, reached, levels) VALUES (?1, ?2, ?3, ?4) "
+                "ON CONFLICT (name) DO UPDATE SET total = excluded.total, reached = excluded.reached, "
+                "levels = excluded.levels WHERE excluded.total < best_verified.total");
+            sqlite3_bind_text(upsert, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+            sqlite3_bind_int(upsert, 2, p.total);
+            sqlite3_bind_int64(upsert, 3, p.now);
+            sqlite3_bind_text(upsert, 4, p.levels.data(), static_cast<int>(p.levels.size()), SQLITE_STATIC);
+            c.Step(upsert);
+        }
         // The name's own best is not a rival.
         const bool hasBest = known || outcome.stored;
         outcome.rank = 1 + counts_.Below(p.total) - (hasBest && best < p.total ? 1 : 0);
@@ -418,9 +609,10 @@ public:
     // A page costs the same wherever it starts: the kept counts give the best total at `offset` and
     // the position among the names with that total, the index on (total, reached, name) seeks to that
     // total, and only those few names are stepped over; ranks come from the same counts.
-    std::vector<BoardEntry> Leaderboard(std::int64_t offset, std::int64_t limit) override {
+    std::vector<BoardEntry> Leaderboard(std::int64_t offset, std::int64_t limit, bool verifiedOnly) override {
         auto c = pool_.Borrow();
         CheckInPlace(*c);
+        if (verifiedOnly) return VerifiedBoard(*c, offset, limit);
         std::pair<int, std::int64_t> start;
         {
             std::lock_guard lock(publishedMutex_);
@@ -430,8 +622,10 @@ public:
         if (start.first >= TotalCounts::kTotals) return entries;
         Transaction transaction(*c, "BEGIN");
         sqlite3_stmt* page = c->Statement(
-            "SELECT name, total, reached FROM best WHERE total >= ?1 ORDER BY total, reached, name LIMIT ?2 "
-            "OFFSET ?3");
+            "SELECT b.name, b.total, b.reached, v.levels FROM best b LEFT JOIN best_verified v "
+            "ON v.name = b.name AND v.total = b.total WHERE b.total >= ?1 ORDER BY b.total, b.reached, "
+            "b.name "
+            "LIMIT ?2 OFFSET ?3");
         sqlite3_bind_int(page, 1, start.first);
         sqlite3_bind_int64(page, 2, limit);
         sqlite3_bind_int64(page, 3, start.second);
@@ -441,6 +635,10 @@ public:
             e.name.assign(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(page, 0)));
             e.total = sqlite3_column_int(page, 1);
             e.when = sqlite3_column_int64(page, 2);
+            if (sqlite3_column_type(page, 3) != SQLITE_NULL) {
+                e.verified = true;
+                e.levels = ParseLevelRuns(Text(page, 3));
+            }
             entries.push_back(std::move(e));
         }
         sqlite3_reset(page);
@@ -450,9 +648,44 @@ public:
         return entries;
     }
 
-    std::int64_t NameCount() override {
+    // The verified totals are few beside the board, so their page counts its ranks directly.
+    std::vector<BoardEntry> VerifiedBoard(Connection& c, std::int64_t offset, std::int64_t limit) {
+        Transaction transaction(c, "BEGIN");
+        sqlite3_stmt* page = c.Statement(
+            "SELECT name, total, reached, levels FROM best_verified ORDER BY total, reached, name LIMIT ?1 "
+            "OFFSET ?2");
+        sqlite3_bind_int64(page, 1, limit);
+        sqlite3_bind_int64(page, 2, offset);
+        std::vector<BoardEntry> entries;
+        while (c.Step(page)) {
+            BoardEntry e;
+            e.name = Text(page, 0);
+            e.total = sqlite3_column_int(page, 1);
+            e.when = sqlite3_column_int64(page, 2);
+            e.verified = true;
+            e.levels = ParseLevelRuns(Text(page, 3));
+            entries.push_back(std::move(e));
+        }
+        sqlite3_reset(page);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (i > 0 && entries[i].total == entries[i - 1].total) {
+                entries[i].rank = entries[i - 1].rank;
+                continue;
+            }
+            sqlite3_stmt* below = c.Statement("SELECT COUNT(*) FROM best_verified WHERE total < ?1");
+            sqlite3_bind_int(below, 1, entries[i].total);
+            c.Step(below);
+            entries[i].rank = 1 + sqlite3_column_int64(below, 0);
+            sqlite3_reset(below);
+        }
+        transaction.Commit();
+        return entries;
+    }
+
+    std::int64_t NameCount(bool verifiedOnly) override {
         auto c = pool_.Borrow();
         CheckInPlace(*c);
+        if (verifiedOnly) return c->Count("SELECT COUNT(*) FROM best_verified");
         return c->Count("SELECT names FROM counts WHERE id = 1");
     }
 

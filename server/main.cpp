@@ -1,4 +1,5 @@
 // gwresults: the results server that the game's Publish and More buttons open in the browser.
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +21,9 @@ void Usage() {
                  "  --listen  where to listen (default 127.0.0.1:8080; port 0 picks a free one)\n"
                  "  --db      the SQLite file (default $XDG_DATA_HOME/gatewarden-results/results.sqlite)\n"
                  "            or a PostgreSQL address\n"
-                 "  --web     the browser build served under /play/ (default dist/web)\n");
+                 "  --web     the browser build served under /play/ (default dist/web)\n"
+                 "  --upload-rate N     run uploads an address may send a minute (default 30; 0: any)\n"
+                 "  --replay-threads N  threads that replay uploaded runs (default: one a processor)\n");
 }
 
 std::string DefaultDatabase() {
@@ -45,6 +48,16 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if ((arg == "--listen" || arg == "--db" || arg == "--web") && i + 1 < argc) {
             (arg == "--listen" ? listen : arg == "--db" ? db : options.webRoot) = argv[++i];
+        } else if ((arg == "--upload-rate" || arg == "--replay-threads") && i + 1 < argc) {
+            const std::string text = argv[++i];
+            int value = -1;
+            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+            if (ec != std::errc() || end != text.data() + text.size() || value < 0 || value > 1'000'000) {
+                std::fprintf(stderr, "gwresults: %s wants a whole number, got '%s'\n", arg.c_str(),
+                             text.c_str());
+                return 2;
+            }
+            (arg == "--upload-rate" ? options.uploadsPerMinute : options.replayThreads) = value;
         } else if (arg == "--help" || arg == "-h") {
             Usage();
             return 0;

@@ -29,6 +29,7 @@ public:
     void Save(const std::string& line, SaveDone done) override;
     // Queued like a save, in the same order, and kept by the inner store on the saving thread.
     void SaveRun(const std::string& name, const std::string& bytes, SaveDone done) override;
+    bool LoadRun(const std::string& name, std::string& bytes) override { return inner_.LoadRun(name, bytes); }
 
 private:
     void Run();

@@ -7,6 +7,11 @@ void ProgressStore::SaveRun(const std::string&, const std::string&, SaveDone don
     if (done) done(false);
 }
 
+bool ProgressStore::LoadRun(const std::string&, std::string& bytes) {
+    bytes.clear();
+    return false;
+}
+
 bool ProgressStore::RunNameValid(const std::string& name) {
     if (name.empty() || name.size() > 64 || name[0] == '.') return false;
     for (const char c : name) {

@@ -36,9 +36,14 @@ public:
     // when given, learns the outcome like a save's. A store without such a folder keeps nothing.
     virtual void SaveRun(const std::string& name, const std::string& bytes, SaveDone done);
 
+    // Reads the run kept under `name` into `bytes` (at most 1 MiB); false when none is kept or it cannot
+    // be read. Any thread: it never waits for a save under way, which replaces the file whole.
+    virtual bool LoadRun(const std::string& name, std::string& bytes);
+
     // A name SaveRun accepts: letters, digits, '-', '_' and '.', not starting with a dot.
     static bool RunNameValid(const std::string& name);
     static constexpr const char* kRunsFolder = "runs";
+    static constexpr std::size_t kMaxRunFileBytes = 1u << 20;
 };
 
 // Follows the saves handed to stores: whether any is still under way, and whether the newest one

@@ -3,7 +3,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
+#include "storage/FileRead.h"
 #include "storage/FileSync.h"
 #include "storage/TScoresTable.h"
 
@@ -58,6 +60,15 @@ void StateFileStore::SaveRun(const std::string& name, const std::string& bytes, 
         kept = !ec && WriteFileAtomically(folder + name, bytes);
     }
     if (done) done(kept);
+}
+
+bool StateFileStore::LoadRun(const std::string& name, std::string& bytes) {
+    bytes.clear();
+    if (!RunNameValid(name)) return false;
+    std::vector<std::uint8_t> data;
+    if (!ReadRegularFile(RunsFolder() + name, kMaxRunFileBytes, data)) return false;
+    bytes.assign(data.begin(), data.end());
+    return true;
 }
 
 }  // namespace gw

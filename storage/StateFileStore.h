@@ -28,6 +28,7 @@ public:
     // Writes runs/<name> beside the state file, creating the folder, crash-safely, and calls `done` before
     // returning. Nothing is written beside a state file that could not be read.
     void SaveRun(const std::string& name, const std::string& bytes, SaveDone done) override;
+    bool LoadRun(const std::string& name, std::string& bytes) override;
     // The folder SaveRun writes into: "runs" beside the state file, ending in a separator.
     std::string RunsFolder() const;
 

@@ -23,6 +23,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -255,6 +256,17 @@ void PlayWave(const char* name);
 // from) in the user's browser, without any command interpreter; `maximised` asks for a window that fills
 // the screen. True when it was handed on. UI thread. Default: nothing is opened, false.
 bool ShellOpen(const char* target, bool maximised);
+
+// Called once with the HTTP status of the answer (0 when none came: no connection, no such host, the
+// time ran out) and the answer's body (at most 1 MiB of it).
+using PostDone = std::function<void(int status, std::string body)>;
+
+// Sends `body` of `contentType` by POST to the http or https address `address` and returns at once: the
+// request runs on a thread of its own (never the UI thread or the frame thread; the browser's fetch on
+// the page) and gives up after `timeoutMs` in all. `done` runs once, on that thread (the browser: from
+// its event loop), and must not block. Any thread. Default: nothing is sent, `done(0, "")` at once.
+void HttpPost(const char* address, const char* contentType, std::string body, unsigned timeoutMs,
+              PostDone done);
 
 // Shows the text with the caption ("" for the host's default) and one OK button. It may return before
 // the player has dismissed it; nothing the program does afterwards depends on the answer. UI thread.

@@ -7,6 +7,8 @@
 #include <iterator>
 #include <string>
 
+#include "game/Daily.h"
+#include "game/Progress.h"
 #include "game/Replay.h"
 #include "game/Watch.h"
 #include "graph/Obitmap.h"
@@ -74,6 +76,43 @@ TEST_F(RunsTest, TheWindowRecordsTheCorpusWinByteForByteAndKeepsItForTheNewBestT
     PlayThrough(game, run);  // the same time again
     EXPECT_EQ(ReadAll(RunFile("level-04.gwrun")), corpus);
     EXPECT_FALSE(fs::exists(RunFile("level-01.gwrun")));
+}
+
+// The daily challenge in the game window: every start is the day's level from the day's generator
+// state whatever level was chosen, and its win keeps no best time and no level run, leaving the share
+// text to be shown.
+TEST_F(RunsTest, TheDailyChallengeStartsFromTheDaysStateAndKeepsItsTimeApart) {
+    const gw::game::DailyChallenge today = gw::game::DailyForDay(20825);
+    OGameWindow::daily = today;
+    OGameWindow* game = MakeGame();
+    game->Game()->state.level = 9;
+    game->StartLevel();
+    for (int i = 0; i < 5; ++i) {
+        Move(game, 300 + i, 200 - i);
+        Frame();
+    }
+    ClickOn(game, game->newButton);
+    gw::game::RecordedRun started;
+    ASSERT_EQ(gw::game::ReadRun(ReadAll(RunFile("last.gwrun")), started), gw::game::RunRefusal::kNone);
+    EXPECT_EQ(started.header.level, today.level);
+    EXPECT_EQ(started.header.randomState, today.randomState);
+
+    // A day whose challenge is the corpus's level 4 start: the corpus's inputs win it.
+    const std::string corpus = ReadAll(std::string(GW_RUN_CORPUS_DIR) + "/level-04-won.gwrun");
+    gw::game::RecordedRun run;
+    ASSERT_EQ(gw::game::ReadRun(corpus, run), gw::game::RunRefusal::kNone);
+    gw::game::DailyChallenge level4 = gw::game::DailyForDay(20823);
+    ASSERT_EQ(level4.level, 4);
+    level4.randomState = run.header.randomState;
+    OGameWindow::daily = level4;
+    PlayThrough(game, run);
+    OGameWindow::daily.reset();
+    ASSERT_TRUE(game->State()->finished);
+    EXPECT_EQ(ReadAll(RunFile("last.gwrun")), corpus);
+    EXPECT_FALSE(fs::exists(RunFile("level-04.gwrun")));
+    EXPECT_EQ(game->State()->bestTimes[3], gw::game::kNoTime);
+    EXPECT_EQ(game->TakeDailyMessage(), "Gatewarden daily 2027-01-05: level 4 in 19.1 s");
+    EXPECT_EQ(game->TakeDailyMessage(), "");
 }
 
 TEST_F(RunsTest, NewAndACloseFromOutsideKeepTheRunNotWonAndALevelLeftAtOnceKeepsNothing) {

@@ -174,6 +174,78 @@ TEST_P(StoreTest, EveryPageIsASliceOfTheWholeBoard) {
     }
 }
 
+// Runs are kept with their upload, a verified one with its bytes (any bytes, NUL included), a refused
+// one with its reason only; verified totals have a board of their own and mark the main one; a day's
+// challenge lists its verified times best first.
+TEST_P(StoreTest, KeepsRunsVerifiedTotalsAndDailyTimes) {
+    auto store = Open();
+    std::vector<gw::results::UploadedRun> runs(2);
+    runs[0].part = "level-01";
+    runs[0].level = 1;
+    runs[0].levelTimeMs = 12'345;
+    runs[0].verified = true;
+    runs[0].bytes = std::string("GW\0\xff\x01run", 8);
+    runs[1].part = "level-02";
+    runs[1].level = 2;
+    runs[1].reason = "not a win";
+    runs[1].bytes = "dropped";
+    const std::int64_t upload = store->StoreUpload("Ann", "", kDay, runs);
+    ASSERT_GT(runs[0].id, 0);
+    ASSERT_GT(runs[1].id, runs[0].id);
+    const auto found = store->FindUpload(upload);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->name, "Ann");
+    ASSERT_EQ(found->runs.size(), 2u);
+    EXPECT_TRUE(found->runs[0].verified);
+    EXPECT_EQ(found->runs[0].levelTimeMs, 12'345);
+    EXPECT_EQ(found->runs[1].reason, "not a win");
+    EXPECT_EQ(store->RunBytes(runs[0].id), runs[0].bytes);
+    EXPECT_FALSE(store->RunBytes(runs[1].id));
+    EXPECT_FALSE(store->FindUpload(upload + 100));
+    EXPECT_EQ(store->RunCount(), 2);
+    // The same verified run again under the same name (a retry whose answer was lost) keeps its number.
+    std::vector<gw::results::UploadedRun> again{runs[0]};
+    store->StoreUpload("Ann", "", kDay + 5, again);
+    EXPECT_EQ(again[0].id, runs[0].id);
+    EXPECT_EQ(store->RunCount(), 2);
+
+    const std::vector<gw::results::LevelRun> levels{{1, 12'345, runs[0].id}};
+    store->Submit("Ann", 9012, kDay, true, levels);
+    store->Submit("Ann", 9000, kDay + 1, false, {});  // a better total without proof
+    store->Submit("Bo", 9500, kDay + 2, true, {});
+    store->Submit("Bo", 9600, kDay + 3, true, {});  // a worse verified total keeps the better
+    const auto board = store->Leaderboard(0, 10);
+    ASSERT_EQ(board.size(), 2u);
+    EXPECT_EQ(board[0].name, "Ann");
+    EXPECT_FALSE(board[0].verified);  // 9000 is not the verified total
+    EXPECT_TRUE(board[1].verified);
+    const auto verified = store->Leaderboard(0, 10, true);
+    ASSERT_EQ(verified.size(), 2u);
+    EXPECT_EQ(store->NameCount(true), 2);
+    EXPECT_EQ(verified[0].name, "Ann");
+    EXPECT_EQ(verified[0].total, 9012);
+    EXPECT_EQ(verified[0].rank, 1);
+    ASSERT_EQ(verified[0].levels.size(), 1u);
+    EXPECT_EQ(verified[0].levels[0].runId, runs[0].id);
+    EXPECT_EQ(verified[1].total, 9500);
+    EXPECT_EQ(verified[1].rank, 2);
+
+    for (const auto& [name, ms] : std::vector<std::pair<std::string, int>>{{"Cy", 20'000}, {"Di", 15'000}}) {
+        std::vector<gw::results::UploadedRun> daily(1);
+        daily[0].level = 3;
+        daily[0].levelTimeMs = ms;
+        daily[0].verified = true;
+        daily[0].bytes = "run";
+        store->StoreUpload(name, "2027-01-02", kDay, daily);
+    }
+    const auto day = store->Daily("2027-01-02", 10);
+    ASSERT_EQ(day.size(), 2u);
+    EXPECT_EQ(day[0].name, "Di");
+    EXPECT_EQ(day[1].levelTimeMs, 20'000);
+    EXPECT_TRUE(store->Daily("2027-01-03", 10).empty());
+    EXPECT_TRUE(store->Daily("", 10).empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, ::testing::Values("sqlite", "postgresql"),
                          [](const auto& info) { return info.param; });
 

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# End to end from the game to the leaderboard: the real program publishes a total through its result
-# window (a recorder stands in for the browser), the recorded address is sent to gwresults, and headless
-# Chromium shows the name on the leaderboard page, read back from the page and from its screenshot.
-# Usage: results_e2e.sh BIN_DIR RESULTS_URL OUT_DIR   (run on an X server of its own)
+# End to end from the game to the leaderboard: the real program, whose kept runs are those of the
+# corpus for levels 1 to 9, publishes its total through its result window (a recorder stands in for the
+# browser): it uploads the runs to gwresults first, which replays and verifies them, and then opens
+# the address with the upload's number; the address is sent to gwresults, the thanks page says the total
+# is verified, and headless Chromium shows the name and the mark on the leaderboard page, read back from
+# the page and from its screenshot.
+# Usage: results_e2e.sh BIN_DIR RESULTS_URL OUT_DIR CORPUS_DIR   (run on an X server of its own)
 set -euo pipefail
 
 bin_dir=$(cd "$1" && pwd)
 results_url=$2
 out_dir=$3
+corpus=$(cd "$4" && pwd)
 mkdir -p "$out_dir"
 out_dir=$(cd "$out_dir" && pwd)
 work=$(mktemp -d)
@@ -45,6 +49,22 @@ line=$(head -n 1 "$work/server.out")
 [[ $line == "listening on http://127.0.0.1:"* ]] || fail "gwresults said '$line'"
 server=${line#listening on }
 
+# ---- the kept progress: the corpus's wins of levels 1 to 9 as best times with their runs ----
+state_dir=$XDG_DATA_HOME/gatewarden
+mkdir -p "$state_dir/runs"
+line=$'1\t0\t'
+total=1000
+for level in 1 2 3 4 5 6 7 8 9; do
+    run=$(printf 'level-%02d' "$level")
+    cp "$corpus/$run-won.gwrun" "$state_dir/runs/$run.gwrun"
+    ms=$("$bin_dir/gwsim" --replay "$corpus/$run-won.gwrun" | sed -E 's/.*"level_time_ms":([0-9]+),"ticks".*/\1/')
+    line+="$((ms / 1000))"$'\t'
+    total=$((total + ms / 1000))
+done
+line+=$'1000\t'
+printf '%s' "$line" | "$bin_dir/gwstate" encode "$state_dir/state.dat" || fail "gwstate could not write the progress"
+export GATEWARDEN_RESULTS_URL=$server
+
 # ---- the game: intro, game window, F2, Publish, a name, Ok ----
 name="Quinn Maple"
 cd "$bin_dir"
@@ -73,13 +93,18 @@ xdo_stop
 wait "$game_pid" 2>/dev/null || true
 game_pid=
 
-# ---- the recorded address, sent to this server in place of the configured one ----
-[[ $address == "$results_url/cgi-bin/gameres.pl?e="* ]] || fail "the address does not start with $results_url"
-path=${address#"$results_url"}
-status=$(curl -s -o "$work/thanks.html" -w '%{http_code}' "$server$path")
+# ---- the recorded address, which carries the upload's number, sent to the server ----
+[[ $address == "$server/cgi-bin/gameres.pl?e="*"&r="* ]] || fail "the address is not the server's with an upload: $address"
+upload=${address##*&r=}
+status=$(curl -s -o "$work/thanks.html" -w '%{http_code}' "$address")
 [[ $status == 200 ]] || fail "the results script answered $status: $(cat "$work/thanks.html")"
-grep -q "Thank you, $name: your total is 10000 seconds, rank 1 of 1" "$work/thanks.html" ||
+grep -q "Thank you, $name: your total is $total seconds, rank 1 of 1" "$work/thanks.html" ||
     fail "no thanks on the page: $(cat "$work/thanks.html")"
+grep -q "Your total is verified" "$work/thanks.html" || fail "the total of upload $upload is not verified: $(cat "$work/thanks.html")"
+[[ $(grep -o 'verified: <a href="/play/?watch=/api/runs/[0-9]*">watch</a>' "$work/thanks.html" | wc -l) == 9 ]] ||
+    fail "the thanks page does not list nine verified level times: $(cat "$work/thanks.html")"
+curl -s "$server/api/leaderboard.json" | grep -q "\"name\":\"$name\",\"total\":$total,\"date\":\"[0-9-]*\",\"verified\":true" ||
+    fail "the leaderboard's JSON does not mark the total verified"
 
 # ---- headless Chromium on the leaderboard page ----
 chrome() {
@@ -88,7 +113,8 @@ chrome() {
         2>>"$work/chrome.log"
 }
 chrome dom --dump-dom "$server/" >"$work/board.html" || fail "Chromium could not load the leaderboard"
-grep -q "<td>$name</td><td class=\"n\">10000</td>" "$work/board.html" || fail "the leaderboard's page lacks the name: $(cat "$work/board.html")"
+grep -q "<td>$name</td><td class=\"n\">$total <span class=\"v\" title=\"verified by replay\">✓ verified</span></td>" "$work/board.html" ||
+    fail "the leaderboard's page lacks the name with the mark: $(cat "$work/board.html")"
 chrome shot --screenshot="$out_dir/leaderboard.png" "$server/" >/dev/null || fail "Chromium took no screenshot"
 [[ -s $out_dir/leaderboard.png ]] || fail "no screenshot"
 colours=$(convert "$out_dir/leaderboard.png" -format %k info:)
@@ -96,5 +122,6 @@ colours=$(convert "$out_dir/leaderboard.png" -format %k info:)
 convert "$out_dir/leaderboard.png" -resize 200% -colorspace Gray "$work/ocr.png"
 text=$(tesseract "$work/ocr.png" - 2>/dev/null | tr -s ' \n' ' ')
 [[ $text == *"Quinn Maple"* ]] || fail "the screenshot does not show the name; it reads: $text"
+[[ $text == *"verified"* ]] || fail "the screenshot does not show the mark; it reads: $text"
 echo "leaderboard screenshot reads: $text"
 echo PASS

@@ -35,7 +35,8 @@ export function hashedFile(folder, name, ext) {
 }
 
 // Starts a server for `folder` and a headless Chromium with a profile of its own; `close()` ends both.
-export async function open(folder) {
+// `options` go to the browser context (serviceWorkers: 'block' lets page.route see every request).
+export async function open(folder, options = {}) {
   const { server, url } = await serve(folder, { fonts });
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'gw-chromium-'));
   const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking',
@@ -43,7 +44,7 @@ export async function open(folder) {
   // Chromium's sandbox refuses to start as root.
   if (typeof process.getuid === 'function' && process.getuid() === 0) args.push('--no-sandbox');
   const context = await chromium.launchPersistentContext(profile, {
-    executablePath: chromiumPath, headless: true, args, viewport: { width: 1024, height: 768 },
+    executablePath: chromiumPath, headless: true, args, viewport: { width: 1024, height: 768 }, ...options,
   });
   const close = async () => {
     await context.close().catch(() => {});

@@ -3,19 +3,20 @@
 // reason on the page, and the run the browser game records is kept in its storage and replays alike.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { distDir, missing, open, root } from './browser.mjs';
 
 const skip = missing(distDir, 'index.html') ||
-  (!fs.existsSync(path.join(distDir, 'gatewarden.wasm')) && 'the game program is not built');
+  (!fs.readdirSync(distDir).some((f) => /^gatewarden\.([0-9a-f]{10}\.)?wasm$/.test(f)) && 'the game program is not built');
 const corpus = path.join(root, 'tests/game/runs');
 let browser;
 
 before(async () => {
-  if (!skip) browser = await open(distDir);
+  // The page's service worker would answer the runs the tests hand over by page.route.
+  if (!skip) browser = await open(distDir, { serviceWorkers: 'block' });
 });
 
 after(async () => {
@@ -103,4 +104,41 @@ test('the run the browser game records is kept in its storage, replays here and 
   await watch(watcher, 'browser.gwrun', bytes);
   assert.equal((await line).text(), replay.stdout.trim().replace(/,"matches".*$/, '}'));
   await watcher.close();
+});
+
+// A run uploaded to gwresults verifies, and the watch link the server gives it plays it in the page the
+// server serves under /play/, to the outcome its replay reaches.
+const gwresults = path.resolve(root, process.env.GW_HOST_BUILD || 'build/test', 'bin', 'gwresults');
+const noServer = !fs.existsSync(gwresults) && `${gwresults} is not built`;
+test('the watch link of a verified run plays it from the results server', { skip: skip || noServer }, async () => {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'gw-watch-'));
+  const server = spawn(gwresults, ['--listen', '127.0.0.1:0', '--db', path.join(work, 'results.sqlite'), '--web', distDir],
+                       { stdio: ['ignore', 'pipe', 'inherit'] });
+  try {
+    const address = await new Promise((resolve, reject) => {
+      let out = '';
+      server.stdout.on('data', (d) => {
+        out += d;
+        const m = out.match(/listening on (http:\/\/\S+)/);
+        if (m) resolve(m[1]);
+      });
+      server.once('exit', () => reject(new Error('gwresults ended')));
+    });
+    const name = 'level-08-won.gwrun';
+    const answer = await fetch(`${address}/api/runs?level=8&name=Ann`, {
+      method: 'POST', headers: { 'Content-Type': 'application/octet-stream' },
+      body: fs.readFileSync(path.join(corpus, name)),
+    }).then((r) => r.json());
+    assert.equal(answer.runs[0].verified, true, JSON.stringify(answer));
+    assert.match(answer.runs[0].watch, /^\/play\/\?watch=\/api\/runs\/\d+$/);
+    const page = await browser.context.newPage();
+    const outcome = page.waitForEvent('console', { predicate: (m) => m.text().startsWith('{"level":'), timeout: 60000 });
+    await page.goto(address + answer.runs[0].watch);
+    assert.equal((await outcome).text(), expectedOutcome(name));
+    await page.close();
+  } finally {
+    server.kill('SIGTERM');
+    await new Promise((resolve) => server.once('exit', resolve));
+    fs.rmSync(work, { recursive: true, force: true });
+  }
 });

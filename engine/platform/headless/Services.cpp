@@ -85,6 +85,11 @@ void PlayWave(const char* name) {
     s.waveBusyUntil = now + s.waveDuration;
 }
 
+// No network here: as the default, nothing is sent and no answer comes.
+void HttpPost(const char*, const char*, std::string, unsigned, PostDone done) {
+    if (done) done(0, std::string());
+}
+
 bool ShellOpen(const char* target, bool maximised) {
     if (!target || !*target) return false;
     std::lock_guard lock(State().mutex);

@@ -201,5 +201,9 @@ Home FindHome(const std::filesystem::path& programFolder);
 // This process's Home, from SDL_GetBasePath, looked up once. Any thread.
 const Home& ProgramHome();
 
+// HttpPost's work: over libcurl (Post.cpp), or, in a build without it, nothing sent (NoPost.cpp).
+void PostInBackground(std::string address, std::string contentType, std::string body, unsigned timeoutMs,
+                      PostDone done);
+
 }  // namespace sdl_backend
 }  // namespace gw::platform

@@ -16,6 +16,14 @@ void PlayWave(const char* name) {
     State().wave.Play(DataFile(name));  // refuses while a sound plays; a missing file is silent
 }
 
+// Here with the other services, so that a program linking this backend before the dialogs still finds it.
+void HttpPost(const char* address, const char* contentType, std::string body, unsigned timeoutMs,
+              PostDone done) {
+    sdl_backend::PostInBackground(address ? address : "",
+                                  contentType ? contentType : "application/octet-stream", std::move(body),
+                                  timeoutMs, std::move(done));
+}
+
 bool ShellOpen(const char* target, bool /*maximised*/) {
     // The browser decides its own window size; SDL offers no way to ask for a full-screen one.
     return target != nullptr && gw::sdl::OpenInBrowser(target);

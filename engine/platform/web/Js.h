@@ -17,6 +17,8 @@ void gw_js_present_regions(int id, const std::uint8_t* rgba, int fullW, int full
                            int count);
 void gw_js_play_wave(const char* path);
 int gw_js_shell_open(const char* target);
+void gw_js_http_post(const char* address, const char* type, const std::uint8_t* body, int size, int timeoutMs,
+                     void (*done)(void*, int, const char*, int), void* arg);
 void gw_js_message_box(const char* text, const char* caption, void (*done)(void*), void* arg);
 void gw_js_storage_open(const char* dir, void (*done)(void*, int), void* arg);
 void gw_js_storage_sync(void (*done)(void*, int), void* arg);

@@ -308,6 +308,47 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
+  // POSTs a copy of the body with fetch, aborted after timeoutMs; done(arg, status, answer, size) is
+  // called once from the event loop, status 0 when no answer came. The answer's bytes live only for the
+  // call.
+  gw_js_http_post__deps: ['malloc', 'free'],
+  gw_js_http_post: function (addressPtr, typePtr, bodyPtr, size, timeoutMs, done, arg) {
+    var address = UTF8ToString(addressPtr);
+    var type = UTF8ToString(typePtr);
+    var body = HEAPU8.slice(bodyPtr, bodyPtr + size);
+    var finish = function (status, bytes) {
+      var ptr = 0;
+      if (bytes && bytes.length) {
+        ptr = _malloc(bytes.length);
+        HEAPU8.set(bytes, ptr);
+      }
+      {{{ makeDynCall('viiii', 'done') }}}(arg, status, ptr, bytes ? bytes.length : 0);
+      if (ptr) _free(ptr);
+    };
+    var controller = typeof AbortController !== 'undefined' ? new AbortController() : null;
+    var timer = setTimeout(function () { if (controller) controller.abort(); }, timeoutMs);
+    var url;
+    try {
+      url = new URL(address, document.baseURI);
+    } catch (e) {
+      clearTimeout(timer);
+      setTimeout(function () { finish(0, null); }, 0);
+      return;
+    }
+    fetch(url.href, {method: 'POST', headers: {'Content-Type': type}, body: body, credentials: 'omit',
+                     signal: controller ? controller.signal : undefined})
+      .then(function (response) {
+        return response.arrayBuffer().then(function (buffer) {
+          clearTimeout(timer);
+          finish(response.status, new Uint8Array(buffer).subarray(0, 1 << 20));
+        });
+      })
+      .catch(function () {
+        clearTimeout(timer);
+        finish(0, null);
+      });
+  },
+
   // Shows a message box as a page element above every window and returns at once; `done(arg)` is
   // called when the player dismisses it (0 for none). Boxes shown while one is open wait their turn.
   gw_js_message_box__deps: ['$GW'],

@@ -1,0 +1,225 @@
+// gwresults_runs_load: the run uploads of the results server on loopback. How much faster than it was
+// played the server's check replays a run on one core; how many uploads of one run each 32 clients get
+// verified a second, beside the plain results they publish a second in the same run; and, with the
+// server killed (SIGKILL) and started again in the middle of the uploads, that every answered verified
+// run is stored exactly once, on SQLite and on PostgreSQL.
+#include <httplib.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Store.h"
+#include "Verify.h"
+#include "dialogs/Resultcode.h"
+#include "game/Run.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Child {
+    pid_t pid = -1;
+    int port = 0;
+};
+
+Child StartServer(const std::string& program, const std::string& db, const std::string& work) {
+    int out[2];
+    if (pipe(out) != 0) std::exit(1);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], 1);
+        close(out[0]);
+        close(out[1]);
+        execl(program.c_str(), program.c_str(), "--listen", "127.0.0.1:0", "--db", db.c_str(), "--web",
+              (work + "/no-web").c_str(), "--upload-rate", "0", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    std::string line;
+    char ch;
+    while (read(out[0], &ch, 1) == 1 && ch != '\n') line += ch;
+    close(out[0]);
+    const auto colon = line.rfind(':');
+    if (line.rfind("listening on http://", 0) != 0 || colon == std::string::npos) {
+        std::fprintf(stderr, "gwresults did not start: '%s'\n", line.c_str());
+        std::exit(1);
+    }
+    return {pid, std::stoi(line.substr(colon + 1))};
+}
+
+void Stop(Child& c, int signal) {
+    if (c.pid <= 0) return;
+    kill(c.pid, signal);
+    waitpid(c.pid, nullptr, 0);
+    c.pid = -1;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Each client's uploads, by the unique name each was sent under, and the run ids answered verified.
+struct Uploads {
+    std::atomic<long> verified{0};
+    std::atomic<long> retries{0};
+    std::mutex mutex;
+    std::map<std::string, std::int64_t> answered;  // name -> run id
+};
+
+// `clients` threads upload `perClient` runs each (the same corpus run, under a name of its own),
+// retrying a failed request on the port `port` holds (a restarted server may take another).
+void Upload(int clients, int perClient, const std::string& run, int level, std::atomic<int>& port, Uploads& u,
+            const std::string& tag) {
+    std::vector<std::thread> threads;
+    for (int c = 0; c < clients; ++c) {
+        threads.emplace_back([&, c] {
+            int clientPort = 0;
+            std::unique_ptr<httplib::Client> client;
+            for (int i = 0; i < perClient; ++i) {
+                const std::string name = tag + "-" + std::to_string(c) + "-" + std::to_string(i);
+                const std::string path = "/api/runs?level=" + std::to_string(level) + "&name=" + name;
+                for (;;) {
+                    if (!client || clientPort != port.load()) {
+                        clientPort = port.load();
+                        client = std::make_unique<httplib::Client>("127.0.0.1", clientPort);
+                        client->set_keep_alive(true);
+                        client->set_connection_timeout(1, 0);
+                        client->set_read_timeout(10, 0);
+                    }
+                    auto res = client->Post(path.c_str(), run, "application/octet-stream");
+                    if (res && res->status == 200) {
+                        const std::size_t at = res->body.find("\"verified\":true,\"id\":");
+                        if (at != std::string::npos) {
+                            ++u.verified;
+                            std::lock_guard lock(u.mutex);
+                            u.answered[name] = std::stoll(res->body.substr(at + 21));
+                        }
+                        break;
+                    }
+                    ++u.retries;
+                    client.reset();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+}
+
+// Plain results, as the results benchmark sends them, from `clients` threads for comparison.
+double PublishRate(int clients, int count, int port) {
+    std::atomic<int> next{0};
+    const auto start = Clock::now();
+    std::vector<std::thread> threads;
+    for (int c = 0; c < clients; ++c) {
+        threads.emplace_back([&] {
+            httplib::Client client("127.0.0.1", port);
+            client.set_keep_alive(true);
+            for (int k; (k = next.fetch_add(1)) < count;) {
+                const std::string target = std::string(gw::dialogs::kResultScript) +
+                                           gw::dialogs::EncodeResult(gw::dialogs::ResultRecord(
+                                               k % 10001, "plain " + std::to_string(k)));
+                client.Get(target.c_str());
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    return count / std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: gwresults_runs_load GWRESULTS CORPUS_DIR WORK [POSTGRES_ADDRESS]\n");
+        return 2;
+    }
+    const std::string program = argv[1], corpus = argv[2], work = argv[3];
+    const std::string postgres = argc > 4 ? argv[4] : "";
+    int status = 0;
+
+    // ---- replay speed on one core: every won corpus run, played time against the check's time ----
+    double played = 0, replayed = 0;
+    for (int level = 1; level <= 10; ++level) {
+        char name[64];
+        std::snprintf(name, sizeof name, "/level-%02d-won.gwrun", level);
+        const std::string bytes = ReadFile(corpus + name);
+        gw::game::RecordedRun run;
+        gw::game::ReadRun(bytes, run);
+        const std::uint32_t span = run.inputs.empty() ? 0 : run.inputs.back().clock - run.header.firstClock;
+        const auto t0 = Clock::now();
+        constexpr int kRepeats = 20;
+        for (int r = 0; r < kRepeats; ++r)
+            if (!gw::results::VerifyRun(bytes, {level, std::nullopt}).verified) status = 1;
+        replayed += std::chrono::duration<double>(Clock::now() - t0).count() / kRepeats;
+        played += span / 1000.0;
+    }
+    const double speed = played / replayed;
+    std::printf(
+        "replay: %.1f s of play checked in %.4f s on one core: %.0fx faster than played (goal >= 200x)\n",
+        played, replayed, speed);
+    if (speed < 200) status = 1;
+
+    // ---- uploads verified a second, 32 clients, beside plain results in the same run ----
+    const std::string run = ReadFile(corpus + "/level-08-won.gwrun");
+    {
+        Child server = StartServer(program, work + "/speed.sqlite", work);
+        std::atomic<int> port{server.port};
+        const double plain = PublishRate(32, 4000, server.port);
+        Uploads u;
+        const auto t0 = Clock::now();
+        Upload(32, 100, run, 8, port, u, "speed");
+        const double rate = u.verified / std::chrono::duration<double>(Clock::now() - t0).count();
+        std::printf(
+            "uploads: %.0f runs verified a second from 32 clients (goal >= 300); plain results %.0f a "
+            "second in the same run (%.2f of it)\n",
+            rate, plain, rate / plain);
+        if (rate < 300 || u.verified != 3200) status = 1;
+        Stop(server, SIGTERM);
+    }
+
+    // ---- SIGKILL in the middle of the uploads: every answered verified run stored exactly once ----
+    std::vector<std::pair<std::string, std::string>> stores{{"SQLite", work + "/kill.sqlite"}};
+    if (!postgres.empty()) stores.emplace_back("PostgreSQL", postgres);
+    for (const auto& [kind, db] : stores) {
+        Child server = StartServer(program, db, work);
+        std::atomic<int> port{server.port};
+        Uploads u;
+        std::thread uploads([&] { Upload(32, 60, run, 8, port, u, "kill"); });
+        while (u.verified < 600) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        Stop(server, SIGKILL);
+        server = StartServer(program, db, work);
+        port = server.port;
+        uploads.join();
+        Stop(server, SIGTERM);
+        // Every upload went under a name of its own and was retried until answered, so the store must
+        // hold exactly one run for each: an answered run missing is lost, any run beyond them doubled.
+        auto store = gw::results::OpenStore(db);
+        long lost = 0;
+        for (const auto& [name, id] : u.answered)
+            if (store->RunBytes(id) != run) ++lost;
+        const long stored = static_cast<long>(store->RunCount());
+        const long doubled = stored - (static_cast<long>(u.answered.size()) - lost);
+        std::printf(
+            "%s, SIGKILL mid-load: %zu verified runs answered (%ld requests retried), %ld stored: %ld lost, "
+            "%ld doubled (goal 0 and 0)\n",
+            kind.c_str(), u.answered.size(), u.retries.load(), stored, lost, doubled);
+        if (lost || doubled || static_cast<long>(u.answered.size()) != 32 * 60) status = 1;
+    }
+    return status;
+}
