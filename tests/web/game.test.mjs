@@ -346,9 +346,13 @@ test('a hidden page keeps its state and resumes cleanly', { skip: noGame }, asyn
   await cdp.send('Page.setWebLifecycleState', { state: 'active' });
   assert.equal(await pixels(kGame, kGame.level), level);
   const time = await pixels(kGame, kGame.time);
-  const bar = await pixels(kGame, kGame.bar);
+  // The holes are first put at the far end of the path the pointer then takes, wherever an earlier test
+  // left the pointer, so that the bar seen before differs from the one the moves must lead to.
   const game = await windowOf(kGame);
-  for (let i = 0; i <= 20; ++i) {
+  await page.mouse.move(...at(game, [600, 480]));
+  await page.waitForTimeout(300);
+  const bar = await pixels(kGame, kGame.bar);
+  for (let i = 1; i <= 20; ++i) {
     const [x, y] = at(game, [600, 480 - i * 20]);
     await page.mouse.move(x, y);
     await page.waitForTimeout(30);
