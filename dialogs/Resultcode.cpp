@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "game/Daily.h"
 #include "gw/Settings.h"
 
 namespace gw::dialogs {
@@ -58,20 +59,9 @@ std::string ResultAddress(std::string_view digits) {
 }
 
 std::string RunsAddress(std::string_view name) {
-    static const char kHex[] = "0123456789ABCDEF";
     std::string address = ResultsUrl();
     address += "/api/runs?name=";
-    for (const char ch : name) {
-        const auto b = static_cast<unsigned char>(ch);
-        if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' ||
-            b == '_' || b == '.' || b == '~') {
-            address += ch;
-        } else {
-            address += '%';
-            address += kHex[b >> 4];
-            address += kHex[b & 15];
-        }
-    }
+    address += gw::game::PercentEncoded(name);
     return address;
 }
 

@@ -76,22 +76,28 @@ DailyChallenge DailyForTime(std::int64_t unixMillis) {
     return DailyForDay(day);
 }
 
-std::string DailyAddress(std::string_view resultsUrl, const DailyChallenge& challenge,
-                         std::string_view name) {
+std::string PercentEncoded(std::string_view text) {
     static const char kHex[] = "0123456789ABCDEF";
-    std::string address(resultsUrl);
-    address += "/api/daily/" + challenge.date + "?name=";
-    for (const char ch : name) {
+    std::string encoded;
+    for (const char ch : text) {
         const auto b = static_cast<unsigned char>(ch);
         if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' ||
             b == '_' || b == '.' || b == '~') {
-            address += ch;
+            encoded += ch;
         } else {
-            address += '%';
-            address += kHex[b >> 4];
-            address += kHex[b & 15];
+            encoded += '%';
+            encoded += kHex[b >> 4];
+            encoded += kHex[b & 15];
         }
     }
+    return encoded;
+}
+
+std::string DailyAddress(std::string_view resultsUrl, const DailyChallenge& challenge,
+                         std::string_view name) {
+    std::string address(resultsUrl);
+    address += "/api/daily/" + challenge.date + "?name=";
+    address += PercentEncoded(name);
     return address;
 }
 

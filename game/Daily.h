@@ -25,6 +25,9 @@ bool DailyForDate(std::string_view date, DailyChallenge& challenge);
 // The challenge of the UTC day holding `unixMillis` (milliseconds since 1970-01-01 UTC).
 DailyChallenge DailyForTime(std::int64_t unixMillis);
 
+// `text` for an address's query: unreserved characters as they are, every other byte as %XX.
+std::string PercentEncoded(std::string_view text);
+
 // Where a won challenge is sent: the results server's /api/daily/DATE with the name's bytes
 // percent-encoded (`resultsUrl` without a final slash).
 std::string DailyAddress(std::string_view resultsUrl, const DailyChallenge& challenge, std::string_view name);
