@@ -1,5 +1,6 @@
 // Shared set-up of the browser tests: where the builds are, Debian's Chromium launched headless through
 // playwright-core, and a page served from 127.0.0.1 at a port the system picks.
+import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import os from 'node:os';
@@ -52,4 +53,20 @@ export async function open(folder, options = {}) {
     fs.rmSync(profile, { recursive: true, force: true });
   };
   return { context, url, close, profile };
+}
+
+// Starts the results server `binary` on a free port of 127.0.0.1 with the database `db` and the browser
+// build under /play/; resolves to its process and address once it says where it listens.
+export function startResults(binary, db) {
+  return new Promise((resolve, reject) => {
+    const child = spawn(binary, ['--listen', '127.0.0.1:0', '--db', db, '--web', distDir], { stdio: ['ignore', 'pipe', 'inherit'] });
+    let out = '';
+    child.once('error', reject);
+    child.once('exit', (code) => reject(new Error(`gwresults ended (${code}) before it listened`)));
+    child.stdout.on('data', (chunk) => {
+      out += chunk;
+      const m = out.match(/listening on (http:\/\/[^\s]+)/);
+      if (m) resolve({ child, address: m[1].replace(/\/$/, '') });
+    });
+  });
 }

@@ -6,8 +6,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { spawn } from 'node:child_process';
-import { distDir, hashedFile, missing, root } from './browser.mjs';
+import { distDir, hashedFile, missing, root, startResults } from './browser.mjs';
 import { serve } from './server.mjs';
 import { firstVisit, gameReady, kNetworks, launch } from './load.mjs';
 
@@ -91,18 +90,8 @@ test('the loading bar shows the share of bytes arrived and goes once the game ru
 const gwresults = path.resolve(root, process.env.GW_HOST_BUILD || 'build/test', 'bin/gwresults');
 test('gwresults serves the page at /play/ packed and typed, and it starts there', { skip: skip || (!fs.existsSync(gwresults) && `${gwresults} is not built`) }, async () => {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'gw-play-'));
-  const server = spawn(gwresults, ['--listen', '127.0.0.1:0', '--db', path.join(work, 'results.sqlite'), '--web', distDir],
-                       { stdio: ['ignore', 'pipe', 'inherit'] });
+  const { child: server, address } = await startResults(gwresults, path.join(work, 'results.sqlite'));
   try {
-    const address = await new Promise((resolve, reject) => {
-      let out = '';
-      server.stdout.on('data', (d) => {
-        out += d;
-        const m = out.match(/listening on (http:\/\/\S+)/);
-        if (m) resolve(m[1]);
-      });
-      server.once('exit', () => reject(new Error('gwresults ended')));
-    });
     const play = await firstVisit(browser, `${address}/play/`, gameReady, null, {});
     try {
       const wasm = play.files.find((f) => /^gatewarden\.[0-9a-f]{10}\.wasm$/.test(f.name));

@@ -6,9 +6,9 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { chromium } from 'playwright-core';
-import { chromiumPath, distDir, fonts, hashedFile, missing, root } from './browser.mjs';
+import { chromiumPath, distDir, fonts, hashedFile, missing, root, startResults } from './browser.mjs';
 import { serve } from './server.mjs';
 
 const skip = missing(distDir, 'index.html') ||
@@ -393,22 +393,6 @@ test('on a 390 x 844 phone at 3x, taps minimise the game to the strip, restore i
 });
 
 // ---- Publish and More on the server that serves the page ----
-
-// Starts gwresults on a free port with a database of its own and the browser build under /play/;
-// resolves to its process and address.
-function startResults(binary, db) {
-  return new Promise((resolve, reject) => {
-    const child = spawn(binary, ['--listen', '127.0.0.1:0', '--db', db, '--web', distDir], { stdio: ['ignore', 'pipe', 'inherit'] });
-    let out = '';
-    child.once('error', reject);
-    child.once('exit', (code) => reject(new Error(`gwresults ended (${code}) before it listened`)));
-    child.stdout.on('data', (chunk) => {
-      out += chunk;
-      const m = out.match(/listening on (http:\/\/[^\s]+)/);
-      if (m) resolve({ child, address: m[1].replace(/\/$/, '') });
-    });
-  });
-}
 
 test('served by gwresults at /play/, Publish sends the result to that server and More opens its games page', { skip: skip || (!tool('gwresults') && 'gwresults is not built') }, async () => {
   const { child, address } = await startResults(tool('gwresults'), path.join(profile, 'results.sqlite'));

@@ -3,11 +3,11 @@
 // reason on the page, and the run the browser game records is kept in its storage and replays alike.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn, spawnSync } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { distDir, missing, open, root } from './browser.mjs';
+import { distDir, missing, open, root, startResults } from './browser.mjs';
 
 const skip = missing(distDir, 'index.html') ||
   (!fs.readdirSync(distDir).some((f) => /^gatewarden\.([0-9a-f]{10}\.)?wasm$/.test(f)) && 'the game program is not built');
@@ -112,18 +112,8 @@ const gwresults = path.resolve(root, process.env.GW_HOST_BUILD || 'build/test', 
 const noServer = !fs.existsSync(gwresults) && `${gwresults} is not built`;
 test('the watch link of a verified run plays it from the results server', { skip: skip || noServer }, async () => {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'gw-watch-'));
-  const server = spawn(gwresults, ['--listen', '127.0.0.1:0', '--db', path.join(work, 'results.sqlite'), '--web', distDir],
-                       { stdio: ['ignore', 'pipe', 'inherit'] });
+  const { child: server, address } = await startResults(gwresults, path.join(work, 'results.sqlite'));
   try {
-    const address = await new Promise((resolve, reject) => {
-      let out = '';
-      server.stdout.on('data', (d) => {
-        out += d;
-        const m = out.match(/listening on (http:\/\/\S+)/);
-        if (m) resolve(m[1]);
-      });
-      server.once('exit', () => reject(new Error('gwresults ended')));
-    });
     const name = 'level-08-won.gwrun';
     const answer = await fetch(`${address}/api/runs?level=8&name=Ann`, {
       method: 'POST', headers: { 'Content-Type': 'application/octet-stream' },
