@@ -59,10 +59,11 @@ P::WindowHandle MakeWindow(std::uint32_t style, int w, int h, P::WindowHandle ow
 class Win32Backend : public ::testing::Test {
 protected:
     void TearDown() override {
-        for (P::WindowHandle w : windows_) {
-            P::AttachTarget(w, nullptr, nullptr);
+        // Every window lets go of its recorder first: destroying an owner destroys the windows it owns,
+        // whose recorders lived on the finished test's stack.
+        for (P::WindowHandle w : windows_) P::AttachTarget(w, nullptr, nullptr);
+        for (P::WindowHandle w : windows_)
             if (P::SystemWindowExists(w)) DestroyWindow(w->hwnd);
-        }
         PumpPending();
     }
     P::WindowHandle Window(std::uint32_t style, int w, int h, P::WindowHandle owner = nullptr) {
