@@ -50,9 +50,12 @@ OWatchWindow::OWatchWindow(gw::game::RecordedRun run)
     : OGameWindow(nullptr), run_(std::move(run)), nothingKept_(std::make_unique<NothingKept>()) {}
 
 bool OWatchWindow::Create() {
+    // Held from before the window joins the frame thread's roster until the run's start is set up: a
+    // frame pass in between would feed the run's first inputs to a game still at the window's own
+    // start, and the watch would end at another time than the run.
+    OEngineLock engine;
     UseProgressStore(nothingKept_.get(), gw::SaveTracker{});
     if (!OGameWindow::Create()) return false;
-    OEngineLock engine;
     // The run must meet the sizes it was played with, or it would play another game here.
     const gw::game::RunHeader& h = run_.header;
     const gw::game::Prototypes& p = game_->field.prototypes;
