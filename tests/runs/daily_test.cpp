@@ -47,20 +47,20 @@ protected:
         thread_ = std::thread([this] { server_->Run(); });
         setenv("GATEWARDEN_RESULTS_URL", base_.c_str(), 1);
         // The game's requests go to the server, each from a thread of its own as the desktops send them.
-        gw::headless::SetPostHandler([this](std::string address, std::string type, std::string body,
-                                            gw::platform::PostDone done) {
-            posts_.emplace_back([this, address, type, body, done] {
-                Answer answer;
-                if (address.rfind(base_ + "/", 0) == 0) {
-                    httplib::Client client("127.0.0.1", std::stoi(base_.substr(base_.rfind(':') + 1)));
-                    client.set_read_timeout(30, 0);
-                    if (auto res = client.Post(address.substr(base_.size()).c_str(), body, type.c_str()))
-                        answer = {res->status, res->body};
-                }
-                if (done) done(answer.status, answer.body);
-                answered_.set_value(answer);
+        gw::headless::SetPostHandler(
+            [this](std::string address, std::string type, std::string body, gw::platform::PostDone done) {
+                posts_.emplace_back([this, address, type, body, done] {
+                    Answer answer;
+                    if (address.rfind(base_ + "/", 0) == 0) {
+                        httplib::Client client("127.0.0.1", std::stoi(base_.substr(base_.rfind(':') + 1)));
+                        client.set_read_timeout(30, 0);
+                        if (auto res = client.Post(address.substr(base_.size()).c_str(), body, type.c_str()))
+                            answer = {res->status, res->body};
+                    }
+                    if (done) done(answer.status, answer.body);
+                    answered_.set_value(answer);
+                });
             });
-        });
     }
     void TearDown() override {
         gw::headless::SetPostHandler({});
@@ -119,7 +119,8 @@ TEST_F(DailyChallengeTest, AScriptedPlayerWinsTheDaysChallengeAndItIsVerifiedAnd
 
     // The game's upload, as the server answered it.
     auto answered = answered_.get_future();
-    ASSERT_EQ(answered.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "nothing was uploaded";
+    ASSERT_EQ(answered.wait_for(std::chrono::seconds(30)), std::future_status::ready)
+        << "nothing was uploaded";
     const Answer answer = answered.get();
     ASSERT_EQ(answer.status, 200) << answer.body;
     EXPECT_NE(answer.body.find("\"level\":4,\"time_ms\":" + std::to_string(timeMs) + ",\"verified\":true"),
@@ -130,7 +131,8 @@ TEST_F(DailyChallengeTest, AScriptedPlayerWinsTheDaysChallengeAndItIsVerifiedAnd
     httplib::Client client("127.0.0.1", std::stoi(base_.substr(base_.rfind(':') + 1)));
     auto json = client.Get("/api/daily/2027-01-05");
     ASSERT_TRUE(json);
-    const std::string entry = "{\"rank\":1,\"name\":\"Quinn Maple\",\"time_ms\":" + std::to_string(timeMs) + ",\"run\":";
+    const std::string entry =
+        "{\"rank\":1,\"name\":\"Quinn Maple\",\"time_ms\":" + std::to_string(timeMs) + ",\"run\":";
     const std::size_t at = json->body.find(entry);
     ASSERT_NE(at, std::string::npos) << json->body;
     const std::string runId = std::to_string(std::stoll(json->body.substr(at + entry.size())));
