@@ -1,6 +1,7 @@
 // A real day's daily challenge won by a scripted player in the game window on the headless host: the
 // game's own upload of the won run reaches a results server on 127.0.0.1, which replays it against
-// that day's start and lists it on /daily/DATE and /api/daily/DATE under the name last used in Publish.
+// that day's start and lists it on /daily/DATE and /api/daily/DATE under the name last used in Publish;
+// the program's start-up code shows the share text in the message box.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -14,6 +15,7 @@
 
 #include "Server.h"
 #include "Store.h"
+#include "app/Startup.h"
 #include "game/Daily.h"
 #include "game/Progress.h"
 #include "game/Replay.h"
@@ -23,6 +25,7 @@
 namespace {
 
 using playtest::PlayTest;
+namespace headless = gw::headless;
 
 struct Answer {
     int status = 0;
@@ -88,9 +91,16 @@ protected:
 TEST_F(DailyChallengeTest, AScriptedPlayerWinsTheDaysChallengeAndItIsVerifiedAndListed) {
     ASSERT_EQ(kDay.level, 4);
     OGameWindow::daily = kDay;
-    OGameWindow* game = MakeGame();
+    // The program's own start-up, as `gatewarden --daily` runs it: the intro, ended by a key, then the game.
+    OStartup startup;
+    ASSERT_TRUE(startup.Begin());
+    headless::KeyDown(startup.intro->systemWindow, ' ');
+    headless::DispatchPending();
+    ASSERT_TRUE(startup.AfterEvent());
+    ASSERT_EQ(startup.stage, OStartup::kGame);
+    OGameWindow* game = startup.game;
     game->RememberName("Quinn Maple");
-    gw::headless::SetClock(5000);
+    headless::SetClock(5000);
     game->StartLevel();
 
     // The player plans on the rules from the start the window set up, then plays it through input.
@@ -114,7 +124,13 @@ TEST_F(DailyChallengeTest, AScriptedPlayerWinsTheDaysChallengeAndItIsVerifiedAnd
     std::printf("won %s (level %d) in %d ms over %zu ticks\n", kDay.date.c_str(), kDay.level, timeMs,
                 plan.pointer.size());
     const std::string share = gw::game::DailyShareText(kDay, timeMs);
-    EXPECT_EQ(game->TakeDailyMessage(), share);
+    // The start-up code shows the share text in the message box between events.
+    headless::ClearRecords();
+    ASSERT_TRUE(startup.AfterEvent());
+    const auto boxes = headless::MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, share);
+    EXPECT_EQ(boxes[0].caption, "Daily challenge");
     EXPECT_EQ(game->State()->bestTimes[static_cast<std::size_t>(kDay.level - 1)], gw::game::kNoTime);
 
     // The game's upload, as the server answered it.
@@ -151,6 +167,8 @@ TEST_F(DailyChallengeTest, AScriptedPlayerWinsTheDaysChallengeAndItIsVerifiedAnd
     ASSERT_EQ(gw::game::ReplayFile(bytes->body, replay), gw::game::RunRefusal::kNone);
     EXPECT_TRUE(replay.won && replay.matches);
     EXPECT_EQ(replay.levelTimeMs, timeMs);
+    game->quitOnDestroy = false;
+    game->Dispose();
 }
 
 }  // namespace
