@@ -100,7 +100,8 @@ std::vector<std::string> Variants(const std::string& bytes, int count) {
                 run.header.firstClock += shift;
                 for (auto& input : run.inputs)
                     if (input.kind == gw::game::RunInput::Kind::kTick) input.clock += shift;
-                run.outcome.finalHash = gw::game::Replay(run).finalHash;
+                const gw::game::ReplayResult replayed = gw::game::Replay(run);
+                run.outcome = {replayed.won, replayed.levelTimeMs, replayed.ticks, replayed.finalHash};
                 runs[static_cast<std::size_t>(k)] = gw::game::WriteRun(run);
             }
         });
