@@ -128,7 +128,7 @@ bool OStartup::AfterEvent() {
     if (stage == kGame && IsLiveWindow(game)) {
         // Shown here, between events, rather than inside the window's tick.
         if (const std::string daily = game->TakeDailyMessage(); !daily.empty())
-            platform::ShowMessageBox(daily.c_str(), "Daily challenge");
+            (offerShare ? offerShare : platform::ShowMessageBox)(daily.c_str(), "Daily challenge");
     }
     if (stage == kGame) {
         // A game window destroyed by the system has disposed of itself and posted the quit message.

@@ -61,6 +61,10 @@ public:
     // While the game window runs: its progress line through its store (nothing before or after).
     void SaveProgressNow(bool onlyIfChanged) override;
 
+    // How the host offers the daily challenge's share text (text, caption) to the player; null: the
+    // message box. The browser copies it to the clipboard too.
+    void (*offerShare)(const char* text, const char* caption) = nullptr;
+
     Stage stage = kIntro;
     OWndIntro* intro = nullptr;
     OGameWindow* game = nullptr;

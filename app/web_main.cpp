@@ -21,6 +21,7 @@ std::unique_ptr<OStartup> startup;
 // A program for each start of the game on the page: the first, and each Play again after a quit.
 OProgram& FreshProgram() {
     startup = std::make_unique<OStartup>(OStartup::Progress{&store, false, gw::web::kNoStorageMessage});
+    startup->offerShare = &gw::web::ShareText;
     return *startup;
 }
 

@@ -1,9 +1,12 @@
 // The results store for a service on many machines: PostgreSQL, reached through libpqxx.
 #include <pqxx/pqxx>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "ConnectionPool.h"
 #include "Store.h"
@@ -58,6 +61,14 @@ CREATE TABLE IF NOT EXISTS runs (
 CREATE INDEX IF NOT EXISTS runs_upload ON runs (upload);
 CREATE INDEX IF NOT EXISTS runs_name ON runs (name, day);
 CREATE INDEX IF NOT EXISTS runs_daily ON runs (day, time_ms, id) WHERE verified AND day <> '';
+CREATE INDEX IF NOT EXISTS runs_same ON runs (level, time_ms) WHERE verified;
+-- A verified run sent again in a later upload under its name: it belongs to that upload too.
+CREATE TABLE IF NOT EXISTS upload_runs (
+    upload BIGINT NOT NULL,
+    run BIGINT NOT NULL,
+    part TEXT NOT NULL
+);
+CREATE INDEX IF NOT EXISTS upload_runs_upload ON upload_runs (upload);
 )sql";
 
 // A run file as bytea's hex input form, sent as a text parameter.
@@ -258,22 +269,43 @@ public:
                 w.exec_params1("INSERT INTO uploads (name, day, received) VALUES ($1, $2, $3) RETURNING id",
                                name, day, now)[0]
                     .as<std::int64_t>();
+            // Uploads of the same level time wait for each other too (in one order, so never for
+            // each other in a circle), so of two names sending the same run at once one stores it first
+            // and the other finds it.
+            std::vector<std::pair<int, std::int32_t>> keys;
+            for (const UploadedRun& run : runs)
+                if (run.verified) keys.emplace_back(run.level, run.levelTimeMs);
+            std::sort(keys.begin(), keys.end());
+            keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+            for (const auto& [level, ms] : keys)
+                w.exec_params("SELECT pg_advisory_xact_lock($1, $2)", level, ms);
             std::vector<std::int64_t> ids;
-            for (const UploadedRun& run : runs) {
-                const std::optional<std::string> data =
-                    run.verified ? std::optional<std::string>(HexBytes(run.bytes)) : std::nullopt;
-                // The same verified run sent again under the same name (a retry after a lost answer)
-                // keeps its first number instead of a second copy.
+            for (UploadedRun& run : runs) {
+                // A verified run keeps the name it was first published under: the same bytes sent
+                // again under that name (a retry after a lost answer) keep their first number, under
+                // any other name (a run fetched from /api/runs/ID) they are refused.
                 if (run.verified) {
                     const pqxx::result same = w.exec_params(
-                        "SELECT id FROM runs WHERE name = $1 AND day = $2 AND verified AND data = $3::bytea "
-                        "LIMIT 1",
-                        name, day, data);
-                    if (!same.empty()) {
-                        ids.push_back(same[0][0].as<std::int64_t>());
-                        continue;
+                        "SELECT id, name, day FROM runs WHERE level = $1 AND time_ms = $2 AND verified AND "
+                        "data = $3::bytea ORDER BY id",
+                        run.level, run.levelTimeMs, HexBytes(run.bytes));
+                    if (!same.empty() && same[0][1].as<std::string>() != name) {
+                        run.verified = false;
+                        run.reason = kPublishedElsewhere;
+                    } else {
+                        std::optional<std::int64_t> kept;
+                        for (const auto& row : same)
+                            if (row[2].as<std::string>() == day) kept = row[0].as<std::int64_t>();
+                        if (kept) {
+                            w.exec_params0("INSERT INTO upload_runs (upload, run, part) VALUES ($1, $2, $3)",
+                                           id, *kept, run.part);
+                            ids.push_back(*kept);
+                            continue;
+                        }
                     }
                 }
+                const std::optional<std::string> data =
+                    run.verified ? std::optional<std::string>(HexBytes(run.bytes)) : std::nullopt;
                 ids.push_back(
                     w.exec_params1("INSERT INTO runs (upload, part, level, time_ms, verified, reason, "
                                    "name, day, received, data) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, "
@@ -299,9 +331,11 @@ public:
             upload.name = head[0][0].as<std::string>();
             upload.day = head[0][1].as<std::string>();
             upload.received = head[0][2].as<std::int64_t>();
-            for (const auto& row : w.exec_params("SELECT id, part, level, time_ms, verified, reason FROM "
-                                                 "runs WHERE upload = $1 ORDER BY id",
-                                                 id)) {
+            for (const auto& row : w.exec_params(
+                     "SELECT id, part, level, time_ms, verified, reason FROM runs WHERE upload = $1 "
+                     "UNION ALL SELECT r.id, u.part, r.level, r.time_ms, r.verified, r.reason FROM "
+                     "upload_runs u JOIN runs r ON r.id = u.run WHERE u.upload = $1 ORDER BY 1",
+                     id)) {
                 UploadedRun run;
                 run.id = row[0].as<std::int64_t>();
                 run.part = row[1].as<std::string>();

@@ -53,7 +53,7 @@ constexpr std::size_t kMaxUploadBody = kMaxUploadRuns * gw::game::kMaxRunBytes +
 constexpr std::int64_t kDailyList = 100;  // times on a day's listing
 constexpr int kStopPollMs = 10;
 
-Millis Now() {
+Millis SystemNow() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::system_clock::now().time_since_epoch())
         .count();
@@ -310,6 +310,7 @@ struct ResultsServer::Impl {
 
     Store& store;
     ServerOptions options;
+    Millis Now() const { return options.clock ? options.clock() : SystemNow(); }
     StaticFiles files;
     std::atomic<bool> stopping{false};
 

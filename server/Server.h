@@ -34,6 +34,9 @@ struct ServerOptions {
     // Run uploads one address may send a minute, in bursts of as many; past it the answer is 429.
     // 0 takes any number (a load test from one address).
     int uploadsPerMinute = 30;
+    // The time the server takes for now, in milliseconds since 1970-01-01 UTC (the daily challenge's
+    // day, the times it stores); empty: the system clock. A test of a fixed day sets it.
+    std::function<Millis()> clock;
 };
 
 class ResultsServer {

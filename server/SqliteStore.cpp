@@ -69,6 +69,14 @@ CREATE TABLE IF NOT EXISTS runs (
 CREATE INDEX IF NOT EXISTS runs_upload ON runs (upload);
 CREATE INDEX IF NOT EXISTS runs_name ON runs (name, day);
 CREATE INDEX IF NOT EXISTS runs_daily ON runs (day, time_ms, id) WHERE verified = 1 AND day <> '';
+CREATE INDEX IF NOT EXISTS runs_same ON runs (level, time_ms) WHERE verified = 1;
+-- A verified run sent again in a later upload under its name: it belongs to that upload too.
+CREATE TABLE IF NOT EXISTS upload_runs (
+    upload INTEGER NOT NULL,
+    run INTEGER NOT NULL,
+    part TEXT NOT NULL
+);
+CREATE INDEX IF NOT EXISTS upload_runs_upload ON upload_runs (upload);
 )sql";
 
 // One open database with its prepared statements, kept for the connection's lifetime.
@@ -318,20 +326,39 @@ public:
             c.Step(upload);
             id = sqlite3_last_insert_rowid(c.db_);
             for (UploadedRun& run : runs) {
-                // The same verified run sent again under the same name (a retry after a lost answer)
-                // keeps its first number instead of a second copy.
+                // A verified run keeps the name it was first published under: the same bytes sent
+                // again under that name (a retry after a lost answer) keep their first number, under
+                // any other name (a run fetched from /api/runs/ID) they are refused.
                 if (run.verified) {
                     sqlite3_stmt* same = c.Statement(
-                        "SELECT id FROM runs WHERE name = ?1 AND day = ?2 AND verified = 1 AND data = ?3 "
-                        "LIMIT 1");
-                    sqlite3_bind_text(same, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
-                    sqlite3_bind_text(same, 2, day.data(), static_cast<int>(day.size()), SQLITE_STATIC);
+                        "SELECT id, name, day FROM runs WHERE level = ?1 AND time_ms = ?2 AND verified = 1 "
+                        "AND data = ?3 ORDER BY id");
+                    sqlite3_bind_int(same, 1, run.level);
+                    sqlite3_bind_int(same, 2, run.levelTimeMs);
                     sqlite3_bind_blob(same, 3, run.bytes.data(), static_cast<int>(run.bytes.size()),
                                       SQLITE_STATIC);
-                    const bool found = c.Step(same);
-                    if (found) run.id = sqlite3_column_int64(same, 0);
+                    bool first = true, found = false;
+                    while (!found && c.Step(same)) {
+                        if (first && Text(same, 1) != name) {
+                            run.verified = false;
+                            run.reason = kPublishedElsewhere;
+                            break;
+                        }
+                        first = false;
+                        found = Text(same, 2) == day;
+                        if (found) run.id = sqlite3_column_int64(same, 0);
+                    }
                     sqlite3_reset(same);
-                    if (found) continue;
+                    if (found) {
+                        sqlite3_stmt* link =
+                            c.Statement("INSERT INTO upload_runs (upload, run, part) VALUES (?1, ?2, ?3)");
+                        sqlite3_bind_int64(link, 1, id);
+                        sqlite3_bind_int64(link, 2, run.id);
+                        sqlite3_bind_text(link, 3, run.part.data(), static_cast<int>(run.part.size()),
+                                          SQLITE_STATIC);
+                        c.Step(link);
+                        continue;
+                    }
                 }
                 sqlite3_stmt* insert = c.Statement(
                     "INSERT INTO runs (upload, part, level, time_ms, verified, reason, name, day, received, "
@@ -373,7 +400,9 @@ public:
         upload.received = sqlite3_column_int64(head, 2);
         sqlite3_reset(head);
         sqlite3_stmt* runs = c->Statement(
-            "SELECT id, part, level, time_ms, verified, reason FROM runs WHERE upload = ?1 ORDER BY id");
+            "SELECT id, part, level, time_ms, verified, reason FROM runs WHERE upload = ?1 UNION ALL "
+            "SELECT r.id, u.part, r.level, r.time_ms, r.verified, r.reason FROM upload_runs u JOIN runs r "
+            "ON r.id = u.run WHERE u.upload = ?1 ORDER BY 1");
         sqlite3_bind_int64(runs, 1, id);
         while (c->Step(runs)) {
             UploadedRun run;

@@ -48,6 +48,9 @@ struct UploadedRun {
     std::string bytes;   // the run file: kept only for a verified run, and not read back with the upload
 };
 
+// Why a verified run is refused when the same bytes were already published under another name.
+inline constexpr std::string_view kPublishedElsewhere = "run already published under another name";
+
 // Runs sent together, as stored.
 struct Upload {
     std::int64_t id = 0;
@@ -101,7 +104,9 @@ public:
     virtual std::int64_t NameCount(bool verifiedOnly = false) = 0;
 
     // Stores the runs sent together under `name` (and `day` for a daily challenge, else empty) in one
-    // transaction; returns the upload's number and gives each run its own.
+    // transaction; returns the upload's number and gives each run its own. A verified run keeps the
+    // name it was first stored under: sent again under that name and day it keeps its first number;
+    // under another name it is stored refused, with the reason kPublishedElsewhere.
     virtual std::int64_t StoreUpload(std::string_view name, std::string_view day, Millis now,
                                      std::vector<UploadedRun>& runs) = 0;
 

@@ -1,6 +1,6 @@
 // gwresults_runs_load: the run uploads of the results server on loopback. How much faster than it was
-// played the server's check replays a run on one core; how many uploads of one run each 32 clients get
-// verified a second, beside the plain results they publish a second in the same run; and, with the
+// played the server's check replays a run on one core; how many run uploads 32 clients get verified a
+// second, beside the plain results they publish a second in the same run; and, with the
 // server killed (SIGKILL) and started again in the middle of the uploads, that every answered verified
 // run is stored exactly once, on SQLite and on PostgreSQL.
 #include <httplib.h>
@@ -25,6 +25,7 @@
 #include "Store.h"
 #include "Verify.h"
 #include "dialogs/Resultcode.h"
+#include "game/Replay.h"
 #include "game/Run.h"
 
 namespace {
@@ -78,19 +79,49 @@ struct Uploads {
     std::atomic<long> verified{0};
     std::atomic<long> retries{0};
     std::mutex mutex;
-    std::map<std::string, std::int64_t> answered;  // name -> run id
+    std::map<std::string, std::pair<std::int64_t, int>> answered;  // name -> run id, which run
 };
 
-// `clients` threads upload `perClient` runs each (the same corpus run, under a name of its own),
-// retrying a failed request on the port `port` holds (a restarted server may take another).
-void Upload(int clients, int perClient, const std::string& run, int level, std::atomic<int>& port, Uploads& u,
-            const std::string& tag) {
+// `count` different runs that win as `bytes` does: the same play started at another engine clock (the
+// clock enters the state hash, so each ends in a hash of its own), each footer taken from its replay.
+// A run keeps the name it was first published under, so every upload under a name of its own needs
+// a run of its own.
+std::vector<std::string> Variants(const std::string& bytes, int count) {
+    gw::game::RecordedRun base;
+    if (gw::game::ReadRun(bytes, base) != gw::game::RunRefusal::kNone) std::exit(1);
+    std::vector<std::string> runs(static_cast<std::size_t>(count));
+    std::vector<std::thread> threads;
+    constexpr int kWorkers = 4;
+    for (int w = 0; w < kWorkers; ++w) {
+        threads.emplace_back([&, w] {
+            for (int k = w; k < count; k += kWorkers) {
+                gw::game::RecordedRun run = base;
+                const auto shift = static_cast<std::uint32_t>(k + 1);
+                run.header.firstClock += shift;
+                for (auto& input : run.inputs)
+                    if (input.kind == gw::game::RunInput::Kind::kTick) input.clock += shift;
+                const gw::game::ReplayResult replayed = gw::game::Replay(run);
+                run.outcome = {replayed.won, replayed.levelTimeMs, replayed.ticks, replayed.finalHash};
+                runs[static_cast<std::size_t>(k)] = gw::game::WriteRun(run);
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    return runs;
+}
+
+// `clients` threads upload `perClient` runs each (run c × perClient + i of `runs`, under a name of its
+// own), retrying a failed request on the port `port` holds (a restarted server may take another).
+void Upload(int clients, int perClient, const std::vector<std::string>& runs, int level,
+            std::atomic<int>& port, Uploads& u, const std::string& tag) {
     std::vector<std::thread> threads;
     for (int c = 0; c < clients; ++c) {
         threads.emplace_back([&, c] {
             int clientPort = 0;
             std::unique_ptr<httplib::Client> client;
             for (int i = 0; i < perClient; ++i) {
+                const int which = c * perClient + i;
+                const std::string& run = runs[static_cast<std::size_t>(which)];
                 const std::string name = tag + "-" + std::to_string(c) + "-" + std::to_string(i);
                 const std::string path = "/api/runs?level=" + std::to_string(level) + "&name=" + name;
                 for (;;) {
@@ -107,7 +138,7 @@ void Upload(int clients, int perClient, const std::string& run, int level, std::
                         if (at != std::string::npos) {
                             ++u.verified;
                             std::lock_guard lock(u.mutex);
-                            u.answered[name] = std::stoll(res->body.substr(at + 21));
+                            u.answered[name] = {std::stoll(res->body.substr(at + 21)), which};
                         }
                         break;
                     }
@@ -176,14 +207,14 @@ int main(int argc, char** argv) {
     if (speed < 200) status = 1;
 
     // ---- uploads verified a second, 32 clients, beside plain results in the same run ----
-    const std::string run = ReadFile(corpus + "/level-08-won.gwrun");
+    const std::vector<std::string> runs = Variants(ReadFile(corpus + "/level-08-won.gwrun"), 3200);
     {
         Child server = StartServer(program, work + "/speed.sqlite", work);
         std::atomic<int> port{server.port};
         const double plain = PublishRate(32, 4000, server.port);
         Uploads u;
         const auto t0 = Clock::now();
-        Upload(32, 100, run, 8, port, u, "speed");
+        Upload(32, 100, runs, 8, port, u, "speed");
         const double rate = u.verified / std::chrono::duration<double>(Clock::now() - t0).count();
         std::printf(
             "uploads: %.0f runs verified a second from 32 clients (goal >= 300); plain results %.0f a "
@@ -200,7 +231,7 @@ int main(int argc, char** argv) {
         Child server = StartServer(program, db, work);
         std::atomic<int> port{server.port};
         Uploads u;
-        std::thread uploads([&] { Upload(32, 60, run, 8, port, u, "kill"); });
+        std::thread uploads([&] { Upload(32, 60, runs, 8, port, u, "kill"); });
         while (u.verified < 600) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         Stop(server, SIGKILL);
         server = StartServer(program, db, work);
@@ -211,8 +242,8 @@ int main(int argc, char** argv) {
         // hold exactly one run for each: an answered run missing is lost, any run beyond them doubled.
         auto store = gw::results::OpenStore(db);
         long lost = 0;
-        for (const auto& [name, id] : u.answered)
-            if (store->RunBytes(id) != run) ++lost;
+        for (const auto& [name, answer] : u.answered)
+            if (store->RunBytes(answer.first) != runs[static_cast<std::size_t>(answer.second)]) ++lost;
         const long stored = static_cast<long>(store->RunCount());
         const long doubled = stored - (static_cast<long>(u.answered.size()) - lost);
         std::printf(

@@ -1,8 +1,12 @@
 // The daily challenge's date function: the documented values for known days (docs/daily.md), every
-// level in turn, the share text, and strict refusal of anything that is not a calendar date.
+// level in turn, the share text, strict refusal of anything that is not a calendar date, and the
+// state of a day's first tick, which every build (the desktops, Wine, the browser's under node) must
+// reach alike.
 #include <gtest/gtest.h>
 
 #include "game/Daily.h"
+#include "game/Replay.h"
+#include "game/Run.h"
 
 namespace {
 
@@ -45,6 +49,34 @@ TEST(DailyTest, ShareTextGivesTheTimeInTenthsRoundedDown) {
     ASSERT_TRUE(DailyForDate("2027-01-04", c));
     EXPECT_EQ(gw::game::DailyShareText(c, 14'299), "Gatewarden daily 2027-01-04: level 3 in 14.2 s");
     EXPECT_EQ(gw::game::DailyShareText(c, 900), "Gatewarden daily 2027-01-04: level 3 in 0.9 s");
+}
+
+// The state hash after the first tick of a day's challenge, played from the standard start with the
+// pointer resting in the middle of the playfield. The values were computed by the native build; the
+// same test runs in the browser's build under node and in the Windows build under Wine, so a day that
+// started differently in the browser would fail there.
+TEST(DailyTest, ADaysFirstTickIsTheSameStateOnEveryBuild) {
+    const struct {
+        const char* date;
+        std::uint64_t hash;
+    } days[] = {
+        {"2027-01-02", 3545456817983204595ull},
+        {"2027-01-05", 4774258325423398608ull},
+        {"2027-01-11", 5401117172538417354ull},
+        {"2028-02-29", 2318486002728619640ull},
+    };
+    for (const auto& day : days) {
+        DailyChallenge c;
+        ASSERT_TRUE(DailyForDate(day.date, c)) << day.date;
+        gw::game::RunHeader header = gw::game::RunHeader::Standard();
+        header.level = c.level;
+        header.randomState = c.randomState;
+        header.lastCursorX = 397, header.lastCursorY = 250;
+        header.firstClock = 1000;
+        gw::game::RunPlayer player(header);
+        player.Play({gw::game::RunInput::Kind::kTick, 397, 250, header.firstClock, true});
+        EXPECT_EQ(gw::game::StateHash(player.Game()), day.hash) << day.date << " (level " << c.level << ")";
+    }
 }
 
 }  // namespace

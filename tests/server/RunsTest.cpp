@@ -1,6 +1,7 @@
 // Uploaded runs on a server of its own: the corpus's wins verify and make a published total verified
 // (thanks page, leaderboard mark, verified view, watch links, the run's bytes back); a forged total,
-// damaged, foreign, slowed-down, oversized and lost runs are refused with their reasons; the upload
+// damaged, foreign, slowed-down, oversized and lost runs, and a run already published under another
+// name, are refused with their reasons; the upload
 // limits and the per-address rate limit hold; a daily challenge takes only that day's start.
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -182,6 +183,35 @@ TEST_F(RunsTest, VerifiedRunsMakeTheTotalVerifiedAndWatchable) {
     auto verifiedPage = client_->Get("/?verified=1");
     EXPECT_NE(verifiedPage->body.find("<td>Ann</td>"), std::string::npos);
     EXPECT_EQ(verifiedPage->body.find("<td>Eve</td>"), std::string::npos);
+}
+
+// A run fetched from /api/runs/ID is the first name's: sent under another name it is refused, and the
+// total it would make stays unverified; the first name's retry keeps its number.
+TEST_F(RunsTest, AVerifiedRunKeepsTheNameItWasFirstPublishedUnder) {
+    const httplib::MultipartFormDataItems ann{{"level-03", WonRun(3), "level-03.gwrun", ""}};
+    auto first = Upload(ann);
+    ASSERT_EQ(first->status, 200) << first->body;
+    const std::int64_t run = JsonNumber(first->body, "id", first->body.find("\"part\""));
+    ASSERT_GT(run, 0);
+    auto fetched = client_->Get(("/api/runs/" + std::to_string(run)).c_str());
+    ASSERT_EQ(fetched->status, 200);
+
+    const httplib::MultipartFormDataItems copy{{"level-03", fetched->body, "level-03.gwrun", ""}};
+    auto stolen = Upload(copy, "?name=Mallory");
+    ASSERT_EQ(stolen->status, 200) << stolen->body;
+    EXPECT_NE(stolen->body.find("\"verified\":false,\"reason\":\"run already published under another name\""),
+              std::string::npos)
+        << stolen->body;
+    const int total = 9000 + WonTimeMs(3) / 1000;
+    auto thanks = client_->Get(ResultPath(total, "Mallory", JsonNumber(stolen->body, "id")).c_str());
+    EXPECT_NE(thanks->body.find("run already published under another name"), std::string::npos);
+    auto board = client_->Get("/api/leaderboard.json?verified=1");
+    EXPECT_EQ(board->body.find("Mallory"), std::string::npos) << board->body;
+    // The first name sending it again (a retry) keeps its number and its verified total.
+    auto retry = Upload(ann);
+    EXPECT_EQ(JsonNumber(retry->body, "id", retry->body.find("\"part\"")), run) << retry->body;
+    auto mine = client_->Get(ResultPath(total, "Ann", JsonNumber(retry->body, "id")).c_str());
+    EXPECT_NE(mine->body.find("Your total is verified"), std::string::npos) << mine->body;
 }
 
 TEST_F(RunsTest, BadRunsAreRefusedWithTheirReasons) {

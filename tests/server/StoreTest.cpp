@@ -203,11 +203,34 @@ TEST_P(StoreTest, KeepsRunsVerifiedTotalsAndDailyTimes) {
     EXPECT_FALSE(store->RunBytes(runs[1].id));
     EXPECT_FALSE(store->FindUpload(upload + 100));
     EXPECT_EQ(store->RunCount(), 2);
-    // The same verified run again under the same name (a retry whose answer was lost) keeps its number.
+    // The same verified run again under the same name (a retry whose answer was lost, or a later
+    // Publish) keeps its number and belongs to the new upload too.
     std::vector<gw::results::UploadedRun> again{runs[0]};
-    store->StoreUpload("Ann", "", kDay + 5, again);
+    const std::int64_t later = store->StoreUpload("Ann", "", kDay + 5, again);
     EXPECT_EQ(again[0].id, runs[0].id);
+    EXPECT_TRUE(again[0].verified);
     EXPECT_EQ(store->RunCount(), 2);
+    const auto laterFound = store->FindUpload(later);
+    ASSERT_TRUE(laterFound);
+    ASSERT_EQ(laterFound->runs.size(), 1u);
+    EXPECT_EQ(laterFound->runs[0].id, runs[0].id);
+    EXPECT_EQ(laterFound->runs[0].part, "level-01");
+    EXPECT_TRUE(laterFound->runs[0].verified);
+    EXPECT_EQ(laterFound->runs[0].levelTimeMs, 12'345);
+    // Under another name the same bytes are refused and kept without them; the first name still has them.
+    std::vector<gw::results::UploadedRun> taken{runs[0], runs[0]};
+    taken[1].bytes += "x";  // another run of the same level time is its own
+    store->StoreUpload("Eve", "", kDay + 6, taken);
+    EXPECT_FALSE(taken[0].verified);
+    EXPECT_EQ(taken[0].reason, gw::results::kPublishedElsewhere);
+    EXPECT_FALSE(store->RunBytes(taken[0].id));
+    EXPECT_TRUE(taken[1].verified);
+    EXPECT_EQ(store->RunBytes(taken[1].id), taken[1].bytes);
+    EXPECT_EQ(store->RunCount(), 4);
+    std::vector<gw::results::UploadedRun> retried{runs[0]};
+    store->StoreUpload("Ann", "", kDay + 7, retried);
+    EXPECT_EQ(retried[0].id, runs[0].id);
+    EXPECT_EQ(store->RunCount(), 4);
 
     const std::vector<gw::results::LevelRun> levels{{1, 12'345, runs[0].id}};
     store->Submit("Ann", 9012, kDay, true, levels);
@@ -235,7 +258,7 @@ TEST_P(StoreTest, KeepsRunsVerifiedTotalsAndDailyTimes) {
         daily[0].level = 3;
         daily[0].levelTimeMs = ms;
         daily[0].verified = true;
-        daily[0].bytes = "run";
+        daily[0].bytes = name + " run";
         store->StoreUpload(name, "2027-01-02", kDay, daily);
     }
     const auto day = store->Daily("2027-01-02", 10);

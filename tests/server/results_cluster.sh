@@ -42,8 +42,9 @@ for i in 0 1 2; do
     servers+=("${line#listening on }")
 done
 
-# Six players, each uploading the corpus's wins of some levels to one server and publishing the total
-# the runs make through the next one; a seventh publishes a total with no runs.
+# Six players, each uploading the corpus's wins of levels of their own (a run keeps the name it was
+# first published under) to one server and publishing the total the runs make through the next one; a
+# seventh publishes a total with no runs.
 for p in 0 1 2 3 4 5; do
     up=${servers[$((p % 3))]}
     pub=${servers[$(((p + 1) % 3))]}
@@ -51,7 +52,7 @@ for p in 0 1 2 3 4 5; do
     total=0
     for level in $(seq 1 10); do
         run=$(printf 'level-%02d' "$level")
-        if ((level <= p + 4)); then
+        if (((level - 1) % 6 == p)); then
             args+=(-F "$run=@$corpus/$run-won.gwrun")
             ms=$("$gwsim" --replay "$corpus/$run-won.gwrun" | sed -E 's/.*"level_time_ms":([0-9]+),"ticks".*/\1/')
             total=$((total + ms / 1000))

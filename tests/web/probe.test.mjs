@@ -1,6 +1,6 @@
 // The browser backend's page parts in a real Chromium, through the probe page: fonts, text drawn by the
-// browser into the back buffer, presenting, input mapped back from a scaled page, the message box,
-// new tabs and progress kept across a reload.
+// browser into the back buffer, presenting, input mapped back from a scaled page, the message box, a
+// share text copied to the clipboard, new tabs and progress kept across a reload.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
@@ -227,6 +227,32 @@ test('the message box is a page element that does not wait, and tells when it is
   await page.keyboard.press('Enter');
   assert.equal(await page.locator('.gw-message').count(), 0);
   assert.deepEqual(await page.evaluate(() => window.probeLog), [['dismissed', 1], ['dismissed', 1]]);
+});
+
+// The daily challenge's share text, as the game offers it after a won challenge: copied to the
+// clipboard where the browser allows it, shown selected for copying by hand where it does not.
+test('a share text is copied to the clipboard and the box says so; a refused clipboard shows it selected', { skip }, async () => {
+  const share = 'Gatewarden daily 2027-01-05: level 4 in 16.0 s';
+  await browser.context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: new URL(browser.url).origin });
+  await call('probe_share', share);
+  await page.waitForSelector('.gw-message');
+  assert.equal(await page.locator('.gw-message-caption').textContent(), 'Daily challenge');
+  assert.equal(await page.locator('.gw-message-text').textContent(), `${share}\n\nCopied to the clipboard.`);
+  assert.equal(await page.evaluate(() => navigator.clipboard.readText()), share);
+  await page.locator('.gw-message-ok').click();
+
+  const other = await browser.context.newPage();
+  await other.addInitScript(() => {
+    navigator.clipboard.writeText = () => Promise.reject(new DOMException('refused', 'NotAllowedError'));
+  });
+  await other.goto(browser.url + 'probe.html');
+  await other.waitForFunction(() => window.GatewardenPage && window.GatewardenPage.ready === true);
+  await other.evaluate((text) => Module.ccall('probe_share', null, ['string'], [text]), share);
+  await other.waitForSelector('.gw-message');
+  assert.match(await other.locator('.gw-message-text').textContent(), /did not let the game copy this/);
+  assert.equal(await other.evaluate(() => window.getSelection().toString()), share);
+  await other.close();
+  await browser.context.clearPermissions();
 });
 
 test('shell open makes a new tab for web addresses and pages beside the game, nothing else', { skip }, async () => {

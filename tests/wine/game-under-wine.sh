@@ -3,10 +3,13 @@
 # scripts/test-windows: unpacks the zip, starts gatewarden.exe, sees the intro window ("Main window")
 # and then the window titled "Gatewarden", checks a screenshot of each, clicks Exit and then Yes, and expects exit code 0 and a
 # state.dat beside the exe that gwstate can decode; then the run recorded beside it must replay with the
-# build machine's gwsim (beside GWSTATE) and be watched by gatewarden.exe --watch to the same outcome.
+# build machine's gwsim (beside GWSTATE) and be watched by gatewarden.exe --watch to the same outcome;
+# and Publish, with the corpus's wins of levels 1 to 9 kept, uploads them through WinHTTP to a gwresults
+# (beside GWSTATE) on 127.0.0.1 that verifies all nine.
 # Usage: game-under-wine.sh ZIP GWSTATE WORKDIR
 set -uo pipefail
 zip=$(realpath "$1") gwstate=$(realpath "$2") work=$(realpath -m "$3")
+corpus=$(cd "$(dirname "$0")/../game/runs" && pwd)
 
 fail() { printf 'game under wine: FAILED: %s\n' "$*" >&2; exit 1; }
 say() { printf 'game under wine: %s\n' "$*" >&2; }
@@ -123,3 +126,71 @@ for _ in $(seq 1 40); do
 done
 [ "$code" = 0 ] || { kill "$pid" 2>/dev/null; fail "the watch did not end with 0 after Escape (${code:-still running})"; }
 cmp -s "$game/state.dat" "$work/state.before" || fail "the watch changed state.dat"
+
+# Publish from the Windows program: its kept runs go up through WinHTTP to a results server on
+# 127.0.0.1 (GATEWARDEN_RESULTS_URL), which replays and verifies them; the address the program then
+# opens (xdg-open, first on PATH, records it for Wine's browser launcher) carries the upload's number,
+# and the thanks page says the total is verified.
+gwresults="$(dirname "$gwstate")/gwresults"
+if [ ! -x "$gwresults" ]; then
+  say "no gwresults beside gwstate: the upload through WinHTTP is not checked"
+  exit 0
+fi
+"$gwresults" --listen 127.0.0.1:0 --db "$work/results.sqlite" --web "$work/no-web" >"$work/server.out" 2>"$work/server.err" &
+server_pid=$!
+trap 'kill "$server_pid" 2>/dev/null' EXIT
+for _ in $(seq 50); do [ -s "$work/server.out" ] && break; sleep 0.1; done
+server=$(head -n 1 "$work/server.out")
+server=${server#listening on }
+case "$server" in http://127.0.0.1:*) ;; *) fail "gwresults did not start: $(cat "$work/server.out" "$work/server.err")" ;; esac
+line=$'1\t0\t'
+total=1000
+for level in 1 2 3 4 5 6 7 8 9; do
+  name=$(printf 'level-%02d' "$level")
+  cp "$corpus/$name-won.gwrun" "$game/runs/$name.gwrun"
+  ms=$("$gwsim" --replay "$corpus/$name-won.gwrun" | sed -E 's/.*"level_time_ms":([0-9]+),"ticks".*/\1/')
+  line+="$((ms / 1000))"$'\t'
+  total=$((total + ms / 1000))
+done
+line+=$'1000\t'
+printf '%s' "$line" | "$gwstate" encode --force "$game/state.dat" >/dev/null || fail "gwstate could not write the progress"
+mkdir -p "$work/path"
+opened="$work/opened.txt"
+printf '#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s"\n' "$opened" >"$work/path/xdg-open"
+chmod +x "$work/path/xdg-open"
+PATH="$work/path:$PATH" BROWSER="$work/path/xdg-open" GATEWARDEN_RESULTS_URL=$server \
+  wine ./gatewarden.exe >"$work/publish.txt" 2>"$work/publish-err.txt" &
+pid=$!
+intro=$(wait_window 'Main window' 60) || { kill "$pid" 2>/dev/null; fail "no intro window for Publish"; }
+click_client "$intro" 400 100 100
+id=$(wait_window Gatewarden 60) || { kill "$pid" 2>/dev/null; fail "no game window for Publish"; }
+sleep 1
+client_origin "$id" 794
+xdotool mousemove $((CX + 400)) $((CY + 300)) key F2
+levels=$(wait_window 'Dialog window' 10) || { kill "$pid" 2>/dev/null; fail "F2 opened no levels window"; }
+sleep 0.5
+click_client "$levels" 254 187 376  # Publish: (137, 358), 100 x 36
+result=
+for _ in $(seq 1 40); do
+  result=$(xdotool search --onlyvisible --name '^Dialog window$' 2>/dev/null | grep -vx "$levels" | head -n 1)
+  [ -n "$result" ] && break
+  sleep 0.25
+done
+[ -n "$result" ] || { kill "$pid" 2>/dev/null; fail "Publish opened no result window"; }
+sleep 0.5
+xdotool type --delay 60 "Wine Player"
+sleep 0.3
+click_client "$result" 394 137 226  # Ok: (87, 208), 100 x 36
+for _ in $(seq 1 60); do [ -s "$opened" ] && break; sleep 0.25; done
+[ -s "$opened" ] || { kill "$pid" 2>/dev/null; fail "Ok opened no address"; }
+address=$(head -n 1 "$opened")
+case "$address" in "$server/cgi-bin/gameres.pl?e="*"&r="*) ;; *) kill "$pid" 2>/dev/null; fail "the address carries no upload: $address" ;; esac
+say "the Windows program uploaded its runs and opened $address"
+page=$(curl -s "$address")
+case "$page" in *"Your total is verified"*) ;; *) kill "$pid" 2>/dev/null; fail "the total is not verified: $page" ;; esac
+[ "$(grep -o 'verified: <a href="/play/?watch=/api/runs/[0-9]*">watch</a>' <<<"$page" | wc -l)" -eq 9 ] ||
+  { kill "$pid" 2>/dev/null; fail "the thanks page does not list nine verified level times: $page"; }
+say "gwresults verified the nine runs the Windows program sent (total $total)"
+kill "$pid" 2>/dev/null
+wait "$pid" 2>/dev/null
+exit 0

@@ -11,6 +11,7 @@
 // plus 1 pixel with the thin-frame flag.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,12 @@ struct MessageBoxRecord {
     std::string caption;
 };
 std::vector<MessageBoxRecord> MessageBoxes();
+// Where HttpPost sends: the handler gets each request (address, content type, body) and must call
+// `done` once, from a thread of its own as the contract asks. None (the default): nothing is sent and
+// done(0, "") runs at once. A test hands its requests to a real server this way.
+using PostHandler = std::function<void(std::string address, std::string contentType, std::string body,
+                                       platform::PostDone done)>;
+void SetPostHandler(PostHandler handler);
 // Empties every record and the event queue (windows stay as they are).
 void ClearRecords();
 

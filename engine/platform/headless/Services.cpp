@@ -48,6 +48,11 @@ std::vector<MessageBoxRecord> MessageBoxes() {
     return State().messageBoxes;
 }
 
+void SetPostHandler(PostHandler handler) {
+    std::lock_guard lock(State().mutex);
+    State().postHandler = std::move(handler);
+}
+
 void ClearRecords() {
     auto& s = State();
     std::lock_guard lock(s.mutex);
@@ -85,8 +90,17 @@ void PlayWave(const char* name) {
     s.waveBusyUntil = now + s.waveDuration;
 }
 
-// No network here: as the default, nothing is sent and no answer comes.
-void HttpPost(const char*, const char*, std::string, unsigned, PostDone done) {
+// No network here: as the default, nothing is sent and no answer comes; a test's handler may send.
+void HttpPost(const char* address, const char* contentType, std::string body, unsigned, PostDone done) {
+    headless::PostHandler handler;
+    {
+        std::lock_guard lock(State().mutex);
+        handler = State().postHandler;
+    }
+    if (handler) {
+        handler(address ? address : "", contentType ? contentType : "", std::move(body), std::move(done));
+        return;
+    }
     if (done) done(0, std::string());
 }
 

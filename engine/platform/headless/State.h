@@ -85,6 +85,7 @@ struct Backend {
     bool waveBusy = false;
     std::vector<ShellRecord> shellOpens;
     std::vector<MessageBoxRecord> messageBoxes;
+    headless::PostHandler postHandler;
     std::string dataFolder;
     std::string stateFolder;
 

@@ -20,6 +20,7 @@ int gw_js_shell_open(const char* target);
 void gw_js_http_post(const char* address, const char* type, const std::uint8_t* body, int size, int timeoutMs,
                      void (*done)(void*, int, const char*, int), void* arg);
 void gw_js_message_box(const char* text, const char* caption, void (*done)(void*), void* arg);
+void gw_js_share_text(const char* text, const char* caption);
 void gw_js_storage_open(const char* dir, void (*done)(void*, int), void* arg);
 void gw_js_storage_sync(void (*done)(void*, int), void* arg);
 void gw_js_set_timeout(void (*fn)(void*), void* arg, unsigned ms);

@@ -1,5 +1,5 @@
-// The page's own services: shell open as a new browser tab, web requests by fetch, and the message box
-// as a page element.
+// The page's own services: shell open as a new browser tab, web requests by fetch, the message box as a
+// page element, and a text to pass on copied to the clipboard.
 #include <memory>
 #include <string>
 
@@ -41,6 +41,10 @@ namespace gw::web {
 
 void ShowMessageBoxThen(const char* text, const char* caption, void (*done)(void*), void* arg) {
     gw_js_message_box(text != nullptr ? text : "", caption != nullptr ? caption : "", done, arg);
+}
+
+void ShareText(const char* text, const char* caption) {
+    gw_js_share_text(text != nullptr ? text : "", caption != nullptr ? caption : "");
 }
 
 }  // namespace gw::web

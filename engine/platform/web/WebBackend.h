@@ -94,6 +94,9 @@ void PresentRects(platform::WindowHandle window, const platform::BackBuffer& buf
 
 // Shows the box and returns at once; `done(arg)` runs once the player has dismissed it (may be null).
 void ShowMessageBoxThen(const char* text, const char* caption, void (*done)(void*), void* arg);
+// Offers a text for the player to pass on: copied to the clipboard, then shown in a message box that
+// says whether it was; where the browser refuses the clipboard the box shows it selected for copying.
+void ShareText(const char* text, const char* caption);
 
 // ---- Progress storage ----
 

@@ -351,9 +351,10 @@ mergeInto(LibraryManager.library, {
 
   // Shows a message box as a page element above every window and returns at once; `done(arg)` is
   // called when the player dismisses it (0 for none). Boxes shown while one is open wait their turn.
-  gw_js_message_box__deps: ['$GW'],
-  gw_js_message_box: function (textPtr, captionPtr, done, arg) {
-    GW.boxes.push({text: UTF8ToString(textPtr), caption: UTF8ToString(captionPtr), done: done, arg: arg});
+  // `select` characters from the start of the text are selected when the box shows (0 for none).
+  $gwShowBox__deps: ['$GW'],
+  $gwShowBox: function (text, caption, done, arg, select) {
+    GW.boxes.push({text: text, caption: caption, done: done, arg: arg, select: select});
     if (GW.boxes.length > 1) return;
     var showNext = function () {
       var box = GW.boxes[0];
@@ -388,8 +389,45 @@ mergeInto(LibraryManager.library, {
         e.stopPropagation();
       });
       ok.focus();
+      if (box.select > 0 && text.firstChild) {
+        var range = document.createRange();
+        range.setStart(text.firstChild, 0);
+        range.setEnd(text.firstChild, Math.min(box.select, box.text.length));
+        var selection = window.getSelection();
+        selection.removeAllRanges();
+        selection.addRange(range);
+      }
     };
     showNext();
+  },
+
+  gw_js_message_box__deps: ['$gwShowBox'],
+  gw_js_message_box: function (textPtr, captionPtr, done, arg) {
+    gwShowBox(UTF8ToString(textPtr), UTF8ToString(captionPtr), done, arg, 0);
+  },
+
+  // Offers a text for the player to pass on: copies it to the clipboard and shows it in a message box
+  // that says so. Where the browser refuses the clipboard (no permission, a page that is not secure, no
+  // clipboard at all), the box says that instead and shows the text selected, ready to be copied by hand.
+  gw_js_share_text__deps: ['$gwShowBox'],
+  gw_js_share_text: function (textPtr, captionPtr) {
+    var text = UTF8ToString(textPtr);
+    var caption = UTF8ToString(captionPtr);
+    var show = function (copied) {
+      gwShowBox(text + '\n\n' + (copied ? 'Copied to the clipboard.'
+                                       : 'The browser did not let the game copy this: select it and copy it.'),
+                caption, 0, 0, copied ? 0 : text.length);
+    };
+    var clipboard = navigator.clipboard;
+    if (!clipboard || typeof clipboard.writeText !== 'function') {
+      show(false);
+      return;
+    }
+    try {
+      clipboard.writeText(text).then(function () { show(true); }, function () { show(false); });
+    } catch (e) {
+      show(false);
+    }
   },
 
   // ---- Progress storage ----

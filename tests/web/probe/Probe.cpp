@@ -201,6 +201,8 @@ EMSCRIPTEN_KEEPALIVE void probe_message(const char* text) {
         text, "Probe", [](void*) { EM_ASM({ Module.onProbe('dismissed', 1); }); }, nullptr);
 }
 
+EMSCRIPTEN_KEEPALIVE void probe_share(const char* text) { web::ShareText(text, "Daily challenge"); }
+
 // Runs the frame chain for `passes` passes due every `intervalMs` from the first: each pass asks for the
 // wait until the next due time, so a late timer is made up on the next wait. Tells the page at the end.
 EMSCRIPTEN_KEEPALIVE void probe_chain(int intervalMs, int passes) {
