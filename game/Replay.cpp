@@ -44,9 +44,10 @@ void HashWalls(Fnv& h, const std::vector<Body*>& holes) {
 
 }  // namespace
 
-std::uint64_t StateHash(const GameLogic& game) {
+namespace {
+
+void HashState(Fnv& h, const GameLogic& game, bool withClock) {
     const GameState& s = game.state;
-    Fnv h;
     h.I32(s.playedLevel);
     h.I32(s.elapsed);
     h.Bool(s.finished);
@@ -55,7 +56,7 @@ std::uint64_t StateHash(const GameLogic& game) {
     h.I32(s.mouseSpeedY);
     h.I32(s.lastCursorX);
     h.I32(s.lastCursorY);
-    h.U32(s.lastTickTime);
+    if (withClock) h.U32(s.lastTickTime);
     h.U32(static_cast<std::uint32_t>(game.field.atoms.size()));
     for (const Body* atom : game.field.atoms) {
         h.F32(atom->X());
@@ -72,6 +73,13 @@ std::uint64_t StateHash(const GameLogic& game) {
         h.I32(room.count);
         h.Bool(room.closed);
     }
+}
+
+}  // namespace
+
+std::uint64_t StateHash(const GameLogic& game) {
+    Fnv h;
+    HashState(h, game, true);
     return h.Value();
 }
 
@@ -142,6 +150,12 @@ ReplayResult Replay(const RecordedRun& run, const TickObserver& observer) {
     result.levelTimeMs = game.state.elapsed;
     result.ticks = player.Ticks();
     result.finalHash = StateHash(game);
+    Fnv play;
+    play.U32(static_cast<std::uint32_t>(run.header.randomState));
+    play.U32(static_cast<std::uint32_t>(run.header.randomState >> 32));
+    play.U32(result.ticks);
+    HashState(play, game, false);
+    result.playHash = play.Value();
     result.matches = result.won == run.outcome.won && result.levelTimeMs == run.outcome.levelTimeMs &&
                      result.ticks == run.outcome.ticks && result.finalHash == run.outcome.finalHash;
     return result;

@@ -23,6 +23,10 @@ struct ReplayResult {
     std::int32_t levelTimeMs = 0;
     std::uint32_t ticks = 0;
     std::uint64_t finalHash = 0;
+    // The play itself: the start's generator state, the ticks and the final state without the engine
+    // clock's own reading. Every copy of one play has it, however its moves are spelt and wherever its
+    // clock starts; another play almost surely has another.
+    std::uint64_t playHash = 0;
     // The file's outcome footer says the same (won, level time, ticks, final hash).
     bool matches = false;
 };

@@ -56,8 +56,11 @@ CREATE TABLE IF NOT EXISTS runs (
     name TEXT NOT NULL,
     day TEXT NOT NULL,
     received BIGINT NOT NULL,
-    data BYTEA
+    data BYTEA,
+    play BIGINT
 );
+-- A database made before runs kept their play's identity; its older runs are compared by their bytes.
+ALTER TABLE runs ADD COLUMN IF NOT EXISTS play BIGINT;
 CREATE INDEX IF NOT EXISTS runs_upload ON runs (upload);
 CREATE INDEX IF NOT EXISTS runs_name ON runs (name, day);
 CREATE INDEX IF NOT EXISTS runs_daily ON runs (day, time_ms, id) WHERE verified AND day <> '';
@@ -281,14 +284,15 @@ public:
                 w.exec_params("SELECT pg_advisory_xact_lock($1, $2)", level, ms);
             std::vector<std::int64_t> ids;
             for (UploadedRun& run : runs) {
-                // A verified run keeps the name it was first published under: the same bytes sent
-                // again under that name (a retry after a lost answer) keep their first number, under
-                // any other name (a run fetched from /api/runs/ID) they are refused.
+                // A verified run keeps the name it was first published under: the same play sent
+                // again under that name (a retry after a lost answer) keeps its first number, under
+                // any other name (a run fetched from /api/runs/ID, re-spelt or re-clocked or not) it is
+                // refused.
                 if (run.verified) {
                     const pqxx::result same = w.exec_params(
                         "SELECT id, name, day FROM runs WHERE level = $1 AND time_ms = $2 AND verified AND "
-                        "data = $3::bytea ORDER BY id",
-                        run.level, run.levelTimeMs, HexBytes(run.bytes));
+                        "(play = $3 OR (play IS NULL AND data = $4::bytea)) ORDER BY id",
+                        run.level, run.levelTimeMs, static_cast<std::int64_t>(run.play), HexBytes(run.bytes));
                     if (!same.empty() && same[0][1].as<std::string>() != name) {
                         run.verified = false;
                         run.reason = kPublishedElsewhere;
@@ -308,10 +312,13 @@ public:
                     run.verified ? std::optional<std::string>(HexBytes(run.bytes)) : std::nullopt;
                 ids.push_back(
                     w.exec_params1("INSERT INTO runs (upload, part, level, time_ms, verified, reason, "
-                                   "name, day, received, data) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, "
-                                   "$9, $10::bytea) RETURNING id",
+                                   "name, day, received, data, play) VALUES ($1, $2, $3, $4, $5, $6, $7, "
+                                   "$8, $9, $10::bytea, $11) RETURNING id",
                                    id, run.part, run.level, run.levelTimeMs, run.verified, run.reason, name,
-                                   day, now, data)[0]
+                                   day, now, data,
+                                   run.verified
+                                       ? std::optional<std::int64_t>(static_cast<std::int64_t>(run.play))
+                                       : std::nullopt)[0]
                         .as<std::int64_t>());
             }
             w.commit();

@@ -46,9 +46,12 @@ struct UploadedRun {
     bool verified = false;
     std::string reason;  // why it was refused; empty when verified
     std::string bytes;   // the run file: kept only for a verified run, and not read back with the upload
+    // The replayed play's identity (gw::game::ReplayResult::playHash) of a verified run: a copy of a
+    // run spelt or clocked otherwise has the same.
+    std::uint64_t play = 0;
 };
 
-// Why a verified run is refused when the same bytes were already published under another name.
+// Why a verified run is refused when the same play was already published under another name.
 inline constexpr std::string_view kPublishedElsewhere = "run already published under another name";
 
 // Runs sent together, as stored.

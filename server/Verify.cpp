@@ -66,6 +66,7 @@ UploadedRun VerifyRun(const std::string& bytes, const RunClaim& claim) {
     verdict.levelTimeMs = replayed.levelTimeMs;
     verdict.verified = true;
     verdict.bytes = bytes;
+    verdict.play = replayed.playHash;
     return verdict;
 }
 

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "Server.h"
+#include "game/Replay.h"
 #include "Store.h"
 #include "dialogs/Resultcode.h"
 #include "game/Daily.h"
@@ -207,6 +208,34 @@ TEST_F(RunsTest, AVerifiedRunKeepsTheNameItWasFirstPublishedUnder) {
     EXPECT_NE(thanks->body.find("run already published under another name"), std::string::npos);
     auto board = client_->Get("/api/leaderboard.json?verified=1");
     EXPECT_EQ(board->body.find("Mallory"), std::string::npos) << board->body;
+
+    // Nor under a third name as a copy spelt and clocked otherwise: every clock shifted, a move sent
+    // twice, the footer sealed from its own replay. It is still the same play.
+    gw::game::RecordedRun copied;
+    ASSERT_EQ(gw::game::ReadRun(fetched->body, copied), gw::game::RunRefusal::kNone);
+    copied.header.firstClock += 12345;
+    for (auto& input : copied.inputs)
+        if (input.kind == gw::game::RunInput::Kind::kTick) input.clock += 12345;
+    for (std::size_t i = 0; i < copied.inputs.size(); ++i) {
+        if (copied.inputs[i].kind == gw::game::RunInput::Kind::kMove) {
+            copied.inputs.insert(copied.inputs.begin() + static_cast<std::ptrdiff_t>(i), copied.inputs[i]);
+            break;
+        }
+    }
+    const gw::game::ReplayResult resealed = gw::game::Replay(copied);
+    ASSERT_TRUE(resealed.won);
+    copied.outcome.finalHash = resealed.finalHash;
+    const std::string respelt = gw::game::WriteRun(copied);
+    ASSERT_NE(respelt, fetched->body);
+    gw::game::ReplayResult check;
+    ASSERT_EQ(gw::game::ReplayFile(respelt, check), gw::game::RunRefusal::kNone);
+    ASSERT_TRUE(check.matches) << "the copy verifies on its own";
+    auto copiedUp = Upload({{"level-03", respelt, "level-03.gwrun", ""}}, "?name=Eve");
+    ASSERT_EQ(copiedUp->status, 200) << copiedUp->body;
+    EXPECT_NE(
+        copiedUp->body.find("\"verified\":false,\"reason\":\"run already published under another name\""),
+        std::string::npos)
+        << copiedUp->body;
     // The first name sending it again (a retry) keeps its number and its verified total.
     auto retry = Upload(ann);
     EXPECT_EQ(JsonNumber(retry->body, "id", retry->body.find("\"part\"")), run) << retry->body;

@@ -217,9 +217,10 @@ TEST_P(StoreTest, KeepsRunsVerifiedTotalsAndDailyTimes) {
     EXPECT_EQ(laterFound->runs[0].part, "level-01");
     EXPECT_TRUE(laterFound->runs[0].verified);
     EXPECT_EQ(laterFound->runs[0].levelTimeMs, 12'345);
-    // Under another name the same bytes are refused and kept without them; the first name still has them.
+    // Under another name the same play is refused and kept without them; the first name still has them.
     std::vector<gw::results::UploadedRun> taken{runs[0], runs[0]};
-    taken[1].bytes += "x";  // another run of the same level time is its own
+    taken[1].bytes += "x";  // another play of the same level time is its own
+    taken[1].play += 1;
     store->StoreUpload("Eve", "", kDay + 6, taken);
     EXPECT_FALSE(taken[0].verified);
     EXPECT_EQ(taken[0].reason, gw::results::kPublishedElsewhere);
