@@ -1,4 +1,3 @@
-# shellcheck shell=bash
 # The shared start and the helpers of the end-to-end scripts, which drive the real program on an X
 # display with xdotool; sourced by them (and by run-on-xvfb.sh for the X server alone).
 # xdo_begin makes the script's work folder and the exit trap that ends whatever was started (the
@@ -8,6 +7,7 @@
 # UTF8_STRING alike, so the scripts hold in every locale; positions are client points inside the drawn
 # 3-pixel dialog frame. Programs are started in a process group of their own (xdo_start) and ended
 # with everything they started (xdo_stop).
+# shellcheck shell=bash
 
 # ---- the start of every script ----
 

@@ -11,7 +11,7 @@ zip=$(realpath "$1") gwstate=$(realpath "$2") work=$(realpath -m "$3")
 fail() { printf 'game under wine: FAILED: %s\n' "$*" >&2; exit 1; }
 say() { printf 'game under wine: %s\n' "$*" >&2; }
 
-rm -rf "$work" && mkdir -p "$work" || fail "cannot make $work"
+{ rm -rf "$work" && mkdir -p "$work"; } || fail "cannot make $work"
 unzip -q "$zip" -d "$work" || fail "cannot unpack $zip"
 game="$work/Gatewarden"
 [ -f "$game/gatewarden.exe" ] || fail "the zip holds no gatewarden.exe"
@@ -30,10 +30,11 @@ wait_window() {
 # Sets CX, CY, the screen position of the client area of window $1 whose client width is $2: the X
 # window is the client area, or the whole window with its 3-pixel dialog frame around it.
 client_origin() {
+  # shellcheck disable=SC2034  # the eval sets every field of the geometry: these keep them all local
   local X Y WIDTH HEIGHT WINDOW SCREEN
   eval "$(xdotool getwindowgeometry --shell "$1")"
   local frame=$(( (WIDTH - $2) / 2 ))
-  CX=$((X + frame)) CY=$((Y + frame)) CW=$2 CH=$((HEIGHT - 2 * frame))
+  CX=$((X + frame)) CY=$((Y + frame)) CH=$((HEIGHT - 2 * frame))
 }
 
 # Moves the pointer onto client point (x, y) of window $1 (client width $2), lets the button there
