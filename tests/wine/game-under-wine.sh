@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# End-to-end check of the Windows program under Wine, run inside an X server (xvfb-run) by
+# End-to-end check of the Windows program under Wine, run inside an X server (run-on-xvfb.sh) by
 # scripts/test-windows: unpacks the zip, starts gatewarden.exe, sees the intro window ("Main window")
 # and then the window titled "Gatewarden", checks a screenshot of each, clicks Exit and then Yes, and expects exit code 0 and a
 # state.dat beside the exe that gwstate can decode; then the run recorded beside it must replay with the
