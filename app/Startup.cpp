@@ -71,7 +71,12 @@ bool OStartup::StartGame() {
     settings.requestedHeight = 600;
     settings.styleFlags = kGameStyle;
 
-    game = new (std::nothrow) OGameWindow(nullptr);
+    if (!progress_.store && !store_) {
+        stateFile_ =
+            std::make_unique<gw::StateFileStore>(platform::StateFolder() + OGameWindow::kStateFileName);
+        store_ = std::make_unique<gw::BackgroundStore>(*stateFile_);
+    }
+    game = new (std::nothrow) OGameWindow(progress_.store ? *progress_.store : *store_, saves_);
     if (!game) return Fail(kExitNoClip, false);
     game->SetCaption(kCaption);
     if (game->errorCode != 0) {
@@ -81,12 +86,6 @@ bool OStartup::StartGame() {
     }
     game->quitOnDestroy = true;
     game->deleteOnDestroy = false;
-    if (!progress_.store && !store_) {
-        stateFile_ =
-            std::make_unique<gw::StateFileStore>(platform::StateFolder() + OGameWindow::kStateFileName);
-        store_ = std::make_unique<gw::BackgroundStore>(*stateFile_);
-    }
-    game->UseProgressStore(progress_.store ? progress_.store : store_.get(), saves_);
     game->dialogs = &GameDialogs();
     if (!game->Create()) {
         game->quitOnDestroy = false;  // this program ends here, not through the quit message

@@ -1,10 +1,8 @@
-// Parsing and formatting the progress line, and moving it through the enciphered state file.
+// Parsing and formatting the progress line.
 #include "game/Progress.h"
 
 #include <climits>
 #include <cstdint>
-
-#include "storage/TScoresTable.h"
 
 namespace gw::game {
 
@@ -79,17 +77,6 @@ std::string FormatProgressLine(const Progress& progress) {
     std::string line = std::to_string(progress.level) + '\t' + (progress.soundOn ? "1" : "0") + '\t';
     for (int best : progress.bestTimes) line += std::to_string(best) + '\t';
     return line;
-}
-
-bool LoadProgress(const std::string& path, Progress& progress) {
-    std::string line;
-    if (!TScoresTable().Load(path, line)) return false;
-    ParseProgressLine(line, progress);
-    return true;
-}
-
-bool SaveProgress(const std::string& path, const Progress& progress) {
-    return TScoresTable().Save(path, FormatProgressLine(progress));
 }
 
 }  // namespace gw::game

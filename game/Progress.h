@@ -1,4 +1,5 @@
-// The progress line (level, sound flag, ten best times) and its load and save through the state file.
+// The progress line (level, sound flag, ten best times): its fields, and reading and writing it as text.
+// Where the line is kept is a progress store's business (storage/ProgressStore.h).
 #pragma once
 
 #include <array>
@@ -36,12 +37,5 @@ Progress ParseProgressLine(std::string_view line);
 
 // Level, sound (0 or 1) and the ten times, each in decimal and followed by a tab; no line break.
 std::string FormatProgressLine(const Progress& progress);
-
-// Reads the state file at `path` into `progress` (see ParseProgressLine). A missing or damaged file
-// leaves `progress` as it was; the result says whether a line was read.
-bool LoadProgress(const std::string& path, Progress& progress);
-
-// Writes the progress line to the state file at `path`; false when it could not be written.
-bool SaveProgress(const std::string& path, const Progress& progress);
 
 }  // namespace gw::game

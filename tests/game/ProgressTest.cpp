@@ -1,4 +1,5 @@
-// The progress line: parsing with its range checks and defaults, formatting, and the state file round trip.
+// The progress line: parsing with its range checks and defaults, formatting, and its round trip through
+// the desktop's progress store (the enciphered state file).
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -6,6 +7,7 @@
 #include <fstream>
 
 #include "game/Progress.h"
+#include "storage/StateFileStore.h"
 #include "tests/support/Capture.h"
 #include "tests/support/TempFolder.h"
 
@@ -72,40 +74,56 @@ TEST(ProgressLine, FormatsEveryFieldWithATabAndRoundTrips) {
 
 class ProgressFile : public ::testing::Test {
 protected:
+    using LoadResult = ProgressStore::LoadResult;
+
     void SetUp() override { folder_ = gwtest::FreshTempFolder("progress"); }
     void TearDown() override { std::filesystem::remove_all(folder_); }
     std::string Path() const { return (folder_ / "state.dat").string(); }
+
+    // Saves the line of `progress` through a store at `path`; what its completion said.
+    static bool Save(const std::string& path, const Progress& progress) {
+        bool kept = false;
+        StateFileStore(path).Save(FormatProgressLine(progress), [&kept](bool k) { kept = k; });
+        return kept;
+    }
+    // Loads through a store at Path() into `progress` as the game does: only a loaded line is parsed.
+    LoadResult Load(Progress& progress) const {
+        std::string line;
+        const LoadResult result = StateFileStore(Path()).Load(line);
+        if (result == LoadResult::kLoaded) ParseProgressLine(line, progress);
+        return result;
+    }
 
     std::filesystem::path folder_;
 };
 
 TEST_F(ProgressFile, SavesAndLoadsThroughTheEncipheredStateFile) {
     const Progress saved = WithTimes(4, false, {45, 1000, 7});
-    ASSERT_TRUE(SaveProgress(Path(), saved));
+    ASSERT_TRUE(Save(Path(), saved));
     Progress loaded;
-    ASSERT_TRUE(LoadProgress(Path(), loaded));
+    ASSERT_EQ(Load(loaded), LoadResult::kLoaded);
     EXPECT_EQ(loaded, saved);
 }
 
 TEST_F(ProgressFile, MissingOrDamagedFileKeepsTheDefaults) {
     Progress progress;
-    EXPECT_FALSE(LoadProgress(Path(), progress));
+    EXPECT_EQ(Load(progress), LoadResult::kAbsent);
     EXPECT_EQ(progress, Progress{});
 
-    ASSERT_TRUE(SaveProgress(Path(), WithTimes(6, false, {1})));
+    ASSERT_TRUE(Save(Path(), WithTimes(6, false, {1})));
     {
         std::fstream file(Path(), std::ios::in | std::ios::out | std::ios::binary);
         file.seekp(3);
         file.put('\x5a');
     }
     gwtest::BeginStdoutCapture();  // the checksum failure prints one line
-    EXPECT_FALSE(LoadProgress(Path(), progress));
+    EXPECT_EQ(Load(progress), LoadResult::kDamaged);
     gwtest::EndStdoutCapture();
     EXPECT_EQ(progress, Progress{});
 }
 
 TEST_F(ProgressFile, SaveIntoAMissingFolderFails) {
-    EXPECT_FALSE(SaveProgress((folder_ / "absent" / "state.dat").string(), Progress{}));
+    EXPECT_FALSE(Save((folder_ / "absent" / "state.dat").string(), Progress{}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "TestGame.h"
 #include "storage/StateFileStore.h"
+#include "tests/support/StoredProgress.h"
 #include "tests/support/TempFolder.h"
 
 namespace gw::game {
@@ -80,7 +81,7 @@ TEST_F(WholeGame, LevelOneIsWonAndItsBestTimeSurvivesARestart) {
 
     // Saved at the win: a new run starts with the record.
     Progress reloaded;
-    ASSERT_TRUE(LoadProgress(StatePath(), reloaded));
+    ASSERT_TRUE(gwtest::LoadStoredProgress(StatePath(), reloaded));
     EXPECT_EQ(FormatProgressLine(reloaded),
               "1\t1\t45\t1000\t1000\t1000\t1000\t1000\t1000\t1000\t1000\t1000\t");
 
@@ -93,7 +94,7 @@ TEST_F(WholeGame, LevelOneIsWonAndItsBestTimeSurvivesARestart) {
     EXPECT_FALSE(t.game.state.finished);
     EXPECT_EQ(t.game.field.rooms.size(), 3u);
     ASSERT_TRUE(t.game.SaveProgress());
-    ASSERT_TRUE(LoadProgress(StatePath(), reloaded));
+    ASSERT_TRUE(gwtest::LoadStoredProgress(StatePath(), reloaded));
     EXPECT_EQ(reloaded.level, 2);
     EXPECT_EQ(reloaded.bestTimes[0], 45);
 }
@@ -117,7 +118,7 @@ TEST_F(WholeGame, LevelOneIsWonByPlayAloneWithTheCursorAtRest) {
     EXPECT_EQ(room.count, 3);
     EXPECT_EQ(t.game.state.elapsed, (frames - 1) * 25);
     Progress saved;
-    ASSERT_TRUE(LoadProgress(StatePath(), saved));
+    ASSERT_TRUE(gwtest::LoadStoredProgress(StatePath(), saved));
     EXPECT_EQ(saved.bestTimes[0], t.game.ClockSeconds());
 }
 
@@ -139,7 +140,7 @@ TEST_F(WholeGame, OnlyAStrictlyFasterWinReplacesTheRecord) {
         ASSERT_TRUE(t.game.state.finished);
         EXPECT_EQ(t.game.state.bestTimes[0], win.record) << win.elapsedMs;
         Progress saved;
-        ASSERT_TRUE(LoadProgress(StatePath(), saved));
+        ASSERT_TRUE(gwtest::LoadStoredProgress(StatePath(), saved));
         EXPECT_EQ(saved.bestTimes[0], win.record);
     }
 }

@@ -112,7 +112,7 @@ TEST_F(GameWindowTest, MissingPlayfieldSpriteFailsWithErrorCodeTwo) {
         RemoveDataFile(name);
         CreationSettings().requestedWidth = 800;
         CreationSettings().requestedHeight = 600;
-        auto* game = new OGameWindow(nullptr);
+        auto* game = new OGameWindow(*store_, saves_);
         ASSERT_EQ(game->errorCode, 0);
         EXPECT_FALSE(game->Create());
         EXPECT_EQ(game->errorCode, 2);
@@ -133,15 +133,13 @@ TEST_F(GameWindowTest, MissingFrameBarsAndButtonFacesAreNotErrors) {
     EXPECT_EQ(game->Game()->field.atoms.size(), 6u);
 }
 
-TEST_F(GameWindowTest, ProgressIsLoadedFromTheStateFolder) {
+TEST_F(GameWindowTest, ProgressIsLoadedFromItsStore) {
     gw::game::Progress saved;
     saved.level = 7;
     saved.soundOn = false;
     saved.bestTimes[6] = 30;
-    ASSERT_TRUE(gw::game::SaveProgress(StateFile().string(), saved));
+    ASSERT_TRUE(gwtest::SaveStoredProgress(StateFile().string(), saved));
     OGameWindow* game = MakeGame();
-    EXPECT_EQ(std::filesystem::path(game->StatePath()),
-              StateFile());  // as paths: separators differ by system
     EXPECT_EQ(game->State()->level, 7);
     EXPECT_FALSE(game->State()->soundOn);
     EXPECT_EQ(game->State()->bestTimes[6], 30);
@@ -224,7 +222,7 @@ TEST_F(GameWindowTest, WinSavesAndOpensTheNewLevelDialogOnTheFirstInputAfterThre
     WinLevelOne(game, 2000);
     EXPECT_EQ(game->State()->bestTimes[0], 2);
     gw::game::Progress saved;
-    ASSERT_TRUE(gw::game::LoadProgress(StateFile().string(), saved));
+    ASSERT_TRUE(LoadSaved(saved));
     EXPECT_EQ(saved.bestTimes[0], 2);
 
     // Three seconds of input after the win open nothing.
@@ -356,7 +354,7 @@ TEST_F(GameWindowTest, QuitYesSavesTheLevelBeingPlayedAndAsksToClose) {
     EXPECT_TRUE(game->closeRequest);
     EXPECT_EQ(Newest<OGameWindow>(), game);  // the dialog is gone, the game waits for the start-up code
     gw::game::Progress loaded;
-    ASSERT_TRUE(gw::game::LoadProgress(StateFile().string(), loaded));
+    ASSERT_TRUE(LoadSaved(loaded));
     EXPECT_EQ(loaded.level, 4);
     // A closing game window is not ticked into another frame.
     const float x = game->Game()->field.atoms[0]->X();
@@ -441,7 +439,7 @@ TEST_F(GameWindowTest, AWinIsCreditedToTheLevelOnThePlayfieldNotToTheBoxChosenSi
     EXPECT_EQ(game->State()->bestTimes[3], 1000);
     EXPECT_EQ(game->levelLabel->text, "Level 1");
     gw::game::Progress saved;
-    ASSERT_TRUE(gw::game::LoadProgress(StateFile().string(), saved));
+    ASSERT_TRUE(LoadSaved(saved));
     EXPECT_EQ(saved.level, 1);  // the level just won, not the box left ticked
     EXPECT_EQ(saved.bestTimes[0], 2);
     EXPECT_EQ(saved.bestTimes[3], 1000);
@@ -483,7 +481,7 @@ TEST_F(GameWindowTest, QuittingSavesTheLevelBeingPlayedNotABoxTickedWithoutOk) {
     ASSERT_NE(quit, nullptr);
     ClickOn(quit, quit->yesButton);
     gw::game::Progress saved;
-    ASSERT_TRUE(gw::game::LoadProgress(StateFile().string(), saved));
+    ASSERT_TRUE(LoadSaved(saved));
     EXPECT_EQ(saved.level, 3);
 }
 

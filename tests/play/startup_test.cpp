@@ -5,6 +5,7 @@
 #include "app/Startup.h"
 #include "dialogs/Wndexit.h"
 #include "game/Progress.h"
+#include "graph/Otext.h"
 
 namespace playtest {
 namespace {
@@ -117,6 +118,25 @@ TEST_F(StartupTest, IntroEndedByAKeyOrClosedFromOutsideGoesOnToTheGame) {
     }
 }
 
+TEST_F(StartupTest, TheGameLoadsTheProgressKeptInTheStateFolder) {
+    gw::game::Progress kept;
+    kept.level = 7;
+    kept.soundOn = false;
+    kept.bestTimes[6] = 30;
+    ASSERT_TRUE(gwtest::SaveStoredProgress(StateFile().string(), kept));
+    OStartup startup;
+    ASSERT_TRUE(startup.Begin());
+    headless::KeyDown(startup.intro->systemWindow, ' ');
+    ASSERT_TRUE(After(startup));
+    ASSERT_NE(startup.game, nullptr);
+    EXPECT_EQ(startup.game->State()->level, 7);
+    EXPECT_FALSE(startup.game->State()->soundOn);
+    EXPECT_EQ(startup.game->State()->bestTimes[6], 30);
+    EXPECT_EQ(startup.game->levelLabel->text, "Level 7");
+    startup.game->quitOnDestroy = false;
+    startup.game->Dispose();
+}
+
 TEST_F(StartupTest, GameClosedFromOutsideSavesProgressAndQuitsAsYesDoes) {
     // Closed from outside while playing, and while the quit dialog is still asking.
     for (bool dialogOpen : {false, true}) {
@@ -146,7 +166,7 @@ TEST_F(StartupTest, GameClosedFromOutsideSavesProgressAndQuitsAsYesDoes) {
         ASSERT_TRUE(headless::QuitPosted(&code));
         EXPECT_EQ(startup.Finish(code), 0);
         gw::game::Progress saved;
-        ASSERT_TRUE(gw::game::LoadProgress(StateFile().string(), saved));
+        ASSERT_TRUE(LoadSaved(saved));
         EXPECT_EQ(saved.level, 6);
         fs::remove(StateFile());
         headless::ClearRecords();

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "PlayTest.h"
 #include "game/Progress.h"
@@ -16,19 +17,23 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// The game window, recording when the frame thread ticks it.
+// The game window, recording when the frame thread ticks it and counting its ticks in `tickCount`
+// (which the store below reads, so it is made before the window).
 class TimedGame : public OGameWindow {
 public:
-    using OGameWindow::OGameWindow;
+    TimedGame(std::atomic<int>& tickCount, gw::ProgressStore& store, gw::SaveTracker saves)
+        : OGameWindow(store, std::move(saves)), tickCount_(tickCount) {}
     void Tick(std::uint32_t now) override {
         ticks.push_back(Clock::now());  // under the engine lock, like every tick
         frameThread = std::this_thread::get_id();
-        ++tickCount;
+        ++tickCount_;
         OGameWindow::Tick(now);
     }
     std::vector<Clock::time_point> ticks;
     std::thread::id frameThread;
-    std::atomic<int> tickCount{0};
+
+private:
+    std::atomic<int>& tickCount_;
 };
 
 // The state file, slow to save: each save waits at least 60 ms and then until the game window has been
@@ -73,22 +78,23 @@ protected:
         headless::UseRealClock(false);
         PlayTest::TearDown();
     }
+    // The game window's ticks; a member, so that it outlives the window, which TearDown disposes of.
+    std::atomic<int> tickCount{0};
 };
 
 TEST_F(WinSaveTest, FramesGoOnWhileTheWinIsSaved) {
     CreationSettings().requestedWidth = 800;
     CreationSettings().requestedHeight = 600;
-    auto* game = new TimedGame(nullptr);
-    ASSERT_EQ(game->errorCode, 0);
-    SlowStore slow(StateFile().string(), game->tickCount);
+    SlowStore slow(StateFile().string(), tickCount);
     gw::SaveTracker saves;
     {
         gw::BackgroundStore store(slow);
-        game->UseProgressStore(&store, saves);
+        auto* game = new TimedGame(tickCount, store, saves);
+        ASSERT_EQ(game->errorCode, 0);
         ASSERT_TRUE(game->Create());
 
         // Some play, then the atoms sorted so that the next frame wins level 1.
-        for (int i = 0; i < 200 && game->tickCount < 20; ++i) std::this_thread::sleep_for(10ms);
+        for (int i = 0; i < 200 && tickCount < 20; ++i) std::this_thread::sleep_for(10ms);
         Clock::time_point sorted;
         {
             OEngineLock engine;
@@ -128,7 +134,7 @@ TEST_F(WinSaveTest, FramesGoOnWhileTheWinIsSaved) {
                     std::chrono::duration<double, std::milli>(slow.ended - slow.begun).count());
     }
     gw::game::Progress saved;
-    ASSERT_TRUE(gw::game::LoadProgress(StateFile().string(), saved));
+    ASSERT_TRUE(LoadSaved(saved));
     EXPECT_LT(saved.bestTimes[0], gw::game::kNoTime);
 }
 

@@ -18,6 +18,7 @@
 #include "game/Game.h"
 #include "game/PlainBody.h"
 #include "game/Replay.h"
+#include "storage/StateFileStore.h"
 #include "tests/game/RunCorpus.h"
 #include "tests/runs/Planner.h"
 
@@ -83,7 +84,8 @@ int main(int argc, char** argv) {
     CreationSettings().styleFlags = 7;
     CreationSettings().requestedWidth = 800;
     CreationSettings().requestedHeight = 600;
-    auto* window = new OGameWindow(nullptr);
+    gw::StateFileStore store((state / OGameWindow::kStateFileName).string());
+    auto* window = new OGameWindow(store, gw::SaveTracker{});
     if (window->errorCode != 0 || !window->Create()) {
         std::fputs("gw_make_run_corpus: the game window could not be made\n", stderr);
         return 1;
