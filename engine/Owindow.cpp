@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "engine/Oframe.h"
-#include "engine/Oprims.h"
+#include "canvas/Oprims.h"
 #include "engine/Owindowcontrol.h"
 
 namespace platform = gw::platform;

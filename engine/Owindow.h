@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Orect.h"
+#include "canvas/Orect.h"
 #include "engine/platform/Platform.h"
 #include "graph/Ograph.h"
 

@@ -7,7 +7,7 @@
 #include <ios>
 #include <iterator>
 
-#include "engine/Oprims.h"
+#include "canvas/Oprims.h"
 #include "engine/Owindow.h"
 #include "graph/Clipfile.h"
 #include "graph/Opath.h"

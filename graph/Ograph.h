@@ -5,7 +5,7 @@
 #include <istream>
 #include <vector>
 
-#include "engine/Orect.h"
+#include "canvas/Orect.h"
 
 class OWindow;
 class OGraph;

@@ -8,7 +8,7 @@
 #include <istream>
 #include <span>
 
-#include "engine/Oprims.h"
+#include "canvas/Oprims.h"
 #include "graph/Clipfile.h"
 #include "graph/Opath.h"
 

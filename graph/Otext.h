@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Oprims.h"
+#include "canvas/Oprims.h"
 #include "engine/Otextstyle.h"
 #include "engine/Owindow.h"
 #include "graph/Ograph.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/Oframe.h"
-#include "engine/Oprims.h"
+#include "canvas/Oprims.h"
 #include "engine/Owindow.h"
 #include "engine/platform/headless/Headless.h"
 #include "graph/Ograph.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/Orect.h"
+#include "canvas/Orect.h"
 #include "engine/Otextstyle.h"
 #include "engine/Owindow.h"
 

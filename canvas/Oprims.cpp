@@ -1,5 +1,5 @@
 // Pixel and text primitives: clearing to the background, the blitter family, and text through the platform.
-#include "engine/Oprims.h"
+#include "canvas/Oprims.h"
 
 #include <algorithm>
 #include <cstring>
