@@ -36,18 +36,8 @@ std::vector<OWindow*>& LiveWindows() {
     return windows;
 }
 
-bool IsLiveWindow(const OWindow* window) {
-    if (!window) return false;
-    // The list changes only under the engine lock: a thread holding it (every per-frame path) looks
-    // without taking it again.
-    const auto look = [&] {
-        const auto& live = LiveWindows();
-        return std::find(live.begin(), live.end(), window) != live.end();
-    };
-    if (HoldsEngineLock()) return look();
-    OEngineLock engine;
-    return look();
-}
+// A window is live exactly while its canvas is: both join and leave their sets together.
+bool IsLiveWindow(const OWindow* window) { return OCanvas::IsLive(window); }
 
 OWindow::OWindow(OWindow* ownerWindow) {
     // The frame thread, where there is one, is the host's: it runs before the first window is made.
@@ -95,6 +85,7 @@ OWindow::OWindow(OWindow* ownerWindow) {
     }
     MakeBackBuffer();
     LiveWindows().push_back(this);
+    JoinLiveSet();
     Place();
     platform::ShowSystemWindow(systemWindow);
 }
@@ -388,6 +379,7 @@ void OWindow::Dispose() {
         quit = quitOnDestroy;
         auto& live = LiveWindows();
         live.erase(std::remove(live.begin(), live.end(), this), live.end());
+        LeaveLiveSet();
         delete this;
     }
     if (quit) {

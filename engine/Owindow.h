@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "canvas/Ocanvas.h"
 #include "canvas/Orect.h"
 #include "engine/platform/Platform.h"
 #include "graph/Ograph.h"
@@ -31,23 +32,8 @@ struct OBySource {
     }
 };
 
-// The bitmap header that describes a window's back buffer (the standard 40-byte header).
-struct OBitmapHeader {
-    std::uint32_t size = 40;
-    std::int32_t width = 0;
-    std::int32_t height = 0;  // positive: rows bottom-up; negative: top-down
-    std::uint16_t planes = 1;
-    std::uint16_t bitCount = 24;
-    std::uint32_t compression = 0;
-    std::uint32_t sizeImage = 0;
-    std::int32_t xPelsPerMeter = 2816;
-    std::int32_t yPelsPerMeter = 2816;
-    std::uint32_t clrUsed = 0;
-    std::uint32_t clrImportant = 0;
-};
-static_assert(sizeof(OBitmapHeader) == 40, "the bitmap header is 40 bytes");
-
-class OWindow {
+// The window is the canvas its scene's objects draw in: its back buffer, and the sink their notices reach.
+class OWindow : public OCanvas {
 public:
     // Status bit: Destroy or Dispose has started.
     static constexpr std::uint32_t kClosing = 2;
@@ -70,7 +56,7 @@ public:
     virtual void KeyDown(int code, int x, int y);
     virtual void KeyUp(int code, int x, int y);
     virtual void Char(std::uint8_t ch);
-    virtual void RecordRegion(OGraph* top, OGraph* source, std::uint8_t kind, const ORECT& rect);
+    void RecordRegion(OGraph* top, OGraph* source, std::uint8_t kind, const ORECT& rect) override;
     virtual void Command(OWindowControl* source, std::uint16_t event);
 
     // ---- Lifecycle and system window ----
@@ -96,13 +82,13 @@ public:
     void FocusNext();
 
     // ---- Scene ----
-    void AddObject(OGraph* object);
-    void RemoveObject(OGraph* object);
+    void AddObject(OGraph* object) final;
+    void RemoveObject(OGraph* object) final;
     void Redraw();
     // Adds r to the dirty list, keeping the list free of overlaps.
     void AddDirtyRect(const ORECT& r);
 
-    bool IsClosing() const { return (status & kClosing) != 0; }
+    bool IsClosing() const final { return (status & kClosing) != 0; }
 
     // The platform's entry point for this window's events.
     static gw::platform::Reply HandleEvent(void* target, const gw::platform::Event& event);
@@ -127,22 +113,13 @@ public:
     int errorCode = 1;
     bool quitOnDestroy = false;
 
-    // Back buffer: as large as the screen when the window was made, 24 bits, bottom-up.
-    OBitmapHeader bufferHeader;
-    std::uint8_t* pixels = nullptr;
-    gw::platform::BackBuffer* buffer = nullptr;
-    std::vector<std::uint8_t> backgroundRow;  // one stride of the background pixel
-    int stride = 0;
-    int bytesPerPixel = 3;
-    std::uint8_t backgroundPixel[3] = {0, 0, 0};  // blue, green, red
+    // The back buffer and the client size are the canvas's (OCanvas).
 
     gw::platform::WindowHandle systemWindow = nullptr;
     bool presenting = false;  // the presentation is open for the back buffer
 
     int requestedWidth = 0;
     int requestedHeight = 0;
-    float width = 0;  // client size as the system reports it
-    float height = 0;
     int frameRate = 50;
     // Set by the window's own code on the frame or user-interface thread (under the engine lock) and read
     // by the start-up loop after every event without it, hence atomic.
@@ -151,9 +128,6 @@ public:
     // else): the frame thread may then hold back passes while its scene is still (Oframe.cpp). Clear
     // for every window whose own Tick may do more (read the cursor, run rules, time an animation).
     bool tickIsSceneOnly = false;
-
-    int BufferWidth() const { return bufferHeader.width; }
-    int BufferHeight() const { return bufferHeader.height < 0 ? -bufferHeader.height : bufferHeader.height; }
 
 protected:
     // Deleted only through Dispose.

@@ -312,7 +312,7 @@ void OText::Measure() {
     }
 }
 
-void OText::SetWindow(OWindow* newWindow) {
+void OText::SetWindow(OCanvas* newWindow) {
     OGraph::SetWindow(newWindow);
     Measure();
     if (autoSize) SetSize(textWidth, textHeight, 0);
