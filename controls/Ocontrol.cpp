@@ -39,11 +39,7 @@ OControl::~OControl() {
     // window's own bookkeeping does not see) must not leave the window pointing at freed memory. The
     // holders are cleared directly: a half-destroyed object must not receive change calls.
     if (window == nullptr || !OCanvas::IsLive(window)) return;
-    if (Window()->capture == this) {
-        Window()->capture = nullptr;
-        if (gw::platform::MouseCaptureOwner() == Window()->systemWindow) gw::platform::ReleaseMouse();
-    }
-    if (Window()->focus == this) Window()->focus = nullptr;
+    Window()->ForgetControl(this);
 }
 
 void OControl::Clear() {

@@ -125,7 +125,7 @@ bool TickIsStill(const OGraph& object) {
 bool RosterIsStill() {
     for (OWindow* window : Roster()) {
         if (window->disabled) continue;
-        if (!window->tickIsSceneOnly || !window->pending.empty() || !window->dirty.empty()) return false;
+        if (!window->TickIsSceneOnly() || !window->pending.empty() || !window->dirty.empty()) return false;
         if (window->closeRequest) continue;  // its Tick notes the time and stops
         for (const OGraph* object : window->objects)
             if (OGraph::IsAlive(object) && !TickIsStill(*object)) return false;
