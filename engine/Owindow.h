@@ -117,7 +117,8 @@ public:
     std::uint32_t status = 0;
     std::vector<OGraph*> objects;
     std::vector<OWindowControl*> controls;
-    // Changed only through SetFocusControl and SetCaptureControl (and ForgetControl).
+    // Outside the window's own closing, changed only through SetFocusControl, SetCaptureControl and
+    // ForgetControl.
     OWindowControl* focus = nullptr;
     OWindowControl* capture = nullptr;
     bool disabled = false;

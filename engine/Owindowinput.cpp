@@ -1,5 +1,6 @@
 // The engine window's input routing: mouse, keys and characters to the capture holder, the focus holder
 // or the control under the pointer, commands to the owner, and the system events, one handler each.
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/Oframe.h"
