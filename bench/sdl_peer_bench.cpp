@@ -13,7 +13,7 @@
 #include "Baseline.h"
 #include "Surface.h"
 #include "engine/Oframe.h"
-#include "engine/Oprims.h"
+#include "canvas/Oprims.h"
 #include "engine/Owindow.h"
 #include "engine/platform/headless/Headless.h"
 #include "graph/Clipfile.h"

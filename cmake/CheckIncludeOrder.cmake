@@ -1,6 +1,6 @@
 # Fails when a source file includes a header of a layer above its own, when the engine names a class of
 # the controls, or when a dialog casts a window to the game window. Layers, top to bottom:
-#   app -> dialogs -> game -> controls -> engine and graph (one scene layer) -> engine/platform
+#   app -> dialogs -> game -> controls -> engine -> graph -> canvas -> engine/platform
 # with storage beside them: every layer may use storage (the state-file codec and the careful file reader
 # are leaves), and storage uses none of them.
 # Run as: cmake -DGW_SOURCE_DIR=<source root> -P CheckIncludeOrder.cmake
@@ -10,20 +10,21 @@ endif()
 
 # What each folder may include, by the first part of the included path ("gw" is the generated settings
 # header, which every layer may read).
-set(_allowed_app       app dialogs game controls graph engine storage gw)
-set(_allowed_dialogs   dialogs game controls graph engine storage gw)
-set(_allowed_game      game controls graph engine storage gw)
-set(_allowed_controls  controls graph engine storage gw)
-set(_allowed_graph     graph engine storage gw)
-set(_allowed_engine    engine graph storage gw)
+set(_allowed_app       app dialogs game controls graph engine canvas storage gw)
+set(_allowed_dialogs   dialogs game controls graph engine canvas storage gw)
+set(_allowed_game      game controls graph engine canvas storage gw)
+set(_allowed_controls  controls graph engine canvas storage gw)
+set(_allowed_engine    engine graph canvas storage gw)
+set(_allowed_graph     graph canvas storage gw)
+set(_allowed_canvas    canvas storage gw)
 set(_allowed_platform  platform storage gw)
 set(_allowed_storage   storage gw)
-# The one engine header the backends read: the plain text-style record that the text primitives hand
-# them (Platform.h only declares it).
-set(_platform_exceptions "engine/Otextstyle.h")
+# The one engine header the backends, the canvas and the graph read: the plain text-style record that
+# texts give the text primitives and the primitives hand the backends (Platform.h only declares it).
+set(_below_engine_exceptions "engine/Otextstyle.h")
 
 set(_violations "")
-foreach(layer app dialogs game controls graph engine storage)
+foreach(layer app dialogs game controls engine graph canvas storage)
   file(GLOB_RECURSE _files RELATIVE "${GW_SOURCE_DIR}" "${GW_SOURCE_DIR}/${layer}/*.h" "${GW_SOURCE_DIR}/${layer}/*.cpp")
   foreach(f ${_files})
     set(_rule ${layer})
@@ -42,12 +43,12 @@ foreach(layer app dialogs game controls graph engine storage)
         set(_key platform)
       endif()
       # Only the project's own folders are judged.
-      if(NOT _key MATCHES "^(app|dialogs|game|controls|graph|engine|platform|storage|gw)$")
+      if(NOT _key MATCHES "^(app|dialogs|game|controls|graph|engine|canvas|platform|storage|gw)$")
         continue()
       endif()
       list(FIND _allowed_${_rule} "${_key}" _ok)
-      if(_ok EQUAL -1 AND _rule STREQUAL "platform")
-        list(FIND _platform_exceptions "${_inc}" _ok)
+      if(_ok EQUAL -1 AND _rule MATCHES "^(platform|canvas|graph)$")
+        list(FIND _below_engine_exceptions "${_inc}" _ok)
       endif()
       # The engine and everything above it reach the platform contract; storage never does.
       if(_ok EQUAL -1 AND _key STREQUAL "platform" AND NOT _rule STREQUAL "storage")
@@ -81,4 +82,4 @@ endforeach()
 if(_violations)
   message(FATAL_ERROR "Includes that go the wrong way:\n${_violations}")
 endif()
-message(STATUS "Every include runs app -> dialogs -> game -> controls -> graph/engine -> platform")
+message(STATUS "Every include runs app -> dialogs -> game -> controls -> engine -> graph -> canvas -> platform")

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/Oframe.h"
-#include "engine/Oprims.h"
+#include "canvas/Oprims.h"
 #include "engine/Oredrawplan.h"
 #include "engine/Owindow.h"
 #include "engine/Owindowcontrol.h"

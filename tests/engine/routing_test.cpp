@@ -23,13 +23,13 @@ public:
     bool HitTest(int x, int y) override { return x >= 0 && x < w && y >= 0 && y < h; }
     void MouseMove(int x, int y) override {
         Log("move", x, y);
-        if (grabs && window) window->SetCaptureControl(this);
+        if (grabs && window) Window()->SetCaptureControl(this);
         // As a button does: holds the pointer while it is inside and lets it go once it is outside.
-        if (hovers && window) window->SetCaptureControl(HitTest(x, y) ? this : nullptr);
+        if (hovers && window) Window()->SetCaptureControl(HitTest(x, y) ? this : nullptr);
     }
     void InputDown(int code, int x, int y) override {
         Log("down" + std::to_string(code), x, y);
-        if (code == 9 && window) window->FocusNext();
+        if (code == 9 && window) Window()->FocusNext();
     }
     void InputUp(int code, int x, int y) override { Log("up" + std::to_string(code), x, y); }
     void CharInput(std::uint8_t ch) override { *log_ += name_ + " char " + std::to_string(ch) + ";"; }

@@ -118,7 +118,8 @@ TEST_F(ThreadStress, FrameThreadAndUserInterfaceThreadShareWindowsAndObjects) {
                         g->SetVisible(!g->visible);
                         g->SetTransparency(static_cast<std::uint32_t>(Pick(0, 255)));
                         if (auto* t = dynamic_cast<OText*>(g)) t->SetText(Pick(0, 1) ? "Exit" : "New");
-                        if (g->window) g->window->Redraw();  // an immediate update, as controls make
+                        // An immediate update, as controls make; every canvas here is a window.
+                        if (g->window) static_cast<OWindow*>(g->window)->Redraw();
                         break;
                 }
             }

@@ -28,6 +28,12 @@ public:
     std::atomic<bool> lockedOut{false};
 };
 
+// A window whose frame step is its scene's, as a dialog's is.
+class SceneOnly : public OWindow {
+public:
+    SceneOnly() : OWindow(nullptr) { SetTickIsSceneOnly(true); }
+};
+
 class FrameThread : public enginetest::RealFrameThreadTest {
 protected:
     void SetUp() override {
@@ -88,8 +94,7 @@ bool DeferralBecomes(bool deferred, std::chrono::milliseconds limit) {
 // Over a still scene the thread stops waking for every pass, but whoever takes the engine lock next
 // finds every pass due by then run, each at its own time: the last frame is at most a period old.
 TEST_F(FrameThread, PassesOverAStillSceneHaveRunWheneverAnotherThreadTakesTheLock) {
-    auto* window = new OWindow(nullptr);
-    window->tickIsSceneOnly = true;
+    auto* window = new SceneOnly;
     window->frameRate = 50;
     ASSERT_TRUE(window->Create());
     ASSERT_TRUE(DeferralBecomes(true, 1000ms)) << "a still scene kept the thread waking for every pass";

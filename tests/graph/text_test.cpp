@@ -1,6 +1,6 @@
 // OText on real font metrics: measuring and auto-size, character geometry, scrolling and drawing.
 #include "GraphTest.h"
-#include "engine/Oprims.h"
+#include "canvas/Oprims.h"
 #include "graph/Otext.h"
 
 using graphtest::GraphTest;

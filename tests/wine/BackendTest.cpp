@@ -508,7 +508,7 @@ public:
     }
     bool HitTest(int x, int y) override { return x >= 0 && x < w && y >= 0 && y < h; }
     void MouseMove(int x, int y) override {
-        if (window) window->SetCaptureControl(HitTest(x, y) ? this : nullptr);
+        if (window) Window()->SetCaptureControl(HitTest(x, y) ? this : nullptr);
     }
     void CaptureChanged(OWindowControl*) override {}
     void FocusChanged(OWindowControl*) override {}

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/Orect.h"
+#include "canvas/Orect.h"
 #include "engine/Otextstyle.h"
-#include "engine/Owindow.h"
+#include "canvas/Ocanvas.h"
 
-// Marks, for its lifetime, that this thread holds the engine lock while it draws (OWindow::Redraw makes
+// Marks, for its lifetime, that this thread holds the engine lock while it draws (the window's redraw makes
 // one around its drawing). The primitives that take the engine lock then leave it alone: taking the
 // recursive lock again for every bitmap of every dirty rectangle costs more than many a small blit.
 class ODrawingUnderEngineLock {
@@ -22,7 +22,7 @@ public:
 // Fills r with the window's background pixel. r is clamped in place to the back buffer (left and top
 // at least 0, right at most its width, bottom at most its height); pixel rounding then picks the pixels.
 // Returns the pixels filled (left, top, right, bottom), all 0 when there are none.
-gw::platform::IntRect ClearRect(OWindow* window, ORECT& r);
+gw::platform::IntRect ClearRect(OCanvas* window, ORECT& r);
 
 // The pixels of a 24-bit bitmap that differ from one key colour, as runs along each memory row, worked
 // out once when the pixels are loaded: drawing then copies or blends the runs and never compares a
@@ -50,7 +50,7 @@ bool MakeOpaqueRuns(const OBitmapHeader& header, const std::uint8_t* pixels, std
 // Pixels equal to `key` are skipped; the low byte of `transparency` is the blend level (0 opaque).
 // `runs`, when given and made for `key`, are these pixels' opaque runs and draw the same pixels faster.
 // Takes the engine lock, unless an ODrawingUnderEngineLock marks it held by this thread.
-void DrawBitmap(OWindow* window, const OBitmapHeader& header, const std::uint8_t* pixels, std::uint32_t key,
+void DrawBitmap(OCanvas* window, const OBitmapHeader& header, const std::uint8_t* pixels, std::uint32_t key,
                 std::uint32_t transparency, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh,
                 const OOpaqueRuns* runs = nullptr);
 
@@ -64,9 +64,9 @@ void Blit(std::uint8_t* dst, const std::uint8_t* src, int dstLeft, int dstTop, i
           std::uint32_t srcStride, std::uint16_t level, std::uint32_t key, std::uint16_t bitsPerPixel);
 
 // Extent of the whole text (up to its NUL) in the style; 0 when it cannot be measured.
-int TextWidth(OWindow* window, const char* text, const OTextStyle& style);
-int TextHeight(OWindow* window, const char* text, const OTextStyle& style);
+int TextWidth(OCanvas* window, const char* text, const OTextStyle& style);
+int TextHeight(OCanvas* window, const char* text, const OTextStyle& style);
 
 // Draws the whole text with its top-left corner at (x, y), limited to the clip rectangle (its
 // coordinates pixel-rounded). An empty text draws nothing.
-void DrawText(OWindow* window, const char* text, const OTextStyle& style, int x, int y, const ORECT& clip);
+void DrawText(OCanvas* window, const char* text, const OTextStyle& style, int x, int y, const ORECT& clip);

@@ -1,5 +1,5 @@
 // Rectangle clamping shared by the redraw, the primitives and the drawable objects.
-#include "engine/Orect.h"
+#include "canvas/Orect.h"
 
 void ClampRect(ORECT& r, float left, float top, float right, float bottom) {
     if (r.left < left) r.left = left;

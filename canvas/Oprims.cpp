@@ -1,5 +1,5 @@
 // Pixel and text primitives: clearing to the background, the blitter family, and text through the platform.
-#include "engine/Oprims.h"
+#include "canvas/Oprims.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/Oframe.h"
+#include "canvas/Olock.h"
 #include "engine/platform/RowCopy.h"
 
 namespace {
@@ -396,7 +396,7 @@ bool MakeOpaqueRuns(const OBitmapHeader& header, const std::uint8_t* pixels, std
     return true;
 }
 
-gw::platform::IntRect ClearRect(OWindow* window, ORECT& r) {
+gw::platform::IntRect ClearRect(OCanvas* window, ORECT& r) {
     if (!window || !window->pixels) return {0, 0, 0, 0};
     const int W = window->BufferWidth(), H = window->BufferHeight();
     if (r.left < 0) r.left = 0;
@@ -451,7 +451,7 @@ void Blit(std::uint8_t* dst, const std::uint8_t* src, int dstLeft, int dstTop, i
         Blit32(d, s, width, rows, dstStride, srcStride, lvl, key);
 }
 
-void DrawBitmap(OWindow* window, const OBitmapHeader& header, const std::uint8_t* pixels, std::uint32_t key,
+void DrawBitmap(OCanvas* window, const OBitmapHeader& header, const std::uint8_t* pixels, std::uint32_t key,
                 std::uint32_t transparency, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh,
                 const OOpaqueRuns* runs) {
     std::optional<OEngineLock> engine;
@@ -514,21 +514,21 @@ void DrawBitmap(OWindow* window, const OBitmapHeader& header, const std::uint8_t
     }
 }
 
-int TextWidth(OWindow* window, const char* text, const OTextStyle& style) {
+int TextWidth(OCanvas* window, const char* text, const OTextStyle& style) {
     gw::platform::Size extent;
     if (!window || !window->buffer || !text) return 0;
     return gw::platform::MeasureText(*window->buffer, std::string_view(text), style, extent) ? extent.width
                                                                                              : 0;
 }
 
-int TextHeight(OWindow* window, const char* text, const OTextStyle& style) {
+int TextHeight(OCanvas* window, const char* text, const OTextStyle& style) {
     gw::platform::Size extent;
     if (!window || !window->buffer || !text) return 0;
     return gw::platform::MeasureText(*window->buffer, std::string_view(text), style, extent) ? extent.height
                                                                                              : 0;
 }
 
-void DrawText(OWindow* window, const char* text, const OTextStyle& style, int x, int y, const ORECT& clip) {
+void DrawText(OCanvas* window, const char* text, const OTextStyle& style, int x, int y, const ORECT& clip) {
     if (!text || !*text || !window || !window->buffer) return;
     gw::platform::Size extent;
     const std::string_view run(text);
