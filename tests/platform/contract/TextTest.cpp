@@ -20,9 +20,7 @@ TEST_F(Contract, TextIsMeasuredInItsCellAndDrawnInsideTheClipOnly) {
     ASSERT_TRUE(gp::MeasureText(*buffer, "", style, empty));
     EXPECT_GT(part.width, 20);
     EXPECT_LT(part.width, whole.width);
-    // The cell height, give or take the one row some systems' font mapping loses.
-    EXPECT_GE(whole.height, 31);
-    EXPECT_LE(whole.height, 32);
+    EXPECT_EQ(whole.height, 32);
     EXPECT_EQ(part.height, whole.height);
     EXPECT_EQ(empty.width, 0);
 
