@@ -6,8 +6,8 @@ namespace gw::contract {
 gp::Reply Recorder::Handle(void* target, const gp::Event& e) {
     auto* r = static_cast<Recorder*>(target);
     if (e.kind == gp::EventKind::HitTest) {
-        const bool inStrip = e.x >= r->dragStrip.left && e.x < r->dragStrip.right && e.y >= r->dragStrip.top &&
-                             e.y < r->dragStrip.bottom;
+        const bool inStrip = e.x >= r->dragStrip.left && e.x < r->dragStrip.right &&
+                             e.y >= r->dragStrip.top && e.y < r->dragStrip.bottom;
         return inStrip ? gp::Reply::Caption : gp::Reply::Default;
     }
     r->events.push_back(e);

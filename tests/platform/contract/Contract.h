@@ -92,10 +92,10 @@ protected:
 };
 
 // Skips the test with the hook's reason when the backend cannot honour `duty`.
-#define GW_CONTRACT_REQUIRES(duty)                                                         \
-    do {                                                                                   \
+#define GW_CONTRACT_REQUIRES(duty)                                                        \
+    do {                                                                                  \
         const std::string why_ = ::gw::contract::Unsupported(::gw::contract::Duty::duty); \
-        if (!why_.empty()) GTEST_SKIP() << why_;                                           \
+        if (!why_.empty()) GTEST_SKIP() << why_;                                          \
     } while (false)
 
 // Fills the buffer's pixel (x, y) with red x, green y, blue 0x33: every pixel tells where it came from.

@@ -35,8 +35,9 @@ TEST_F(Contract, PointerAndKeysArriveInClientCoordinatesWithTheEngineCodes) {
                                 input[i + 1].y == input[i].y;
         if (!leadsPress) pointer.push_back(input[i]);
     }
-    const Expect expected[] = {{K::MouseMove, 0, 100, 50}, {K::ButtonDown, 1, 10, 20}, {K::ButtonUp, 1, 10, 20},
-                               {K::ButtonDown, 2, 1, 1},   {K::ButtonUp, 2, 1, 1},     {K::ButtonDown, 4, 3, 2},
+    const Expect expected[] = {{K::MouseMove, 0, 100, 50}, {K::ButtonDown, 1, 10, 20},
+                               {K::ButtonUp, 1, 10, 20},   {K::ButtonDown, 2, 1, 1},
+                               {K::ButtonUp, 2, 1, 1},     {K::ButtonDown, 4, 3, 2},
                                {K::ButtonUp, 4, 3, 2}};
     ASSERT_EQ(pointer.size(), std::size(expected));
     for (std::size_t i = 0; i < pointer.size(); ++i) {
@@ -59,17 +60,18 @@ TEST_F(Contract, PointerAndKeysArriveInClientCoordinatesWithTheEngineCodes) {
     for (const gp::Event& e : rec.Input())
         if (e.kind == K::KeyDown || e.kind == K::KeyUp) keys.emplace_back(e.kind, e.code);
     EXPECT_EQ(keys, (std::vector<std::pair<K, int>>{{K::KeyDown, 0x70},
-                                                      {K::KeyUp, 0x70},
-                                                      {K::KeyDown, 13},
-                                                      {K::KeyUp, 13},
-                                                      {K::KeyDown, 9},
-                                                      {K::KeyUp, 9},
-                                                      {K::KeyDown, 0x41},
-                                                      {K::KeyUp, 0x41}}));
+                                                    {K::KeyUp, 0x70},
+                                                    {K::KeyDown, 13},
+                                                    {K::KeyUp, 13},
+                                                    {K::KeyDown, 9},
+                                                    {K::KeyUp, 9},
+                                                    {K::KeyDown, 0x41},
+                                                    {K::KeyUp, 0x41}}));
 
     // Typed characters as Windows-1252 bytes: a, e acute, the euro sign.
     rec.events.clear();
-    for (const std::uint8_t ch : {std::uint8_t{'a'}, std::uint8_t{0xE9}, std::uint8_t{0x80}}) UserTypes(w, ch);
+    for (const std::uint8_t ch : {std::uint8_t{'a'}, std::uint8_t{0xE9}, std::uint8_t{0x80}})
+        UserTypes(w, ch);
     Pump();
     std::vector<int> typed;
     for (const gp::Event& e : rec.Of(K::Char)) typed.push_back(e.code);
@@ -152,8 +154,9 @@ TEST_F(Contract, ACapturedPointerOutsideTheClientAreaArrivesWithSignedPositions)
         bool far;  // beyond what a 16-bit pointer message carries
     };
     const bool far = Unsupported(Duty::FarPointer).empty();
-    for (const Case c : {Case{-1, 5, false}, Case{-40, -3, false}, Case{295, 250, false}, Case{400, -150, false},
-                         Case{5, -70000, true}, Case{70000, 250, true}, Case{-32769, 32768, true}}) {
+    for (const Case c :
+         {Case{-1, 5, false}, Case{-40, -3, false}, Case{295, 250, false}, Case{400, -150, false},
+          Case{5, -70000, true}, Case{70000, 250, true}, Case{-32769, 32768, true}}) {
         if (c.far && !far) continue;
         rec.events.clear();
         UserMoves(w, c.x, c.y);
