@@ -81,7 +81,7 @@ inline constexpr std::uint32_t kBackground = 0xFFC0C0;
 
 // Base of every duty test: a fresh backend state, and every window a test made closed afterwards.
 class Contract : public ::testing::Test {
-protected:
+public:
     void SetUp() override;
     void TearDown() override;
     // A window of the outer size and style flags, not shown, made with kBackground.

@@ -1,5 +1,6 @@
 // The contract's input: events in client coordinates with the engine's codes, nothing for a disabled
 // window, the pointer capture and its signed positions, the cursor position and the drag strip.
+#include <initializer_list>
 #include <thread>
 
 #include "Contract.h"
@@ -141,41 +142,44 @@ TEST_F(Contract, DisablingTheCaptureHolderReleasesTheCaptureBeforeSetEnabledRetu
     EXPECT_EQ(ro.Of(EventKind::CaptureChanged).size(), 1u);
 }
 
-TEST_F(Contract, ACapturedPointerOutsideTheClientAreaArrivesWithSignedPositions) {
+// Where the captured pointer goes, the window hears it: moves and releases with signed positions, and
+// the cursor position agrees.
+void ExpectCapturedMoves(Contract& f, std::initializer_list<gp::Point> points) {
     Recorder rec;
-    const gp::WindowHandle w = Shown(300, 200, rec);
+    const gp::WindowHandle w = f.Shown(300, 200, rec);
     ASSERT_NE(w, nullptr);
     // Away from the screen's edges, so that a pointer left of and above the window is on the screen.
     ASSERT_TRUE(gp::MoveSystemWindow(w, 300, 200));
     Pump();
     gp::CaptureMouse(w);
-    struct Case {
-        int x, y;
-        bool far;  // beyond what a 16-bit pointer message carries
-    };
-    const bool far = Unsupported(Duty::FarPointer).empty();
-    for (const Case c :
-         {Case{-1, 5, false}, Case{-40, -3, false}, Case{295, 250, false}, Case{400, -150, false},
-          Case{5, -70000, true}, Case{70000, 250, true}, Case{-32769, 32768, true}}) {
-        if (c.far && !far) continue;
+    for (const gp::Point p : points) {
         rec.events.clear();
-        UserMoves(w, c.x, c.y);
+        UserMoves(w, p.x, p.y);
         Pump();
         const auto moves = rec.Of(EventKind::MouseMove);
-        ASSERT_FALSE(moves.empty()) << c.x << ", " << c.y;
-        EXPECT_EQ(moves.back().x, c.x);
-        EXPECT_EQ(moves.back().y, c.y);
-        EXPECT_EQ(gp::CursorPosition(w).x, c.x);
-        EXPECT_EQ(gp::CursorPosition(w).y, c.y);
+        ASSERT_FALSE(moves.empty()) << p.x << ", " << p.y;
+        EXPECT_EQ(moves.back().x, p.x);
+        EXPECT_EQ(moves.back().y, p.y);
+        EXPECT_EQ(gp::CursorPosition(w).x, p.x);
+        EXPECT_EQ(gp::CursorPosition(w).y, p.y);
+        rec.events.clear();
+        UserReleases(w, 1, p.x, p.y);
+        Pump();
+        const auto ups = rec.Of(EventKind::ButtonUp);
+        ASSERT_EQ(ups.size(), 1u) << p.x << ", " << p.y;
+        EXPECT_EQ(ups[0].x, p.x);
+        EXPECT_EQ(ups[0].y, p.y);
     }
-    rec.events.clear();
-    UserReleases(w, 1, 320, -20);
-    Pump();
-    ASSERT_EQ(rec.Of(EventKind::ButtonUp).size(), 1u);
-    EXPECT_EQ(rec.Of(EventKind::ButtonUp)[0].x, 320);
-    EXPECT_EQ(rec.Of(EventKind::ButtonUp)[0].y, -20);
     gp::ReleaseMouse();
-    if (!far) GTEST_SKIP() << "checked within 16 bits only: " << Unsupported(Duty::FarPointer);
+}
+
+TEST_F(Contract, ACapturedPointerOutsideTheClientAreaArrivesWithSignedPositions) {
+    ExpectCapturedMoves(*this, {{-1, 5}, {-40, -3}, {295, 250}, {400, -150}, {320, -20}});
+}
+
+TEST_F(Contract, ACapturedPointerFarBeyondTheWindowKeepsItsWholePosition) {
+    GW_CONTRACT_REQUIRES(FarPointer);
+    ExpectCapturedMoves(*this, {{5, -70000}, {70000, 250}, {-32769, 32768}});
 }
 
 TEST_F(Contract, TheCursorPositionIsReadableFromAnotherThread) {
