@@ -130,6 +130,14 @@ protected:
     std::vector<gp::WindowHandle> made;
 };
 
+// The game's windows are the contract suite's (tests/platform/contract); SDL draws its dialog frame
+// the same 3 pixels wide for a window that may be sized, where Windows gives a sizing border.
+TEST_F(SdlBackend, TheDialogFrameOfASizableWindowIsThreePixelsToo) {
+    gp::WindowHandle w = Make(300, 200, 5);
+    EXPECT_EQ(gp::ClientSize(w).width, 294);
+    EXPECT_EQ(gp::ClientSize(w).height, 194);
+}
+
 TEST_F(SdlBackend, ShownWindowHasItsFrameAndBackground) {
     gp::WindowHandle w = Make(100, 80, 7);
     gp::ShowSystemWindow(w);

@@ -19,7 +19,6 @@ TEST_F(Contract, AWindowIsMadeAtTheScreensCornerWithItsOuterSizeAndTheClientArea
     const Case cases[] = {
         {800, 600, 7, 794, 594},  // borderless, fixed, thin frame: the game window and dialogs
         {400, 400, 3, 400, 400},  // borderless without a frame: the intro window
-        {300, 200, 5, 294, 194},  // the dialog frame without the fixed size
     };
     for (const Case& c : cases) {
         const gp::WindowHandle w = Make(c.w, c.h, c.style);
