@@ -4,7 +4,7 @@
 
 // The duty tests (the *Test.cpp files beside this header) are written once against engine/platform/
 // Platform.h and built once per backend with that backend's hook (Headless.cpp, Sdl.cpp, Win32.cpp,
-// Web.cpp), by gw_add_contract_suite in tests/platform/CMakeLists.txt. A hook does only what the
+// Web.cpp), by gw_add_contract_suite (cmake/ContractSuite.cmake). A hook does only what the
 // contract leaves to the system: it plays the user (input, a close from the title bar), lets the
 // system's queue run, and reads what the screen shows. A duty the backend cannot honour, or that its
 // system cannot show to a test, is named by Unsupported with the reason, and its tests skip with it.
@@ -28,7 +28,6 @@ enum class Duty {
     DisabledInput,  // a disabled window receives no input from the system
     FarPointer,     // pointer positions beyond what the system's pointer messages carry (16 bits)
     Text,           // MeasureText and DrawTextRun
-    Caption,        // SetCaptionText shows the caption
     Drag,           // the system asks the hit test before the user drags a window
 };
 
@@ -36,7 +35,8 @@ enum class Duty {
 
 // Why the backend cannot honour or show `duty` here, or "" when it can.
 std::string Unsupported(Duty duty);
-// Puts the backend in its start state for a test (a display to show windows on, a real clock).
+// Puts the backend in its start state for a test (a real clock, no records left from before). The
+// display comes from how the suite is run: SDL's driver and X server are chosen by its test entries.
 void Reset();
 // Lets the system deliver everything queued so far (and what the backend queued for the UI thread)
 // to the windows' handlers. UI thread.

@@ -43,9 +43,11 @@ std::string Unsupported(Duty duty) {
             return "the page has one thread: every entry runs on it";
         case Duty::EventLoop:
             return "the browser runs the loop: a page program has no PumpEvent, and its PostQuit and "
-                   "WakeEventLoop belong to the program's host (app/WebHost.cpp, checked by the browser tests)";
+                   "WakeEventLoop belong to the program's host (app/WebHost.cpp, checked by the browser "
+                   "tests)";
         case Duty::Text:
-            return "node has no font renderer: the browser's text runs in Chromium (tests/web/probe.test.mjs, "
+            return "node has no font renderer: the browser's text runs in Chromium "
+                   "(tests/web/probe.test.mjs, "
                    "'text is blended into the back buffer in its colour, inside its box and the clip only')";
         case Duty::Drag:
             return "page windows have no title bars and stay where the program puts them: nothing asks "
@@ -72,7 +74,8 @@ void UserKey(gp::WindowHandle, int virtualKey, bool down) {
         const char* key;
         const char* code;
     };
-    static const Key keys[] = {{0x70, "F1", "F1"}, {13, "Enter", "Enter"}, {9, "Tab", "Tab"}, {0x41, "a", "KeyA"}};
+    static const Key keys[] = {
+        {0x70, "F1", "F1"}, {13, "Enter", "Enter"}, {9, "Tab", "Tab"}, {0x41, "a", "KeyA"}};
     for (const Key& k : keys) {
         if (k.vk == virtualKey) {
             gw_web_key(down ? 1 : 0, 0, k.key, k.code);
@@ -91,7 +94,8 @@ void UserTypes(gp::WindowHandle, std::uint8_t ch) {
     } else if (cp < 0x800) {
         utf8[0] = static_cast<char>(0xC0 | (cp >> 6)), utf8[1] = static_cast<char>(0x80 | (cp & 0x3F));
     } else {
-        utf8[0] = static_cast<char>(0xE0 | (cp >> 12)), utf8[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        utf8[0] = static_cast<char>(0xE0 | (cp >> 12)),
+        utf8[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         utf8[2] = static_cast<char>(0x80 | (cp & 0x3F));
     }
     gw_web_key(1, 0, utf8, "");
@@ -100,7 +104,8 @@ void UserTypes(gp::WindowHandle, std::uint8_t ch) {
 bool UserCloses(gp::WindowHandle) { return false; }  // the page's windows have no close box
 
 std::uint32_t ShownRgb(gp::WindowHandle w, int x, int y) {
-    return static_cast<std::uint32_t>(EM_ASM_INT({ return globalThis.gwStandIn.canvasRgb($0, $1, $2); }, w->id, x, y));
+    return static_cast<std::uint32_t>(
+        EM_ASM_INT({ return globalThis.gwStandIn.canvasRgb($0, $1, $2); }, w->id, x, y));
 }
 
 std::string ShownCaption(gp::WindowHandle) {

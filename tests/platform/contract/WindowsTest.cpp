@@ -135,7 +135,6 @@ TEST_F(Contract, AHandleStaysSafeToUseAfterItsWindowIsGone) {
 }
 
 TEST_F(Contract, ACaptionSetOnTheUiThreadIsShown) {
-    GW_CONTRACT_REQUIRES(Caption);
     const gp::WindowHandle w = Make(300, 200, 7);
     ASSERT_NE(w, nullptr);
     gp::ShowSystemWindow(w);
@@ -146,7 +145,6 @@ TEST_F(Contract, ACaptionSetOnTheUiThreadIsShown) {
 
 TEST_F(Contract, CaptionsAndClosesFromAnotherThreadAreCarriedOutByTheUiThread) {
     GW_CONTRACT_REQUIRES(Threads);
-    GW_CONTRACT_REQUIRES(Caption);
     const gp::WindowHandle w = Make(300, 200, 7);
     const gp::WindowHandle other = Make(100, 100, 7);
     ASSERT_TRUE(w != nullptr && other != nullptr);
