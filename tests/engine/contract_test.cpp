@@ -1,5 +1,6 @@
-// What the engine hands its host: one present call per frame, no thread of its own, and signed pointer
-// positions routed to the window (what every host owes the engine is tests/platform/contract's).
+// What the engine hands its host: one present call per frame, no thread of its own, a dialog's owner
+// disabled, and signed pointer positions routed to the window (what every host owes the engine is
+// tests/platform/contract's).
 #include <set>
 #include <string>
 #include <vector>
@@ -77,6 +78,18 @@ public:
     int lost = 0;
     int lastX = 0, lastY = 0;
 };
+
+// What the backend owes when a window that holds the capture is disabled is the contract suite's; here,
+// that opening a modal dialog is such a disabling, heard once by the owner.
+TEST_F(EngineTest, OpeningADialogTakesThePointerCaptureFromItsOwner) {
+    auto* owner = MakeWindow<CaptureWindow>(300, 200);
+    gw::platform::CaptureMouse(owner->systemWindow);
+    ASSERT_EQ(gw::platform::MouseCaptureOwner(), owner->systemWindow);
+    MakeWindow(100, 80, owner);
+    EXPECT_TRUE(owner->disabled);
+    EXPECT_EQ(gw::platform::MouseCaptureOwner(), nullptr);
+    EXPECT_EQ(owner->lost, 1);
+}
 
 TEST_F(EngineTest, ACapturedPointerFarOutsideTheWindowArrivesWithSignedPositions) {
     auto* window = MakeWindow<CaptureWindow>(300, 200);

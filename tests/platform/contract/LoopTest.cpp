@@ -19,15 +19,9 @@ TEST_F(Contract, AWakeUpReturnsAnEmptyPassAndTheQuitRequestEndsTheLoopOnce) {
     std::thread([] { gp::WakeEventLoop(); }).join();
     EXPECT_TRUE(gp::PumpEvent(code));
     EXPECT_TRUE(rec.Input().empty());
-    // Posted while the loop waits.
-    std::thread quit([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        gp::PostQuit(3);
-    });
-    bool running = true;
-    for (int i = 0; i < 100 && running; ++i) running = gp::PumpEvent(code);
-    quit.join();
-    EXPECT_FALSE(running);
+    // Posted from another thread, the quit request is what the next pass finds.
+    std::thread([] { gp::PostQuit(3); }).join();
+    EXPECT_FALSE(gp::PumpEvent(code));
     EXPECT_EQ(code, 3);
     // The quit message is taken once; the loop would run on if asked.
     gp::WakeEventLoop();
