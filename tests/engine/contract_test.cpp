@@ -1,11 +1,11 @@
-// What the engine hands its host and what every host owes it: one present call per frame, the capture
-// released by disabling, signed pointer positions.
+// What the engine hands its host: one present call per frame, no thread of its own, a dialog's owner
+// disabled, and signed pointer positions routed to the window (what every host owes the engine is
+// tests/platform/contract's).
 #include <set>
 #include <string>
 #include <vector>
 
 #include "EngineTest.h"
-#include "engine/platform/DataFile.h"
 
 namespace {
 
@@ -79,23 +79,16 @@ public:
     int lastX = 0, lastY = 0;
 };
 
-TEST_F(EngineTest, DisablingAWindowReleasesThePointerCaptureItHolds) {
+// What the backend owes when a window that holds the capture is disabled is the contract suite's; here,
+// that opening a modal dialog is such a disabling, heard once by the owner.
+TEST_F(EngineTest, OpeningADialogTakesThePointerCaptureFromItsOwner) {
     auto* owner = MakeWindow<CaptureWindow>(300, 200);
     gw::platform::CaptureMouse(owner->systemWindow);
     ASSERT_EQ(gw::platform::MouseCaptureOwner(), owner->systemWindow);
-    // A modal dialog disables its owner: the dialog must not be left deaf behind the owner's capture.
-    OWindow* dialog = MakeWindow(100, 80, owner);
+    MakeWindow(100, 80, owner);
     EXPECT_TRUE(owner->disabled);
     EXPECT_EQ(gw::platform::MouseCaptureOwner(), nullptr);
     EXPECT_EQ(owner->lost, 1);
-    // The dialog takes the pointer as usual; enabling a window takes nothing from anyone.
-    gw::platform::CaptureMouse(dialog->systemWindow);
-    gw::platform::SetEnabled(owner->systemWindow, true);
-    EXPECT_EQ(gw::platform::MouseCaptureOwner(), dialog->systemWindow);
-    gw::platform::SetEnabled(owner->systemWindow, false);
-    EXPECT_EQ(gw::platform::MouseCaptureOwner(), dialog->systemWindow)
-        << "only the holder's own disabling releases";
-    gw::platform::ReleaseMouse();
 }
 
 TEST_F(EngineTest, ACapturedPointerFarOutsideTheWindowArrivesWithSignedPositions) {
@@ -116,24 +109,6 @@ TEST_F(EngineTest, ACapturedPointerFarOutsideTheWindowArrivesWithSignedPositions
         EXPECT_EQ(cy, c.y);
     }
     gw::platform::ReleaseMouse();
-}
-
-TEST(DataFilePath, OneRuleForEverySystem) {
-    struct Case {
-        const char* name;
-        char separator;
-        const char* path;
-    };
-    for (const Case c :
-         {Case{"CLP\\def_btn.clp", '/', "/data/CLP/def_btn.clp"},
-          Case{"CLP\\def_btn.clp", '\\', "C:\\g\\CLP\\def_btn.clp"},
-          Case{"SKINS/atom1.clp", '\\', "C:\\g\\SKINS\\atom1.clp"}, Case{"/opt/x.clp", '/', "/opt/x.clp"},
-          Case{"/opt/x.clp", '\\', "/opt/x.clp"}, Case{"\\x.clp", '\\', "\\x.clp"},
-          Case{"\\\\server\\x.clp", '/', "\\\\server\\x.clp"}, Case{"D:x.clp", '/', "D:x.clp"},
-          Case{"", '/', "/data/"}}) {
-        const char* folder = c.separator == '/' ? "/data/" : "C:\\g\\";
-        EXPECT_EQ(gw::platform::DataFilePath(folder, c.name, c.separator), c.path) << c.name;
-    }
 }
 
 }  // namespace

@@ -76,7 +76,8 @@ void PostCloseRequest(WindowHandle window) { headless::CloseRequest(window); }
 
 Size ClientSize(WindowHandle window) {
     std::lock_guard lock(State().mutex);
-    if (!window) return {};
+    // A destroyed window has no client area left, as on the desktops.
+    if (!window || !window->exists) return {};
     const IntRect& o = window->outer;
     const IntRect& f = window->insets;
     return {std::max(0, o.right - o.left - f.left - f.right),

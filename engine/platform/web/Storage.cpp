@@ -1,5 +1,7 @@
 // The browser's storage for progress: a folder of the program's file system kept in IndexedDB.
+#include <filesystem>
 #include <memory>
+#include <system_error>
 #include <string>
 
 #include "Js.h"
@@ -57,6 +59,11 @@ void SyncStateStorage(void (*done)(void* arg, bool kept), void* arg) {
 
 namespace gw::platform {
 
-std::string StateFolder() { return web::kStateFolder; }
+// Made when missing, as on the desktops; the browser's storage is mounted over it when it opens.
+std::string StateFolder() {
+    std::error_code ignored;
+    std::filesystem::create_directories(web::kStateFolder, ignored);
+    return web::kStateFolder;
+}
 
 }  // namespace gw::platform

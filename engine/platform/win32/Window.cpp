@@ -20,7 +20,10 @@ Backend::~Backend() {
 }
 
 Backend& State() {
-    static Backend backend;
+    // Never destroyed: the system still sends messages to this program's windows and calls its
+    // console handler while the process ends, after static objects are gone, and the backend's lock
+    // must still be there for them. The system resets the timer resolution when the process ends.
+    static Backend& backend = *new Backend;
     return backend;
 }
 
