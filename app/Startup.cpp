@@ -7,7 +7,7 @@
 #include "dialogs/Wndintro.h"
 #include "engine/Oframe.h"
 #include "engine/Owindow.h"
-#include "engine/platform/Platform.h"
+#include "platform/Platform.h"
 #include "game/Game.h"
 #include "storage/BackgroundStore.h"
 #include "storage/StateFileStore.h"

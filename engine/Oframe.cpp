@@ -14,7 +14,7 @@
 #include "engine/Owindowcontrol.h"
 #include "graph/Oclip.h"
 #include "graph/Ogroup.h"
-#include "engine/platform/Platform.h"
+#include "platform/Platform.h"
 
 namespace {
 

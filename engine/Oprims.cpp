@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "engine/Oframe.h"
-#include "engine/platform/RowCopy.h"
+#include "platform/RowCopy.h"
 
 namespace {
 

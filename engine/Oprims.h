@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/Orect.h"
-#include "engine/Otextstyle.h"
+#include "platform/Otextstyle.h"
 #include "engine/Owindow.h"
 
 // Marks, for its lifetime, that this thread holds the engine lock while it draws (OWindow::Redraw makes

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/Orect.h"
-#include "engine/platform/Platform.h"
+#include "platform/Platform.h"
 #include "graph/Ograph.h"
 
 class OWindowControl;  // engine/Owindowcontrol.h

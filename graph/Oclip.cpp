@@ -9,10 +9,10 @@
 
 #include "engine/Oprims.h"
 #include "engine/Owindow.h"
-#include "graph/Clipfile.h"
+#include "clipfile/Clipfile.h"
 #include "graph/Opath.h"
 #include "graph/Otext.h"
-#include "storage/FileRead.h"
+#include "fileread/FileRead.h"
 
 namespace cf = gw::clipfile;
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/Oprims.h"
-#include "engine/Otextstyle.h"
+#include "platform/Otextstyle.h"
 #include "engine/Owindow.h"
 #include "graph/Ograph.h"
 

@@ -24,8 +24,8 @@
 
 #include "Store.h"
 #include "Verify.h"
-#include "dialogs/Resultcode.h"
-#include "game/Run.h"
+#include "resultcode/Resultcode.h"
+#include "rules/Run.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "EngineTest.h"
-#include "engine/platform/DataFile.h"
+#include "platform/DataFile.h"
 
 namespace {
 

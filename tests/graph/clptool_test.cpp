@@ -1,5 +1,5 @@
 // clptool end to end: pack -> info -> unpack -> pack through the built program, and its refusals.
-#include "graph/Clipfile.h"
+#include "clipfile/Clipfile.h"
 
 #include <gtest/gtest.h>
 

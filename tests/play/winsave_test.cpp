@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "PlayTest.h"
-#include "game/Progress.h"
+#include "rules/Progress.h"
 #include "storage/BackgroundStore.h"
 #include "storage/StateFileStore.h"
 
