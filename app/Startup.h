@@ -83,8 +83,3 @@ private:
     // The progress as SaveProgressNow last saved it, or as the game window loaded it.
     gw::game::Progress lastKept_;
 };
-
-// The whole program on a host that waits for events (RunBlockingHost): Begin, AfterEvent after every
-// event, then Finish. Returns the exit code. (hosts/desktop/RunGatewarden.cpp, apart, so that a program on a
-// host that may not wait links without the waiting loop.)
-int RunGatewarden();

@@ -78,8 +78,7 @@ int OWatchProgram::Finish(int quitCode) {
 }
 
 bool OWatchProgram::End(int code) {
-    SignalFrameThreadStop();
-    WaitFrameThreadEnd(1000);
+    StopFrameThread();
     exitCode = code;
     return false;
 }

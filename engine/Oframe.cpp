@@ -336,6 +336,11 @@ bool WaitFrameThreadEnd(std::uint32_t timeoutMs) {
     return s.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return !s.running; });
 }
 
+bool StopFrameThread() {
+    SignalFrameThreadStop();
+    return WaitFrameThreadEnd(kFrameThreadStopWaitMs);
+}
+
 void RosterInsert(OWindow* window) {
     OEngineLock engine;
     Roster().insert(window);

@@ -12,7 +12,7 @@
 // No entry blocks. Nothing waits for the player (a message box may return before it is answered) or for
 // another thread (a caption or a present made off the user-interface thread may be queued and carried
 // out there). The one exception is PumpEvent, which only hosts that wait for events provide, for their
-// own loop (RunBlockingHost in engine/Ohost.h); a host driven by its system's callbacks leaves it out.
+// own loop (RunBlockingHost, hosts/desktop/Desktop.h); a host driven by its system's callbacks leaves it out.
 //
 // Threads. The user-interface thread is the host's own: it delivers events and runs the program's steps
 // (engine/Ohost.h). Frames may run on another thread (the desktops' frame thread) or on the same one.
@@ -242,7 +242,7 @@ std::string DataFile(std::string_view name);
 
 // Waits for the next event of this thread and dispatches it to its window's handler; returns after a
 // wake-up too. Returns false when the quit request arrived, with its exit code in `exitCode`. UI
-// thread; only RunBlockingHost (engine/Ohost.h) calls it.
+// thread; only RunBlockingHost (hosts/desktop/Desktop.h) calls it.
 bool PumpEvent(int& exitCode);
 
 // ======== Optional services: working defaults in platform/defaults/ ========

@@ -1,19 +1,9 @@
 // The loop of the hosts that wait for events: the frame thread beside a message loop.
-#include "engine/Ohost.h"
+#include "hosts/desktop/Desktop.h"
 
 #include "engine/Oframe.h"
+#include "engine/Ohost.h"
 #include "platform/Platform.h"
-
-namespace {
-
-constexpr std::uint32_t kFrameThreadWaitMs = 1000;
-
-void StopFrameThread() {
-    SignalFrameThreadStop();
-    WaitFrameThreadEnd(kFrameThreadWaitMs);
-}
-
-}  // namespace
 
 int RunBlockingHost(OProgram& program) {
     // The thread runs before the first window exists, so that window is ticked as soon as it is created.

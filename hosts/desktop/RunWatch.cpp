@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/desktop/Desktop.h"
 #include "app/Watch.h"
 #include "fileread/FileRead.h"
 

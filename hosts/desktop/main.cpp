@@ -1,11 +1,10 @@
-// The program's entry point: the game, with `--daily` today's daily challenge in it, or with
-// `--watch FILE` a recorded run shown in the game window.
+// The entry point of the hosts that wait for events (SDL, Win32, headless): the game, with `--daily`
+// today's daily challenge in it, or with `--watch FILE` a recorded run shown in the game window.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 
-#include "app/Startup.h"
-#include "app/Watch.h"
+#include "hosts/desktop/Desktop.h"
 #include "game/Game.h"
 
 int main(int argc, char** argv) {
