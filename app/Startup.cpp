@@ -7,7 +7,7 @@
 #include "dialogs/Wndintro.h"
 #include "engine/Oframe.h"
 #include "engine/Owindow.h"
-#include "engine/platform/Platform.h"
+#include "platform/Platform.h"
 #include "game/Game.h"
 #include "storage/BackgroundStore.h"
 #include "storage/StateFileStore.h"
@@ -19,12 +19,6 @@ namespace {
 constexpr std::uint32_t kBackground = 0xFFC0C0;  // 0x00BBGGRR: red 0xC0, green 0xC0, blue 0xFF
 constexpr std::uint32_t kIntroStyle = platform::kStyleBorderless | platform::kStyleFixedSize;
 constexpr std::uint32_t kGameStyle = kIntroStyle | platform::kStyleThinFrame;
-constexpr std::uint32_t kFrameThreadWaitMs = 1000;
-
-void StopFrameThread() {
-    SignalFrameThreadStop();
-    WaitFrameThreadEnd(kFrameThreadWaitMs);
-}
 
 }  // namespace
 

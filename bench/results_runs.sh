@@ -26,4 +26,4 @@ if [[ -f $state/address && $(cat "$state/address") == postgresql://* ]]; then
 else
   echo "PostgreSQL: not measured ($(cat "$state/address" 2>/dev/null || echo 'no cluster'))"
 fi
-"$build/bin/gwresults_runs_load" "$build/bin/gwresults" "$root/tests/game/runs" "$work" ${postgres:+"$postgres"}
+"$build/bin/gwresults_runs_load" "$build/bin/gwresults" "$root/tests/rules/runs" "$work" ${postgres:+"$postgres"}

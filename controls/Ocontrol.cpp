@@ -2,7 +2,7 @@
 #include "controls/Ocontrol.h"
 
 #include "engine/Owindow.h"
-#include "engine/platform/Platform.h"
+#include "platform/Platform.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "engine/Owindowcontrol.h"
 #include "graph/Oclip.h"
 #include "graph/Ogroup.h"
-#include "engine/platform/Platform.h"
+#include "platform/Platform.h"
 
 namespace {
 
@@ -330,6 +330,11 @@ bool WaitFrameThreadEnd(std::uint32_t timeoutMs) {
     FrameThreadState& s = State();
     std::unique_lock lock(s.mutex);
     return s.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return !s.running; });
+}
+
+bool StopFrameThread() {
+    SignalFrameThreadStop();
+    return WaitFrameThreadEnd(kFrameThreadStopWaitMs);
 }
 
 void RosterInsert(OWindow* window) {

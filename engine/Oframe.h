@@ -37,14 +37,21 @@ struct OPacedPass {
 };
 OPacedPass PacedFramePass(std::uint32_t now);
 
-// The frame thread of the desktop hosts (engine/Ohost.h starts it before the first window). Starts it
-// when none is running.
+// The frame thread of the desktop hosts (their loop, hosts/desktop/Loop.cpp, starts it before the first
+// window). Starts it when none is running.
 void StartFrameThread();
 bool FrameThreadRunning();
 // Signals the stop event; the thread ends at its next wait without another pass.
 void SignalFrameThreadStop();
 // Waits up to `timeoutMs` for the thread to end; true when it has ended (or never ran).
 bool WaitFrameThreadEnd(std::uint32_t timeoutMs);
+// How long a stop waits for the thread: it ends within one pass, and a pass that has not ended by then
+// is left to end on its own (the thread is detached).
+inline constexpr std::uint32_t kFrameThreadStopWaitMs = 1000;
+// The one way the hosts and the program stop the frame thread: signals the stop event and waits up to
+// kFrameThreadStopWaitMs for the thread to end; true when it has ended (or never ran). Not under the
+// engine lock: the pass it waits for may need it.
+bool StopFrameThread();
 
 // The tick roster, ordered by window identity; changed only under the engine lock.
 void RosterInsert(OWindow* window);

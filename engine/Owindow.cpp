@@ -258,8 +258,7 @@ void OWindow::Dispose() {
         delete this;
     }
     if (quit) {
-        SignalFrameThreadStop();
-        WaitFrameThreadEnd(1000);
+        StopFrameThread();
         platform::PostQuit(0);
     }
 }

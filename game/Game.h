@@ -9,8 +9,8 @@
 #include <string>
 
 #include "engine/Owindow.h"
-#include "game/Daily.h"
-#include "game/GameLogic.h"
+#include "rules/Daily.h"
+#include "rules/GameLogic.h"
 #include "game/Gameoperations.h"
 #include "game/Recorder.h"
 #include "storage/ProgressStore.h"

@@ -3,7 +3,7 @@
 #include "game/Watch.h"
 
 #include "engine/Oframe.h"
-#include "graph/Clipfile.h"
+#include "clipfile/Clipfile.h"
 #include "graph/Obitmap.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "game/Game.h"
-#include "game/Run.h"
+#include "rules/Run.h"
 
 class OBitmap;
 

@@ -12,7 +12,7 @@
 #include "graph/Clipfile.h"
 #include "graph/Opath.h"
 #include "graph/Otext.h"
-#include "storage/FileRead.h"
+#include "fileread/FileRead.h"
 
 namespace cf = gw::clipfile;
 

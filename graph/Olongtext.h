@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "engine/Otextstyle.h"
+#include "platform/Otextstyle.h"
 
 class OCanvas;
 class OText;

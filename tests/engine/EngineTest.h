@@ -11,7 +11,7 @@
 #include "engine/Oframe.h"
 #include "canvas/Oprims.h"
 #include "engine/Owindow.h"
-#include "engine/platform/headless/Headless.h"
+#include "hosts/headless/Headless.h"
 #include "graph/Ograph.h"
 #include "tests/support/HeadlessTest.h"
 

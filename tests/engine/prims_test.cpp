@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "EngineTest.h"
-#include "engine/platform/RowCopy.h"
+#include "platform/RowCopy.h"
 
 using enginetest::BufferPixel;
 using enginetest::EngineTest;

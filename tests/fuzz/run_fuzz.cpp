@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "game/Replay.h"
-#include "game/Run.h"
+#include "rules/Replay.h"
+#include "rules/Run.h"
 #include "storage/Crc32.h"
 
 namespace {

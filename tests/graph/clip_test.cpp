@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "GraphTest.h"
-#include "engine/platform/Platform.h"
+#include "platform/Platform.h"
 #include "graph/Oclip.h"
 #include "graph/Otext.h"
 

@@ -16,7 +16,7 @@
 #include "dialogs/Wndintro.h"
 #include "engine/Oframe.h"
 #include "engine/Owindow.h"
-#include "engine/platform/headless/Headless.h"
+#include "hosts/headless/Headless.h"
 #include "game/Game.h"
 #include "storage/StateFileStore.h"
 #include "tests/support/HeadlessTest.h"

@@ -8,7 +8,7 @@
 #include "dialogs/Wndhelp.h"
 #include "dialogs/Wndnewlevel.h"
 #include "dialogs/Wndoptions.h"
-#include "game/Progress.h"
+#include "rules/Progress.h"
 #include "graph/Otext.h"
 #include "gw/Settings.h"
 

@@ -5,7 +5,7 @@
 #include "PlayTest.h"
 #include "app/Startup.h"
 #include "graph/Oclip.h"
-#include "storage/FileRead.h"
+#include "fileread/FileRead.h"
 
 namespace playtest {
 namespace {

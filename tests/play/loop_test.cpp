@@ -8,6 +8,7 @@
 #include "PlayTest.h"
 #include "app/Startup.h"
 #include "dialogs/Wndexit.h"
+#include "hosts/desktop/Desktop.h"
 
 namespace playtest {
 namespace {

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "PlayTest.h"
-#include "game/Progress.h"
+#include "rules/Progress.h"
 #include "storage/BackgroundStore.h"
 #include "storage/StateFileStore.h"
 

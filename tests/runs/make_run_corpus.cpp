@@ -1,4 +1,4 @@
-// Makes the committed corpus of recorded runs (tests/game/runs/): a scripted player plays every level
+// Makes the committed corpus of recorded runs (tests/rules/runs/): a scripted player plays every level
 // in the real game window on the headless host, once to a win and once left unfinished by New, and the
 // runs the game wrote are copied out with the replay hashes every build must reproduce.
 // Usage: gw_make_run_corpus DATA_DIR OUT_DIR
@@ -14,7 +14,7 @@
 #include "dialogs/Opendialogs.h"
 #include "engine/Oframe.h"
 #include "engine/Owindow.h"
-#include "engine/platform/headless/Headless.h"
+#include "hosts/headless/Headless.h"
 #include "game/Game.h"
 #include "game/PlainBody.h"
 #include "game/Replay.h"

@@ -7,9 +7,9 @@
 #include <iterator>
 #include <string>
 
-#include "game/Daily.h"
-#include "game/Progress.h"
-#include "game/Replay.h"
+#include "rules/Daily.h"
+#include "rules/Progress.h"
+#include "rules/Replay.h"
 #include "game/Watch.h"
 #include "graph/Obitmap.h"
 #include "storage/StateFileStore.h"

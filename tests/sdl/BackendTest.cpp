@@ -17,8 +17,8 @@
 
 #include "SdlBackend.h"
 #include "SdlTestSupport.h"
-#include "engine/Otextstyle.h"
-#include "engine/platform/Platform.h"
+#include "platform/Otextstyle.h"
+#include "platform/Platform.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // back buffer, presentation to the screen, GDI text, message translation and the services.
 #include <gtest/gtest.h>
 
-#include "engine/platform/win32/Win32Backend.h"
+#include "hosts/win32/Win32Backend.h"
 
 #include <windowsx.h>
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/Oframe.h"
-#include "engine/Otextstyle.h"
+#include "platform/Otextstyle.h"
 #include "engine/Owindow.h"
 #include "engine/Owindowcontrol.h"
 
