@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "canvas/Orect.h"
-#include "engine/platform/Platform.h"
+#include "platform/Platform.h"
 
 // The drawable objects live above the canvas: it hands their pointers on to the sink and never
 // follows them.

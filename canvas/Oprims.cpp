@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "canvas/Olock.h"
-#include "engine/platform/RowCopy.h"
+#include "platform/RowCopy.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "canvas/Orect.h"
-#include "engine/Otextstyle.h"
+#include "platform/Otextstyle.h"
 #include "canvas/Ocanvas.h"
 
 // Marks, for its lifetime, that this thread holds the engine lock while it draws (the window's redraw makes

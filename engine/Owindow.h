@@ -9,7 +9,7 @@
 
 #include "canvas/Ocanvas.h"
 #include "canvas/Orect.h"
-#include "engine/platform/Platform.h"
+#include "platform/Platform.h"
 #include "graph/Ograph.h"
 
 class OWindowControl;  // engine/Owindowcontrol.h

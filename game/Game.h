@@ -12,7 +12,7 @@
 #include "rules/Daily.h"
 #include "rules/GameLogic.h"
 #include "game/Gameoperations.h"
-#include "game/Recorder.h"
+#include "rules/Recorder.h"
 #include "storage/ProgressStore.h"
 
 class OButton;

@@ -9,7 +9,7 @@
 
 #include "canvas/Oprims.h"
 #include "canvas/Ocanvas.h"
-#include "graph/Clipfile.h"
+#include "clipfile/Clipfile.h"
 #include "graph/Opath.h"
 #include "graph/Otext.h"
 #include "fileread/FileRead.h"

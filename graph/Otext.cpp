@@ -9,7 +9,7 @@
 #include <span>
 
 #include "canvas/Oprims.h"
-#include "graph/Clipfile.h"
+#include "clipfile/Clipfile.h"
 #include "graph/Opath.h"
 
 namespace cf = gw::clipfile;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "canvas/Oprims.h"
-#include "engine/Otextstyle.h"
+#include "platform/Otextstyle.h"
 #include "canvas/Ocanvas.h"
 #include "graph/Ograph.h"
 

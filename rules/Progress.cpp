@@ -1,5 +1,5 @@
 // Parsing and formatting the progress line.
-#include "game/Progress.h"
+#include "rules/Progress.h"
 
 #include <climits>
 #include <cstdint>

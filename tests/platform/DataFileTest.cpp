@@ -1,7 +1,7 @@
-// The one rule that names data files on every system (engine/platform/DataFile.h).
+// The one rule that names data files on every system (platform/DataFile.h).
 #include <gtest/gtest.h>
 
-#include "engine/platform/DataFile.h"
+#include "platform/DataFile.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "PlayTest.h"
 #include "app/Startup.h"
 #include "dialogs/Wndexit.h"
-#include "game/Progress.h"
+#include "rules/Progress.h"
 #include "graph/Otext.h"
 
 namespace playtest {

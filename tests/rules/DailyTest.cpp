@@ -4,9 +4,9 @@
 // reach alike.
 #include <gtest/gtest.h>
 
-#include "game/Daily.h"
-#include "game/Replay.h"
-#include "game/Run.h"
+#include "rules/Daily.h"
+#include "rules/Replay.h"
+#include "rules/Run.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "game/Progress.h"
+#include "rules/Progress.h"
 #include "storage/StateFileStore.h"
 #include "tests/support/Capture.h"
 #include "tests/support/TempFolder.h"

@@ -16,9 +16,9 @@
 #include "Server.h"
 #include "Store.h"
 #include "app/Startup.h"
-#include "game/Daily.h"
-#include "game/Progress.h"
-#include "game/Replay.h"
+#include "rules/Daily.h"
+#include "rules/Progress.h"
+#include "rules/Replay.h"
 #include "tests/play/PlayTest.h"
 #include "tests/runs/Planner.h"
 

@@ -16,10 +16,10 @@
 #include "engine/Owindow.h"
 #include "hosts/headless/Headless.h"
 #include "game/Game.h"
-#include "game/PlainBody.h"
-#include "game/Replay.h"
+#include "rules/PlainBody.h"
+#include "rules/Replay.h"
 #include "storage/StateFileStore.h"
-#include "tests/game/RunCorpus.h"
+#include "tests/rules/RunCorpus.h"
 #include "tests/runs/Planner.h"
 
 namespace fs = std::filesystem;

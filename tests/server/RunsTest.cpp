@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "Server.h"
-#include "game/Replay.h"
+#include "rules/Replay.h"
 #include "Store.h"
 #include "resultcode/Resultcode.h"
 #include "rules/Daily.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "game/Progress.h"
+#include "rules/Progress.h"
 #include "storage/StateFileStore.h"
 
 namespace gwtest {

@@ -2,7 +2,7 @@
 // system would, pumping, reading back the screen), and the window bookkeeping the duty tests share.
 #pragma once
 
-// The duty tests (the *Test.cpp files beside this header) are written once against engine/platform/
+// The duty tests (the *Test.cpp files beside this header) are written once against platform/
 // Platform.h and built once per backend with that backend's hook (Headless.cpp, Sdl.cpp, Win32.cpp,
 // Web.cpp), by gw_add_contract_suite (cmake/ContractSuite.cmake). A hook does only what the
 // contract leaves to the system: it plays the user (input, a close from the title bar), lets the
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/Platform.h"
+#include "platform/Platform.h"
 
 namespace gw::contract {
 

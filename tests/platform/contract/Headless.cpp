@@ -1,7 +1,7 @@
 // The contract suite's hook for the headless backend: scripted input, its queue and its record of
 // presented pixels. It honours every duty.
 #include "Contract.h"
-#include "engine/platform/headless/Headless.h"
+#include "hosts/headless/Headless.h"
 
 namespace gw::contract {
 

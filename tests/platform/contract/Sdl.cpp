@@ -10,7 +10,7 @@
 
 #include "Contract.h"
 #include "SdlBackend.h"
-#include "engine/platform/Cp1252.h"
+#include "platform/Cp1252.h"
 
 // After GoogleTest: Xlib's macros (None, Bool) would break its templates.
 #include <SDL_syswm.h>

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "Contract.h"
-#include "engine/Otextstyle.h"
+#include "platform/Otextstyle.h"
 
 namespace gw::contract {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "Contract.h"
-#include "engine/platform/web/WebBackend.h"
+#include "hosts/web/WebBackend.h"
 
 extern "C" {
 void gw_web_pointer(int id, int action, int domButton, double pageX, double pageY, double left, double top,
@@ -43,7 +43,8 @@ std::string Unsupported(Duty duty) {
             return "the page has one thread: every entry runs on it";
         case Duty::EventLoop:
             return "the browser runs the loop: a page program has no PumpEvent, and its PostQuit and "
-                   "WakeEventLoop belong to the program's host (app/WebHost.cpp, checked by the browser "
+                   "WakeEventLoop belong to the program's host (hosts/web/WebHost.cpp, checked by the "
+                   "browser "
                    "tests)";
         case Duty::Text:
             return "node has no font renderer: the browser's text runs in Chromium "

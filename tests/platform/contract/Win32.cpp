@@ -1,7 +1,7 @@
 // The contract suite's hook for the Win32 backend under Wine: the system's cursor moved and the button,
 // key and character messages the system posts, the thread's message queue pumped, and the window's
 // pixels read back through its own drawing context.
-#include "engine/platform/win32/Win32Backend.h"
+#include "hosts/win32/Win32Backend.h"
 
 #include <windowsx.h>
 

@@ -1,5 +1,5 @@
 // The page under node, for the contract suite's browser build: just enough of the document for the
-// browser backend's page side (engine/platform/web/library.js) to make its window elements and put
+// browser backend's page side (hosts/web/library.js) to make its window elements and put
 // pixels on their canvases, which the suite reads back (globalThis.gwStandIn.canvasRgb). Pixels are
 // copied as a canvas copies them; nothing of the backend itself is stood in for.
 (function () {
