@@ -157,6 +157,8 @@ line+=$'1000\t'
 printf '%s' "$line" | "$gwstate" encode --force "$game/state.dat" >/dev/null || fail "gwstate could not write the progress"
 mkdir -p "$work/path"
 opened="$work/opened.txt"
+# The stand-in's own "$1" is written as it stands, for the stand-in's shell to expand.
+# shellcheck disable=SC2016
 printf '#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s"\n' "$opened" >"$work/path/xdg-open"
 chmod +x "$work/path/xdg-open"
 PATH="$work/path:$PATH" BROWSER="$work/path/xdg-open" GATEWARDEN_RESULTS_URL=$server \
