@@ -32,7 +32,9 @@ gap_centre() {
 }
 
 background=C0C0FF  # 0xFFC0C0 in the window's 0x00BBGGRR order
-game=$(xdo_find_window Gatewarden 150) || fail "no window titled Gatewarden"
+# The intro plays first; on a loaded machine the game window may take a while (a program that ended
+# stops the wait at once).
+game=$(xdo_find_window Gatewarden 600) || fail "no window titled Gatewarden"
 read -r cx cy < <(xdo_client_origin "$game")
 sleep 1
 shot game

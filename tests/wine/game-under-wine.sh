@@ -9,7 +9,7 @@
 # Usage: game-under-wine.sh ZIP GWSTATE WORKDIR
 set -uo pipefail
 zip=$(realpath "$1") gwstate=$(realpath "$2") work=$(realpath -m "$3")
-corpus=$(cd "$(dirname "$0")/../game/runs" && pwd)
+corpus=$(cd "$(dirname "$0")/../rules/runs" && pwd)
 
 fail() { printf 'game under wine: FAILED: %s\n' "$*" >&2; exit 1; }
 say() { printf 'game under wine: %s\n' "$*" >&2; }
