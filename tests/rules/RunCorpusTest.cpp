@@ -1,5 +1,5 @@
 // The committed corpus of runs recorded by the game window (tests/rules/runs/, made by
-// tests/runs/make_run_corpus.cpp): every build replays each run to the same state at every tick, the
+// tests/runs/MakeRunCorpus.cpp): every build replays each run to the same state at every tick, the
 // same outcome and the same final state as the build that recorded it.
 #include <gtest/gtest.h>
 
