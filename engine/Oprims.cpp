@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "engine/Oframe.h"
-#include "engine/Simd.h"
+#include "engine/platform/Simd.h"
 #include "engine/platform/RowCopy.h"
 
 namespace {
@@ -44,7 +44,7 @@ void Blit32(std::uint8_t* dst, const std::uint8_t* src, int width, int rows, std
 // holds one whole word of its block (bytes 0-1 of an even pixel, bytes 1-2 of an odd one), so a block
 // whose 24 words all differ from the key's bytes at the same places holds no key pixel. Blocks that may
 // hold one, and the pixels after the last whole block, go pixel by pixel. The word tests are the SIMD
-// helper's (engine/Simd.h), three of its 16-byte rows to a block.
+// helper's (engine/platform/Simd.h), three of its 16-byte rows to a block.
 constexpr int kBlockPixels = 16;
 constexpr int kBlockBytes = 3 * kBlockPixels;
 constexpr int kBlockRows = kBlockBytes / gw::simd::kRowBytes;

@@ -10,7 +10,7 @@
 #include "engine/Oframe.h"
 #include "engine/Oprims.h"
 #include "engine/Oredrawplan.h"
-#include "engine/Simd.h"
+#include "engine/platform/Simd.h"
 #include "engine/Owindow.h"
 #include "engine/Owindowcontrol.h"
 

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/Simd.h"
+#include "engine/platform/Simd.h"
 
 namespace {
 

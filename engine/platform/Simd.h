@@ -1,4 +1,4 @@
-// The engine's one SIMD helper, 16 bytes at a time: 16-bit words compared with a pattern (the test that
+// The pixel code's one SIMD helper, 16 bytes at a time: 16-bit words compared with a pattern (the test that
 // tells the 24-bit blitter which blocks may hold key pixels), bytes blended at a level, and four boxes
 // tested against one rectangle (which display entries a dirty rectangle meets).
 //
