@@ -1,19 +1,27 @@
 // The pixel code's one SIMD helper, 16 bytes at a time: 16-bit words compared with a pattern (the test that
 // tells the 24-bit blitter which blocks may hold key pixels), bytes blended at a level, and four boxes
-// tested against one rectangle (which display entries a dirty rectangle meets).
+// tested against one rectangle (which display entries a dirty rectangle meets); and the back buffer's
+// 3-byte pixels spread into the 32-bit words of a window surface.
 //
-// Two twins with the same answers: `sse2` (x86 vector registers, used wherever the compiler targets
-// SSE2: every x86-64 build and the 32-bit Windows build, which is compiled with -msse2) and `portable`
-// (64-bit words, used everywhere else, such as the browser build). The tests run both on the same
-// inputs. The functions a caller uses are the ones in gw::simd itself.
+// Twins with the same answers: `sse2` (x86 vector registers, used wherever the compiler targets SSE2:
+// every x86-64 build and the 32-bit Windows build, which is compiled with -msse2) and `portable` (64-bit
+// words, used everywhere else, such as the browser build); for the spread, `ssse3` (a byte shuffle,
+// which SSE2 lacks: chosen while running, on the processors that have it) and `portable`. The tests run
+// the twins on the same inputs. The functions a caller uses are the ones in gw::simd itself.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
 #include <emmintrin.h>
 #define GW_SIMD_HAS_SSE2 1
+#endif
+// The shuffle needs the compilers' per-function target attribute and processor check.
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#include <tmmintrin.h>
+#define GW_SIMD_HAS_SSSE3 1
 #endif
 
 namespace gw::simd {
@@ -82,6 +90,27 @@ inline unsigned Overlaps(const Boxes4& boxes, float left, float top, float right
     return bits;
 }
 
+// Spreads `width` pixels of three bytes (blue, green, red) into 32-bit words with red in bits 16-23,
+// green in 8-15 and blue in 0-7, each or-ed with `alpha`. On a little-endian machine four pixels are
+// three whole words, b0 g0 r0 b1 | g1 r1 b2 g2 | r2 b3 g3 r3, and become four words by shifts and masks.
+inline void SpreadPixels(const std::uint8_t* in, std::uint32_t* out, int width, std::uint32_t alpha) {
+    int x = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; x + 4 <= width; x += 4, in += 12) {
+            std::uint32_t w0, w1, w2;
+            std::memcpy(&w0, in, 4);
+            std::memcpy(&w1, in + 4, 4);
+            std::memcpy(&w2, in + 8, 4);
+            out[x] = (w0 & 0xFFFFFFu) | alpha;
+            out[x + 1] = (w0 >> 24 | (w1 & 0xFFFFu) << 8) | alpha;
+            out[x + 2] = (w1 >> 16 | (w2 & 0xFFu) << 16) | alpha;
+            out[x + 3] = (w2 >> 8) | alpha;
+        }
+    }
+    for (; x < width; ++x, in += 3)
+        out[x] = (std::uint32_t{in[2]} << 16 | std::uint32_t{in[1]} << 8 | in[0]) | alpha;
+}
+
 }  // namespace portable
 
 #ifdef GW_SIMD_HAS_SSE2
@@ -146,5 +175,58 @@ using portable::AnyWordEqual;
 using portable::Blend;
 using portable::Overlaps;
 #endif
+
+#ifdef GW_SIMD_HAS_SSSE3
+namespace ssse3 {
+
+// Four pixels from the first 12 bytes of a 16-byte row, each byte shuffled into place with a zero
+// fourth byte, then or-ed with the alphas.
+__attribute__((target("ssse3"))) inline void SpreadFour(const std::uint8_t* row16, std::uint32_t* out,
+                                                        __m128i alphas) {
+    const __m128i order = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i packed = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row16));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(_mm_shuffle_epi8(packed, order), alphas));
+}
+
+// portable::SpreadPixels, sixteen pixels at a time. Rows of 16 pixels or more are done whole: the last
+// block ends at the row's end, overlapping the one before, and its last four pixels are read through a
+// copy so that no read passes the row. Returns the pixels spread (0 for shorter rows, left to the
+// caller).
+__attribute__((target("ssse3"))) inline int SpreadPixels(const std::uint8_t* in, std::uint32_t* out,
+                                                         int width, std::uint32_t alpha) {
+    if (width < 16) return 0;
+    const __m128i alphas = _mm_set1_epi32(static_cast<int>(alpha));
+    // Whole blocks while their reads (4 bytes past each block) stay inside the row.
+    int x = 0;
+    for (; x + 18 <= width; x += 16)
+        for (int k = 0; k < 4; ++k) SpreadFour(in + 3 * x + 12 * k, out + x + 4 * k, alphas);
+    if (x == width) return width;
+    // The pixel that may lie between the blocks so far and the last block (a row of 17, 33, ...).
+    for (; x < width - 16; ++x) {
+        const std::uint8_t* p = in + 3 * x;
+        out[x] = (std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0]) | alpha;
+    }
+    x = width - 16;
+    for (int k = 0; k < 3; ++k) SpreadFour(in + 3 * x + 12 * k, out + x + 4 * k, alphas);
+    std::uint8_t last[16] = {};
+    std::memcpy(last, in + 3 * x + 36, 12);
+    SpreadFour(last, out + x + 12, alphas);
+    return width;
+}
+
+inline bool Available() {
+    static const bool available = __builtin_cpu_supports("ssse3");
+    return available;
+}
+
+}  // namespace ssse3
+#endif
+
+inline void SpreadPixels(const std::uint8_t* in, std::uint32_t* out, int width, std::uint32_t alpha) {
+#ifdef GW_SIMD_HAS_SSSE3
+    if (ssse3::Available() && ssse3::SpreadPixels(in, out, width, alpha) == width) return;
+#endif
+    portable::SpreadPixels(in, out, width, alpha);
+}
 
 }  // namespace gw::simd

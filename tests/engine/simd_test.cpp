@@ -1,11 +1,13 @@
-// The SIMD helper's twins against a plain reference and each other, on random rows with planted matches.
+// The SIMD helper's twins against plain references: word tests, blend, box overlaps and pixel spreading.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
+#include "engine/Orect.h"
 #include "engine/platform/Simd.h"
 
 namespace {
@@ -103,6 +105,58 @@ TEST(Simd, BlendOfBothTwinsIsTheExactFormulaAtEveryLevel) {
         simd::sse2::Blend<kRows>(vector, over, static_cast<std::uint16_t>(level));
         EXPECT_EQ(0, std::memcmp(vector, expected, sizeof expected)) << "level " << level;
 #endif
+    }
+}
+
+TEST(Simd, OverlapsOfBothTwinsMatchTheRectangleTestAtEveryEdge) {
+    // Edges on, inside and outside the rectangle's, and a box whose edges are not numbers.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float values[] = {-5, 0, 9.5f, 10, 10.5f, 20, 30, nan};
+    const ORECT r{10, 10, 20, 20};
+    std::mt19937 random(11);
+    for (int round = 0; round < 2000; ++round) {
+        simd::Boxes4 boxes;
+        unsigned expected = 0;
+        for (int k = 0; k < 4; ++k) {
+            boxes.left[k] = values[random() % 8];
+            boxes.top[k] = values[random() % 8];
+            boxes.right[k] = values[random() % 8];
+            boxes.bottom[k] = values[random() % 8];
+            const ORECT e{boxes.left[k], boxes.top[k], boxes.right[k], boxes.bottom[k]};
+            expected |= static_cast<unsigned>(e.Overlaps(r)) << k;
+        }
+        EXPECT_EQ(simd::portable::Overlaps(boxes, r.left, r.top, r.right, r.bottom), expected);
+#ifdef GW_SIMD_HAS_SSE2
+        EXPECT_EQ(simd::sse2::Overlaps(boxes, r.left, r.top, r.right, r.bottom), expected);
+#endif
+    }
+}
+
+TEST(Simd, SpreadOfBothTwinsMatchesThePlainConversionAtEveryWidth) {
+    std::mt19937 random(5);
+    for (int width = 0; width <= 70; ++width) {
+        // The row ends where its allocation ends, so that a read past it would be caught by the sanitizers.
+        std::vector<std::uint8_t> in(3 * static_cast<std::size_t>(width));
+        for (auto& b : in) b = static_cast<std::uint8_t>(random());
+        std::vector<std::uint32_t> expected(width), portable(width, 0xDEADBEEF);
+        for (int x = 0; x < width; ++x)
+            expected[x] = 0xFF000000u | std::uint32_t{in[3 * x + 2]} << 16 |
+                          std::uint32_t{in[3 * x + 1]} << 8 | in[3 * x];
+        simd::portable::SpreadPixels(in.data(), portable.data(), width, 0xFF000000u);
+        EXPECT_EQ(portable, expected) << "width " << width;
+#ifdef GW_SIMD_HAS_SSSE3
+        if (simd::ssse3::Available()) {
+            std::vector<std::uint32_t> shuffled(width, 0xDEADBEEF);
+            const int done = simd::ssse3::SpreadPixels(in.data(), shuffled.data(), width, 0xFF000000u);
+            EXPECT_EQ(done, width < 16 ? 0 : width);
+            if (done == width) {
+                EXPECT_EQ(shuffled, expected) << "width " << width;
+            }
+        }
+#endif
+        std::vector<std::uint32_t> chosen(width, 0xDEADBEEF);
+        simd::SpreadPixels(in.data(), chosen.data(), width, 0xFF000000u);
+        EXPECT_EQ(chosen, expected) << "width " << width;
     }
 }
 
