@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "engine/Oframe.h"
-#include "engine/platform/Simd.h"
 #include "engine/platform/RowCopy.h"
+#include "engine/platform/Simd.h"
 
 namespace {
 

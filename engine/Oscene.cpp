@@ -1,18 +1,17 @@
 // A window's scene: the object and control lists, region notices, the display list and the redraw.
 #include <algorithm>
 #include <bit>
-#include <functional>
 #include <cstdint>
-#include <cstring>
+#include <functional>
 #include <iterator>
 #include <vector>
 
 #include "engine/Oframe.h"
 #include "engine/Oprims.h"
 #include "engine/Oredrawplan.h"
-#include "engine/platform/Simd.h"
 #include "engine/Owindow.h"
 #include "engine/Owindowcontrol.h"
+#include "engine/platform/Simd.h"
 
 namespace {
 
