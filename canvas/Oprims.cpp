@@ -9,6 +9,7 @@
 
 #include "canvas/Olock.h"
 #include "platform/RowCopy.h"
+#include "platform/Simd.h"
 
 namespace {
 
@@ -39,94 +40,48 @@ void Blit32(std::uint8_t* dst, const std::uint8_t* src, int width, int rows, std
     }
 }
 
-// The 24-bit member works on blocks of 16 pixels (48 bytes), as three vectors of eight 16-bit lanes
-// (the compilers' portable vector types: SIMD where the target has it, plain words elsewhere). Each
-// pixel holds one whole lane of its block (bytes 0-1 of an even pixel, bytes 1-2 of an odd one), so a
-// block whose 24 lanes all differ from the key's bytes at the same places holds no key pixel. Blocks
-// that may hold one, and the pixels after the last whole block, go pixel by pixel.
-typedef std::uint16_t Lanes __attribute__((vector_size(16)));
+// The 24-bit member works on blocks of 16 pixels (48 bytes), read as 24 words of 16 bits. Each pixel
+// holds one whole word of its block (bytes 0-1 of an even pixel, bytes 1-2 of an odd one), so a block
+// whose 24 words all differ from the key's bytes at the same places holds no key pixel. Blocks that may
+// hold one, and the pixels after the last whole block, go pixel by pixel. The word tests are the SIMD
+// helper's (platform/Simd.h), three of its 16-byte rows to a block.
 constexpr int kBlockPixels = 16;
 constexpr int kBlockBytes = 3 * kBlockPixels;
-constexpr int kBlockVectors = kBlockBytes / sizeof(Lanes);
-
-// Vectors go in and out of these helpers by reference: targets without vector registers pass them by
-// value in another way, which the compilers warn about.
-inline void LoadLanes(Lanes& v, const std::uint8_t* p) { std::memcpy(&v, p, sizeof v); }
-inline void StoreLanes(std::uint8_t* p, const Lanes& v) { std::memcpy(p, &v, sizeof v); }
-
-inline bool AnyLane(const Lanes& v) {
-    std::uint64_t words[2];
-    std::memcpy(words, &v, sizeof words);
-    return (words[0] | words[1]) != 0;
-}
-
-struct KeyLanes {
-    Lanes v[kBlockVectors];
-};
-
-KeyLanes MakeKeyLanes(std::uint32_t key) {
-    const std::uint8_t pixel[3] = {static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(key >> 8),
-                                   static_cast<std::uint8_t>(key >> 16)};
-    std::uint8_t bytes[kBlockBytes];
-    for (int i = 0; i < kBlockBytes; i += 3) std::memcpy(bytes + i, pixel, 3);
-    KeyLanes lanes;
-    for (int i = 0; i < kBlockVectors; ++i) LoadLanes(lanes.v[i], bytes + sizeof(Lanes) * i);
-    return lanes;
-}
-
-// Adds to `hits` the lanes of the block equal to the key's bytes at the same places.
-inline void AddKeyHits(Lanes& hits, const std::uint8_t* block, const KeyLanes& key) {
-    static_assert(kBlockVectors == 3);
-    Lanes a, b, c;
-    LoadLanes(a, block);
-    LoadLanes(b, block + 16);
-    LoadLanes(c, block + 32);
-    hits |= (a == key.v[0]) | (b == key.v[1]) | (c == key.v[2]);
-}
-
-inline bool MayHoldKey(const std::uint8_t* block, const KeyLanes& key) {
-    Lanes hits = {};
-    AddKeyHits(hits, block, key);
-    return AnyLane(hits);
-}
-
-// A block whose every lane equals the key's bytes is made of key pixels only.
-inline bool AllKey(const std::uint8_t* block, const KeyLanes& key) {
-    Lanes a, b, c;
-    LoadLanes(a, block);
-    LoadLanes(b, block + 16);
-    LoadLanes(c, block + 32);
-    const Lanes misses = (a != key.v[0]) | (b != key.v[1]) | (c != key.v[2]);
-    return !AnyLane(misses);
-}
-
+constexpr int kBlockRows = kBlockBytes / gw::simd::kRowBytes;
+static_assert(kBlockRows * gw::simd::kRowBytes == kBlockBytes);
 // Whole blocks are looked at four at a time first, as most of a picture has no key pixel at all.
 constexpr int kGroupBlocks = 4;
-// How far ahead of the scan the source is fetched, so that the scan does not wait for memory.
-constexpr std::size_t kPrefetchAhead = 2048;
 
-inline bool GroupMayHoldKey(const std::uint8_t* group, const KeyLanes& key) {
-    static_assert(kGroupBlocks == 4);
-    Lanes hits = {};
-    AddKeyHits(hits, group, key);
-    AddKeyHits(hits, group + kBlockBytes, key);
-    AddKeyHits(hits, group + 2 * kBlockBytes, key);
-    AddKeyHits(hits, group + 3 * kBlockBytes, key);
-    return AnyLane(hits);
+// The key's bytes as they lie in a block (a block is a whole number of pixels, so every block has the
+// same bytes).
+struct KeyBytes {
+    std::uint8_t byte[kBlockBytes];
+};
+
+KeyBytes MakeKeyBytes(std::uint32_t key) {
+    const std::uint8_t pixel[3] = {static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(key >> 8),
+                                   static_cast<std::uint8_t>(key >> 16)};
+    KeyBytes bytes;
+    for (std::size_t i = 0; i < sizeof bytes.byte; i += 3) std::memcpy(bytes.byte + i, pixel, 3);
+    return bytes;
 }
 
-// ((256 - level) * s + level * d) / 256 is s + floor(level * (d - s) / 256) with no negative terms.
-// Its numerator 256 * s + level * (d - s) lies in 0 .. 256 * 255, so 16-bit lanes that wrap on the
-// way still end on the exact value; the even and the odd bytes of a vector go in separate lanes.
+inline bool MayHoldKey(const std::uint8_t* block, const KeyBytes& key) {
+    return gw::simd::AnyWordEqual<kBlockRows>(block, key.byte);
+}
+
+inline bool GroupMayHoldKey(const std::uint8_t* group, const KeyBytes& key) {
+    return gw::simd::AnyWordEqual<kGroupBlocks * kBlockRows, kBlockRows>(group, key.byte);
+}
+
+// A block whose every word equals the key's bytes is made of key pixels only.
+inline bool AllKey(const std::uint8_t* block, const KeyBytes& key) {
+    return gw::simd::AllWordsEqual<kBlockRows>(block, key.byte);
+}
+
+// Each byte of the block becomes s + floor(level * (d - s) / 256), as Pixel3 makes it.
 inline void BlendBlock(std::uint8_t* d, const std::uint8_t* s, std::uint16_t level) {
-    for (int i = 0; i < kBlockBytes; i += static_cast<int>(sizeof(Lanes))) {
-        Lanes over, under;
-        LoadLanes(over, s + i);
-        LoadLanes(under, d + i);
-        const Lanes even = ((over << 8) + level * ((under & 0xFF) - (over & 0xFF))) >> 8;
-        const Lanes odd = ((over & 0xFF00) + level * ((under >> 8) - (over >> 8))) & 0xFF00;
-        StoreLanes(d + i, even | odd);
-    }
+    gw::simd::Blend<kBlockRows>(d, s, level);
 }
 
 inline void Pixel24(std::uint8_t* d, const std::uint8_t* s, int level, std::uint32_t key) {
@@ -168,7 +123,7 @@ void Blit24(std::uint8_t* dst, const std::uint8_t* src, int width, int rows, std
         return;
     }
     const bool keyPossible = key <= 0xFFFFFFu;  // a wider key equals no 24-bit pixel
-    const KeyLanes lanes = MakeKeyLanes(key);
+    const KeyBytes keyBytes = MakeKeyBytes(key);
     const std::uint16_t blend = static_cast<std::uint16_t>(level);
     for (int row = 0; row < rows; ++row) {
         std::uint8_t* d = dst + static_cast<std::size_t>(row) * dstStride;
@@ -184,10 +139,8 @@ void Blit24(std::uint8_t* dst, const std::uint8_t* src, int width, int rows, std
             if (level == 0) {
                 if (runEnd > runStart) std::memcpy(d + runStart, s + runStart, runEnd - runStart);
             } else {
-                for (std::size_t at = runStart; at < runEnd; at += kBlockBytes) {
-                    __builtin_prefetch(d + at + kPrefetchAhead, 1);
+                for (std::size_t at = runStart; at < runEnd; at += kBlockBytes)
                     BlendBlock(d + at, s + at, blend);
-                }
             }
         };
         const std::size_t blockBytes = static_cast<std::size_t>(blocks) * kBlockBytes;
@@ -197,17 +150,16 @@ void Blit24(std::uint8_t* dst, const std::uint8_t* src, int width, int rows, std
                 at = blockBytes;
                 break;
             }
-            __builtin_prefetch(s + at + kPrefetchAhead);
-            if (at + kGroupBlocks * kBlockBytes <= blockBytes && !GroupMayHoldKey(s + at, lanes)) {
+            if (at + kGroupBlocks * kBlockBytes <= blockBytes && !GroupMayHoldKey(s + at, keyBytes)) {
                 at += kGroupBlocks * kBlockBytes;
                 continue;
             }
-            if (!MayHoldKey(s + at, lanes)) {
+            if (!MayHoldKey(s + at, keyBytes)) {
                 at += kBlockBytes;
                 continue;
             }
             endRun(at);
-            if (!AllKey(s + at, lanes)) Span24(d, s, at, at + kBlockBytes, level, key);
+            if (!AllKey(s + at, keyBytes)) Span24(d, s, at, at + kBlockBytes, level, key);
             at += kBlockBytes;
             runStart = at;
         }

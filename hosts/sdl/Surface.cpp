@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/Simd.h"
+
 namespace gw::sdl {
 namespace {
 
@@ -43,83 +45,8 @@ void DrawDialogFrame(SDL_Surface* surface) {
     }
 }
 
-#if defined(__x86_64__) || defined(__i386__)
-// Sixteen pixels at a time where the processor can shuffle bytes (nearly every x86 processor): each
-// 16-byte read holds four pixels in its first 12 bytes, which one byte shuffle spreads over four words
-// with a zero fourth byte. Rows of 16 pixels or more are done whole: the last block ends at the row's
-// end, overlapping the one before, and its last four pixels are read through a copy so that no read
-// passes the row. Returns the pixels converted (0 for shorter rows).
-typedef std::uint8_t Bytes16 __attribute__((vector_size(16)));
-typedef std::uint32_t Words4 __attribute__((vector_size(16)));
-
-__attribute__((target("ssse3"))) inline void SpreadFour(const Bytes16& packed, std::uint32_t* out,
-                                                        const Words4& alphas) {
-    const Bytes16 zero = {};
-    const Bytes16 spread =
-        __builtin_shufflevector(packed, zero, 0, 1, 2, 16, 3, 4, 5, 16, 6, 7, 8, 16, 9, 10, 11, 16);
-    Words4 words;
-    std::memcpy(&words, &spread, 16);
-    words |= alphas;
-    std::memcpy(out, &words, 16);
-}
-
-__attribute__((target("ssse3"))) int ConvertBlocksWithShuffles(const std::uint8_t* in, std::uint32_t* out,
-                                                               int width, std::uint32_t alpha) {
-    if (width < 16) return 0;
-    const Words4 alphas = {alpha, alpha, alpha, alpha};
-    Bytes16 packed;
-    // Whole blocks while their reads (4 bytes past each block) stay inside the row.
-    int x = 0;
-    for (; x + 18 <= width; x += 16)
-        for (int k = 0; k < 4; ++k) {
-            std::memcpy(&packed, in + 3 * x + 12 * k, 16);
-            SpreadFour(packed, out + x + 4 * k, alphas);
-        }
-    if (x == width) return width;
-    // The pixel that may lie between the blocks so far and the last block (a row of 17, 33, ...).
-    for (; x < width - 16; ++x) {
-        const std::uint8_t* p = in + 3 * x;
-        out[x] = (std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0]) | alpha;
-    }
-    x = width - 16;
-    for (int k = 0; k < 3; ++k) {
-        std::memcpy(&packed, in + 3 * x + 12 * k, 16);
-        SpreadFour(packed, out + x + 4 * k, alphas);
-    }
-    packed = Bytes16{};
-    std::memcpy(&packed, in + 3 * x + 36, 12);
-    SpreadFour(packed, out + x + 12, alphas);
-    return width;
-}
-
-bool CanShuffleBytes() {
-    static const bool can = __builtin_cpu_supports("ssse3");
-    return can;
-}
-#endif
-
 void ConvertRowToXrgb32(const std::uint8_t* in, std::uint32_t* out, int width, std::uint32_t alpha) {
-    int x = 0;
-#if defined(__x86_64__) || defined(__i386__)
-    if (CanShuffleBytes()) {
-        x = ConvertBlocksWithShuffles(in, out, width, alpha);
-        in += 3 * x;
-    }
-#endif
-    // Four pixels are three whole little-endian words, b0 g0 r0 b1 | g1 r1 b2 g2 | r2 b3 g3 r3, and
-    // become four words by shifts and masks.
-    for (; x + 4 <= width; x += 4, in += 12) {
-        std::uint32_t w0, w1, w2;
-        std::memcpy(&w0, in, 4);
-        std::memcpy(&w1, in + 4, 4);
-        std::memcpy(&w2, in + 8, 4);
-        out[x] = (w0 & 0xFFFFFFu) | alpha;
-        out[x + 1] = (w0 >> 24 | (w1 & 0xFFFFu) << 8) | alpha;
-        out[x + 2] = (w1 >> 16 | (w2 & 0xFFu) << 16) | alpha;
-        out[x + 3] = (w2 >> 8) | alpha;
-    }
-    for (; x < width; ++x, in += 3)
-        out[x] = (std::uint32_t{in[2]} << 16 | std::uint32_t{in[1]} << 8 | in[0]) | alpha;
+    gw::simd::SpreadPixels(in, out, width, alpha);
 }
 
 SDL_Rect CopyBackBufferRect(const BackBufferView& source, SDL_Rect rect, SDL_Surface* surface, int originX,
