@@ -5,6 +5,7 @@
 #include "engine/Oframe.h"
 #include "clipfile/Clipfile.h"
 #include "graph/Obitmap.h"
+#include "rules/Replay.h"
 
 namespace {
 
@@ -78,13 +79,7 @@ bool OWatchWindow::Create() {
         errorCode = 2;
         return false;
     }
-    gw::game::GameState& s = game_->state;
-    s.level = h.level;
-    s.mouseSpeedX = h.mouseSpeedX;
-    s.mouseSpeedY = h.mouseSpeedY;
-    s.lastCursorX = h.lastCursorX;
-    s.lastCursorY = h.lastCursorY;
-    game_->random.SetState(h.randomState);
+    gw::game::TakeRunStart(*game_, h);
     StartLevel();
 
     marker_ = new OBitmap;

@@ -105,19 +105,23 @@ void SizesOf(const RunHeader& header, int (&sizes)[26]) {
 
 }  // namespace
 
+void TakeRunStart(GameLogic& game, const RunHeader& header) {
+    GameState& s = game.state;
+    s.level = header.level;
+    s.mouseSpeedX = header.mouseSpeedX;
+    s.mouseSpeedY = header.mouseSpeedY;
+    s.lastCursorX = header.lastCursorX;
+    s.lastCursorY = header.lastCursorY;
+    game.random.SetState(header.randomState);
+}
+
 RunPlayer::RunPlayer(const RunHeader& header) {
     int sizes[26];
     SizesOf(header, sizes);
     bodies_ = std::make_unique<Bodies>(sizes);
     game_ = std::make_unique<GameLogic>(bodies_->scene, bodies_->prototypes.Get(),
                                         static_cast<float>(header.clientWidth));
-    GameState& s = game_->state;
-    s.level = header.level;
-    s.mouseSpeedX = header.mouseSpeedX;
-    s.mouseSpeedY = header.mouseSpeedY;
-    s.lastCursorX = header.lastCursorX;
-    s.lastCursorY = header.lastCursorY;
-    game_->random.SetState(header.randomState);
+    TakeRunStart(*game_, header);
     game_->StartLevel();
 }
 

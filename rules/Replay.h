@@ -32,6 +32,10 @@ struct ReplayResult {
 };
 
 // The rules set up as the run's header says, with the level started; the caller feeds the inputs.
+// Gives `game` what the run's level starts from besides its bodies (the level, the inherited mouse speed
+// and cursor, the generator's state); the caller then starts the level.
+void TakeRunStart(GameLogic& game, const RunHeader& header);
+
 class RunPlayer {
 public:
     explicit RunPlayer(const RunHeader& header);

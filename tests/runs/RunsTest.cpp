@@ -33,13 +33,7 @@ protected:
     // Starts the run's level in `game` from the run's header and plays its inputs through the headless
     // queue and frame passes at the recorded clock.
     static void PlayThrough(OGameWindow* game, const gw::game::RecordedRun& run) {
-        gw::game::GameLogic& logic = *game->Game();
-        logic.state.level = run.header.level;
-        logic.state.mouseSpeedX = run.header.mouseSpeedX;
-        logic.state.mouseSpeedY = run.header.mouseSpeedY;
-        logic.state.lastCursorX = run.header.lastCursorX;
-        logic.state.lastCursorY = run.header.lastCursorY;
-        logic.random.SetState(run.header.randomState);
+        gw::game::TakeRunStart(*game->Game(), run.header);
         game->StartLevel();
         for (const RunInput& input : run.inputs) {
             if (input.kind == RunInput::Kind::kMove) {
