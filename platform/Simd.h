@@ -18,6 +18,9 @@
 #include <emmintrin.h>
 #define GW_SIMD_HAS_SSE2 1
 #endif
+// The loops over a block's rows are unrolled by request (`#pragma GCC unroll`, which GCC and clang both
+// read): they stand in the blitter's innermost loop, and -O2 builds left them rolled, with the pattern
+// reloaded every row, at half the speed.
 // The shuffle needs the compilers' per-function target attribute and processor check.
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
 #include <tmmintrin.h>
@@ -50,6 +53,7 @@ template <int kRows, int kPatternRows = kRows>
 inline bool AnyWordEqual(const std::uint8_t* p, const std::uint8_t* pattern) {
     constexpr std::uint64_t kOnes = 0x0001000100010001ull, kTops = 0x8000800080008000ull;
     std::uint64_t found = 0;
+#pragma GCC unroll 16
     for (int i = 0; i < kRows * kRowBytes; i += 8) {
         const std::uint64_t x = Load64(p + i) ^ Load64(pattern + i % (kPatternRows * kRowBytes));
         found |= (x - kOnes) & ~x & kTops;
@@ -61,6 +65,7 @@ inline bool AnyWordEqual(const std::uint8_t* p, const std::uint8_t* pattern) {
 template <int kRows, int kPatternRows = kRows>
 inline bool AllWordsEqual(const std::uint8_t* p, const std::uint8_t* pattern) {
     std::uint64_t differ = 0;
+#pragma GCC unroll 16
     for (int i = 0; i < kRows * kRowBytes; i += 8)
         differ |= Load64(p + i) ^ Load64(pattern + i % (kPatternRows * kRowBytes));
     return differ == 0;
@@ -121,6 +126,7 @@ inline __m128i LoadRow(const std::uint8_t* p) { return _mm_loadu_si128(reinterpr
 template <int kRows, int kPatternRows = kRows>
 inline bool AnyWordEqual(const std::uint8_t* p, const std::uint8_t* pattern) {
     __m128i found = _mm_setzero_si128();
+#pragma GCC unroll 16
     for (int i = 0; i < kRows; ++i)
         found = _mm_or_si128(found, _mm_cmpeq_epi16(LoadRow(p + kRowBytes * i),
                                                     LoadRow(pattern + kRowBytes * (i % kPatternRows))));
@@ -130,6 +136,7 @@ inline bool AnyWordEqual(const std::uint8_t* p, const std::uint8_t* pattern) {
 template <int kRows, int kPatternRows = kRows>
 inline bool AllWordsEqual(const std::uint8_t* p, const std::uint8_t* pattern) {
     __m128i differ = _mm_setzero_si128();
+#pragma GCC unroll 16
     for (int i = 0; i < kRows; ++i)
         differ = _mm_or_si128(differ, _mm_xor_si128(LoadRow(p + kRowBytes * i),
                                                     LoadRow(pattern + kRowBytes * (i % kPatternRows))));
@@ -141,6 +148,7 @@ template <int kRows>
 inline void Blend(std::uint8_t* d, const std::uint8_t* s, std::uint16_t level) {
     const __m128i lowBytes = _mm_set1_epi16(0x00FF), highBytes = _mm_set1_epi16(static_cast<short>(0xFF00));
     const __m128i levels = _mm_set1_epi16(static_cast<short>(level));
+#pragma GCC unroll 16
     for (int i = 0; i < kRows; ++i) {
         const __m128i over = LoadRow(s + kRowBytes * i), under = LoadRow(d + kRowBytes * i);
         const __m128i evenDifference =
