@@ -7,7 +7,7 @@
 #include "dialogs/Wndintro.h"
 #include "engine/Oframe.h"
 #include "engine/Owindow.h"
-#include "engine/platform/Platform.h"
+#include "platform/Platform.h"
 #include "game/Game.h"
 #include "storage/BackgroundStore.h"
 #include "storage/StateFileStore.h"
@@ -19,12 +19,6 @@ namespace {
 constexpr std::uint32_t kBackground = 0xFFC0C0;  // 0x00BBGGRR: red 0xC0, green 0xC0, blue 0xFF
 constexpr std::uint32_t kIntroStyle = platform::kStyleBorderless | platform::kStyleFixedSize;
 constexpr std::uint32_t kGameStyle = kIntroStyle | platform::kStyleThinFrame;
-constexpr std::uint32_t kFrameThreadWaitMs = 1000;
-
-void StopFrameThread() {
-    SignalFrameThreadStop();
-    WaitFrameThreadEnd(kFrameThreadWaitMs);
-}
 
 }  // namespace
 
@@ -71,7 +65,12 @@ bool OStartup::StartGame() {
     settings.requestedHeight = 600;
     settings.styleFlags = kGameStyle;
 
-    game = new (std::nothrow) OGameWindow(nullptr);
+    if (!progress_.store && !store_) {
+        stateFile_ =
+            std::make_unique<gw::StateFileStore>(platform::StateFolder() + OGameWindow::kStateFileName);
+        store_ = std::make_unique<gw::BackgroundStore>(*stateFile_);
+    }
+    game = new (std::nothrow) OGameWindow(progress_.store ? *progress_.store : *store_, saves_);
     if (!game) return Fail(kExitNoClip, false);
     game->SetCaption(kCaption);
     if (game->errorCode != 0) {
@@ -81,12 +80,6 @@ bool OStartup::StartGame() {
     }
     game->quitOnDestroy = true;
     game->deleteOnDestroy = false;
-    if (!progress_.store && !store_) {
-        stateFile_ =
-            std::make_unique<gw::StateFileStore>(platform::StateFolder() + OGameWindow::kStateFileName);
-        store_ = std::make_unique<gw::BackgroundStore>(*stateFile_);
-    }
-    game->UseProgressStore(progress_.store ? progress_.store : store_.get(), saves_);
     game->dialogs = &GameDialogs();
     if (!game->Create()) {
         game->quitOnDestroy = false;  // this program ends here, not through the quit message

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/Ohost.h"
-#include "game/Progress.h"
+#include "rules/Progress.h"
 #include "storage/ProgressStore.h"
 
 namespace gw {
@@ -87,8 +87,3 @@ private:
     // The progress as SaveProgressNow last saved it, or as the game window loaded it.
     gw::game::Progress lastKept_;
 };
-
-// The whole program on a host that waits for events (RunBlockingHost): Begin, AfterEvent after every
-// event, then Finish. Returns the exit code. (app/RunGatewarden.cpp, apart, so that a program on a host
-// that may not wait links without the waiting loop.)
-int RunGatewarden();

@@ -7,8 +7,8 @@
 #include "app/Startup.h"
 #include "engine/Oframe.h"
 #include "engine/Owindow.h"
-#include "engine/platform/Platform.h"
-#include "game/Replay.h"
+#include "platform/Platform.h"
+#include "rules/Replay.h"
 #include "game/Watch.h"
 
 namespace platform = gw::platform;
@@ -78,8 +78,7 @@ int OWatchProgram::Finish(int quitCode) {
 }
 
 bool OWatchProgram::End(int code) {
-    SignalFrameThreadStop();
-    WaitFrameThreadEnd(1000);
+    StopFrameThread();
     exitCode = code;
     return false;
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/Ohost.h"
-#include "game/Run.h"
+#include "rules/Run.h"
 
 class OWatchWindow;
 
@@ -34,7 +34,3 @@ private:
 
 // Reads a run file's bytes for watching; false with the reason on standard error ("gatewarden: NAME: ...").
 bool ReadRunToWatch(const std::string& name, const std::string& bytes, gw::game::RecordedRun& run);
-
-// Watches the run file at `path` on a host that waits for events (app/RunWatch.cpp). Returns the exit
-// code: 0 once the watch is ended, 1 when the window cannot be made, 2 when the file is refused.
-int RunWatch(const char* path);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Baseline.h"
-#include "engine/Oprims.h"
+#include "canvas/Oprims.h"
 
 namespace {
 

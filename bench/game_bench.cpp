@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "game/GameLogic.h"
-#include "game/PlainPrototypes.h"
+#include "rules/GameLogic.h"
+#include "rules/PlainPrototypes.h"
 #include "Baseline.h"
 
 namespace {

@@ -1,6 +1,7 @@
 # Shared by the whole-program benchmarks (program_load.sh, frames.sh, idle.sh): running on an X server
 # of their own, a fresh progress file at level 10 and helpers to wait for a window and to read a
 # process's CPU time. Sourced, not run.
+# shellcheck shell=bash
 
 # Points the program's data folder into $1 and writes progress for level 10, sound on, no best times
 # yet, with the gwstate tool $2.

@@ -15,8 +15,8 @@
 #include "engine/Oframe.h"
 #include "engine/Oredrawplan.h"
 #include "engine/Owindow.h"
-#include "engine/platform/headless/Headless.h"
-#include "graph/Clipfile.h"
+#include "hosts/headless/Headless.h"
+#include "clipfile/Clipfile.h"
 #include "graph/Oclip.h"
 #include "graph/Otext.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Baseline.h"
-#include "game/Replay.h"
+#include "rules/Replay.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #   (needs gwresults, gwresults_load; everything runs on 127.0.0.1 and the 127.0.0.0/8 loopback)
 set -euo pipefail
 build=$(readlink -f "${1:-build/release}")
-[ -x "$build/bin/gwresults" ] && [ -x "$build/bin/gwresults_load" ] || {
+if [ ! -x "$build/bin/gwresults" ] || [ ! -x "$build/bin/gwresults_load" ]; then
   echo "build the targets gwresults and gwresults_load in $build first" >&2
   exit 2
-}
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$build/bin/gwresults_load" --server "$build/bin/gwresults" --work "$work" \

@@ -8,10 +8,10 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(readlink -f "${1:-build/release}")
-[ -x "$build/bin/gwresults" ] && [ -x "$build/bin/gwresults_runs_load" ] || {
+if [ ! -x "$build/bin/gwresults" ] || [ ! -x "$build/bin/gwresults_runs_load" ]; then
   echo "build the targets gwresults and gwresults_runs_load in $build first" >&2
   exit 2
-}
+fi
 work=$(mktemp -d)
 state=$work/postgres
 cleanup() {
@@ -26,4 +26,4 @@ if [[ -f $state/address && $(cat "$state/address") == postgresql://* ]]; then
 else
   echo "PostgreSQL: not measured ($(cat "$state/address" 2>/dev/null || echo 'no cluster'))"
 fi
-"$build/bin/gwresults_runs_load" "$build/bin/gwresults" "$root/tests/game/runs" "$work" $postgres
+"$build/bin/gwresults_runs_load" "$build/bin/gwresults" "$root/tests/rules/runs" "$work" ${postgres:+"$postgres"}

@@ -13,10 +13,10 @@
 #include "Baseline.h"
 #include "Surface.h"
 #include "engine/Oframe.h"
-#include "engine/Oprims.h"
+#include "canvas/Oprims.h"
 #include "engine/Owindow.h"
-#include "engine/platform/headless/Headless.h"
-#include "graph/Clipfile.h"
+#include "hosts/headless/Headless.h"
+#include "clipfile/Clipfile.h"
 #include "graph/Otext.h"
 
 namespace {

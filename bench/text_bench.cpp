@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/platform/text/Text.h"
+#include "platform/text/Text.h"
 
 namespace {
 

@@ -1,8 +1,7 @@
 # Checks that the rules' arithmetic is the same on every build: no long double (its width differs
 # between builds), no fused multiply-add, and no library maths but the correctly rounded sqrt (and the
 # exact fabs, abs and floor). Run as: cmake -DGW_SOURCE_DIR=<root> -P CheckRulesArithmetic.cmake
-file(GLOB _gw_rules "${GW_SOURCE_DIR}/game/*.cpp" "${GW_SOURCE_DIR}/game/*.h")
-list(FILTER _gw_rules EXCLUDE REGEX "/Game\\.(cpp|h)$")  # the game window, not the rules
+file(GLOB _gw_rules "${GW_SOURCE_DIR}/rules/*.cpp" "${GW_SOURCE_DIR}/rules/*.h")
 set(_gw_found "")
 foreach(file ${_gw_rules})
   file(STRINGS "${file}" _gw_lines)

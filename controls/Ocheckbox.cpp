@@ -74,9 +74,9 @@ void OCheckbox::Select(int i) {
 
     OControl* heir = CurrentControl();
     if (heir == nullptr) heir = this;
-    if ((noted & kFocused) != 0 && window != nullptr) window->SetFocusControl(heir);
+    if ((noted & kFocused) != 0 && window != nullptr) Window()->SetFocusControl(heir);
     if (!IsAlive(this) || !IsAlive(heir)) return;
-    if ((noted & kCaptured) != 0 && window != nullptr) window->SetCaptureControl(heir);
+    if ((noted & kCaptured) != 0 && window != nullptr) Window()->SetCaptureControl(heir);
 }
 
 bool OCheckbox::HitTest(int x, int y) {
@@ -128,7 +128,7 @@ void OCheckbox::SetText(const char* text) {
 void OCheckbox::CaptureChanged(OWindowControl* holder) {
     OControl* current = CurrentControl();
     if (current != nullptr && holder == this && window != nullptr) {
-        window->SetCaptureControl(current);
+        Window()->SetCaptureControl(current);
         if (!IsAlive(this)) return;
     }
     OControl::CaptureChanged(holder);
@@ -139,7 +139,7 @@ void OCheckbox::FocusChanged(OWindowControl* holder) {
     if (current == nullptr || holder != this)
         OControl::FocusChanged(holder);
     else if (current->focusable && window != nullptr)
-        window->SetFocusControl(current);
+        Window()->SetFocusControl(current);
 }
 
 void OCheckbox::PostRegion(OGraph*, std::uint8_t kind, ORECT*) {

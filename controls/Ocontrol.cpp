@@ -2,7 +2,7 @@
 #include "controls/Ocontrol.h"
 
 #include "engine/Owindow.h"
-#include "engine/platform/Platform.h"
+#include "platform/Platform.h"
 
 namespace {
 
@@ -38,12 +38,8 @@ OControl::~OControl() {
     // A control released while it still holds the window's capture or focus (a child control, which the
     // window's own bookkeeping does not see) must not leave the window pointing at freed memory. The
     // holders are cleared directly: a half-destroyed object must not receive change calls.
-    if (window == nullptr || !IsLiveWindow(window)) return;
-    if (window->capture == this) {
-        window->capture = nullptr;
-        if (gw::platform::MouseCaptureOwner() == window->systemWindow) gw::platform::ReleaseMouse();
-    }
-    if (window->focus == this) window->focus = nullptr;
+    if (window == nullptr || !OCanvas::IsLive(window)) return;
+    Window()->ForgetControl(this);
 }
 
 void OControl::Clear() {
@@ -78,7 +74,7 @@ void OControl::SetVisible(bool v) {
     const bool wasVisible = visible;
     OGroup::SetVisible(v);
     if (wasVisible && !v && window != nullptr && !moving_) {
-        OWindow* w = window;
+        OWindow* w = Window();
         w->SetCaptureControl(nullptr);
         w->SetFocusControl(nullptr);
     }
@@ -94,7 +90,7 @@ const char* OControl::GetText() { return nullptr; }
 
 void OControl::UpdateState() {
     if (window != nullptr && state != previousState) {
-        window->Redraw();
+        Window()->Redraw();
         for (const BitEvents& change : kBitEvents) {
             if (((state ^ previousState) & change.bit) == 0) continue;
             // The bit counts as reported before its event goes out: a handler that changes the state again
@@ -128,19 +124,19 @@ void OControl::CaptureChanged(OWindowControl* holder) {
 void OControl::MouseMove(int x, int y) {
     if (HitTest(x, y)) {
         if ((state & (kHover | kPressed)) == 0 && window != nullptr) {
-            window->SetCaptureControl(this);
+            Window()->SetCaptureControl(this);
             if (!IsAlive(this)) return;
         }
         // Hovering focuses.
         if (window != nullptr && (state & kFocused) == 0 && focusable) {
-            window->SetFocusControl(this);
+            Window()->SetFocusControl(this);
             if (!IsAlive(this)) return;
         }
         state |= kHover;
     } else {
         state &= ~kHover;
         if ((state & kPressed) == 0 && window != nullptr) {
-            window->SetCaptureControl(nullptr);
+            Window()->SetCaptureControl(nullptr);
             if (!IsAlive(this)) return;
         }
     }
@@ -160,14 +156,14 @@ void OControl::InputDown(int code, int, int) {
         case kLeftButton:
             state |= kPressed;
             if (window != nullptr) {
-                if (focusable) window->SetFocusControl(this);
+                if (focusable) Window()->SetFocusControl(this);
                 if (!IsAlive(this)) return;
-                if (window != nullptr) window->SetCaptureControl(this);
+                if (window != nullptr) Window()->SetCaptureControl(this);
                 if (!IsAlive(this)) return;
             }
             break;
         case kKeyTab:
-            if (window != nullptr) window->FocusNext();
+            if (window != nullptr) Window()->FocusNext();
             if (!IsAlive(this)) return;
             break;
         case kKeyEnter:
@@ -194,7 +190,7 @@ void OControl::Notify(OControl* source, std::uint16_t code) {
     if (OControl* parentControl = ParentControl())
         parentControl->Notify(source, code);
     else if (window != nullptr)
-        window->Command(source, code);
+        Window()->Command(source, code);
 }
 
 void OControl::SetSounds(const char* hover, const char* click) {

@@ -221,7 +221,7 @@ public:
                   int pressedStart, bool focusable, const char* fallbackPath);
 
     // Attaching insets the caption by (h - text height) / 2 on every side and builds the caret frames.
-    void SetWindow(OWindow* window) override;
+    void SetWindow(OCanvas* window) override;
     // The caption's text; a shorter text pulls the caret back to its end.
     void SetText(const char* text) override;
     void InputDown(int code, int x, int y) override;

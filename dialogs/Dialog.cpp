@@ -3,7 +3,7 @@
 
 #include "controls/Ocontrol.h"
 #include "engine/Oframe.h"
-#include "game/GameState.h"
+#include "rules/GameState.h"
 #include "graph/Oclip.h"
 #include "graph/Olongtext.h"
 #include "graph/Otext.h"

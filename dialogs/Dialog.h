@@ -19,8 +19,8 @@ public:
     OGameOperations* game = nullptr;
 
 protected:
-    // A dialog's frame step is its scene's: a dialog that overrides Tick clears tickIsSceneOnly again.
-    explicit ODialog(OWindow* owner) : OWindow(owner) { tickIsSceneOnly = true; }
+    // A dialog's frame step is its scene's: a dialog that overrides Tick declares it otherwise again.
+    explicit ODialog(OWindow* owner) : OWindow(owner) { SetTickIsSceneOnly(true); }
     ~ODialog() override = default;
 };
 

@@ -1,7 +1,7 @@
 // The new-level confirmation: Yes moves on to the next level (10 is followed by 1) and starts it.
 #include "dialogs/Wndnewlevel.h"
 
-#include "game/GameState.h"
+#include "rules/GameState.h"
 
 OWndNewLevel::OWndNewLevel(OWindow* owner) : OConfirmation(owner, {kPicture, kQuestion, 40, 0xFF0000}) {}
 

@@ -7,7 +7,7 @@
 #include "dialogs/Dialog.h"
 #include "dialogs/Wndresult.h"
 #include "engine/Oframe.h"
-#include "game/GameState.h"
+#include "rules/GameState.h"
 #include "graph/Otext.h"
 
 namespace {

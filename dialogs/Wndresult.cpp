@@ -8,9 +8,9 @@
 
 #include "controls/Ocontrol.h"
 #include "dialogs/Dialog.h"
-#include "dialogs/Resultcode.h"
+#include "resultcode/Resultcode.h"
 #include "engine/Oframe.h"
-#include "game/Recorder.h"
+#include "rules/Recorder.h"
 #include "graph/Olongtext.h"
 #include "graph/Otext.h"
 

@@ -1,4 +1,4 @@
-// The engine lock, the tick roster and the frame thread that paces every window's Tick.
+// The tick roster and the frame thread that paces every window's Tick.
 #include "engine/Oframe.h"
 
 #include <algorithm>
@@ -14,7 +14,7 @@
 #include "engine/Owindowcontrol.h"
 #include "graph/Oclip.h"
 #include "graph/Ogroup.h"
-#include "engine/platform/Platform.h"
+#include "platform/Platform.h"
 
 namespace {
 
@@ -125,7 +125,7 @@ bool TickIsStill(const OGraph& object) {
 bool RosterIsStill() {
     for (OWindow* window : Roster()) {
         if (window->disabled) continue;
-        if (!window->tickIsSceneOnly || !window->pending.empty() || !window->dirty.empty()) return false;
+        if (!window->TickIsSceneOnly() || !window->pending.empty() || !window->dirty.empty()) return false;
         if (window->closeRequest) continue;  // its Tick notes the time and stops
         for (const OGraph* object : window->objects)
             if (OGraph::IsAlive(object) && !TickIsStill(*object)) return false;
@@ -142,11 +142,13 @@ void DeferPassesAfter(std::uint32_t now, int rate) {
     d.last = now;
     d.next = now + PacingPeriodMs(rate);
     framePassesDeferred.store(true, std::memory_order_relaxed);
+    lockEntryWork.store(&RunDeferredFramePasses, std::memory_order_relaxed);
 }
 
 void EndDeferral() {
     Deferred().active = false;
     framePassesDeferred.store(false, std::memory_order_relaxed);
+    lockEntryWork.store(nullptr, std::memory_order_relaxed);
 }
 
 // Runs the held-back passes due by `now`, each at its own time. The deferral ends when a pass leaves
@@ -278,12 +280,6 @@ PassResult RunPass(const std::uint32_t* given) {
 
 }  // namespace
 
-std::recursive_mutex& EngineLock() {
-    // Never destroyed: objects released by static destructors at the end of the process still take it.
-    static auto* lock = new std::recursive_mutex;
-    return *lock;
-}
-
 std::uint32_t EngineClock() { return gw::platform::ClockMs(); }
 
 void RunDeferredFramePasses() {
@@ -334,6 +330,11 @@ bool WaitFrameThreadEnd(std::uint32_t timeoutMs) {
     FrameThreadState& s = State();
     std::unique_lock lock(s.mutex);
     return s.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return !s.running; });
+}
+
+bool StopFrameThread() {
+    SignalFrameThreadStop();
+    return WaitFrameThreadEnd(kFrameThreadStopWaitMs);
 }
 
 void RosterInsert(OWindow* window) {

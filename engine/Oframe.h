@@ -1,49 +1,18 @@
-// The engine lock, the engine clock, and the frame thread that ticks every window of the tick roster.
+// The engine clock and the frame thread that ticks every window of the tick roster.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
+
+#include "canvas/Olock.h"
 
 class OWindow;
 
-// The one recursive lock that serialises everything touching windows and drawable objects. It exists
-// before any window and lives until the process ends.
-std::recursive_mutex& EngineLock();
-
-// How many OEngineLock scopes the calling thread is inside: not 0 while it holds the engine lock.
-// Plain per-thread counting, so that a check on a per-frame path that needs the lock held (the
-// live-object set's) asks it without touching the lock.
-inline thread_local int engineLockDepth = 0;
-inline bool HoldsEngineLock() { return engineLockDepth > 0; }
-
 // Set while the frame thread holds back passes that could change nothing (Oframe.cpp); any other
-// thread that takes the engine lock then runs them first, so that whatever it does comes after them.
+// thread that takes the engine lock then runs them first (lockEntryWork), so that whatever it does
+// comes after them.
 inline std::atomic<bool> framePassesDeferred{false};
 void RunDeferredFramePasses();
-
-// Holds the engine lock for a scope; the same thread may take it again.
-class OEngineLock {
-public:
-    OEngineLock() {
-        EngineLock().lock();
-        if (++engineLockDepth == 1 && framePassesDeferred.load(std::memory_order_relaxed))
-            RunDeferredFramePasses();
-    }
-    // Without running held-back passes first: for the live-object set's own bookkeeping, which runs
-    // inside an object's construction and destruction, where no window may be ticked.
-    struct NoPasses {};
-    explicit OEngineLock(NoPasses) {
-        EngineLock().lock();
-        ++engineLockDepth;
-    }
-    ~OEngineLock() {
-        --engineLockDepth;
-        EngineLock().unlock();
-    }
-    OEngineLock(const OEngineLock&) = delete;
-    OEngineLock& operator=(const OEngineLock&) = delete;
-};
 
 // Engine clock: u32 milliseconds from the platform, wrapping; take differences in u32 arithmetic.
 std::uint32_t EngineClock();
@@ -68,14 +37,21 @@ struct OPacedPass {
 };
 OPacedPass PacedFramePass(std::uint32_t now);
 
-// The frame thread of the desktop hosts (engine/Ohost.h starts it before the first window). Starts it
-// when none is running.
+// The frame thread of the desktop hosts (their loop, hosts/desktop/Loop.cpp, starts it before the first
+// window). Starts it when none is running.
 void StartFrameThread();
 bool FrameThreadRunning();
 // Signals the stop event; the thread ends at its next wait without another pass.
 void SignalFrameThreadStop();
 // Waits up to `timeoutMs` for the thread to end; true when it has ended (or never ran).
 bool WaitFrameThreadEnd(std::uint32_t timeoutMs);
+// How long a stop waits for the thread: it ends within one pass, and a pass that has not ended by then
+// is left to end on its own (the thread is detached).
+inline constexpr std::uint32_t kFrameThreadStopWaitMs = 1000;
+// The one way the hosts and the program stop the frame thread: signals the stop event and waits up to
+// kFrameThreadStopWaitMs for the thread to end; true when it has ended (or never ran). Not under the
+// engine lock: the pass it waits for may need it.
+bool StopFrameThread();
 
 // The tick roster, ordered by window identity; changed only under the engine lock.
 void RosterInsert(OWindow* window);

@@ -1,5 +1,5 @@
-// The engine's side of a host: the program a host runs, the steps every host takes, and the loop of
-// the hosts whose event wait may block.
+// The engine's side of a host: the program a host runs and the steps every host takes (each host's
+// folder under hosts/ runs them: its entry point and its loop).
 #pragma once
 
 #include <cstdint>
@@ -38,8 +38,3 @@ public:
 
     int exitCode = 0;
 };
-
-// The loop of a host whose system lets the user-interface thread wait for events (SDL, Win32, and the
-// headless backend's own loop): starts the frame thread, runs the steps over platform::PumpEvent, and
-// stops the frame thread when the program ends. Returns the exit code. UI thread.
-int RunBlockingHost(OProgram& program);

@@ -2,15 +2,16 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <cstring>
+#include <functional>
 #include <iterator>
 #include <vector>
 
 #include "engine/Oframe.h"
-#include "engine/Oprims.h"
+#include "canvas/Oprims.h"
 #include "engine/Oredrawplan.h"
 #include "engine/Owindow.h"
 #include "engine/Owindowcontrol.h"
+#include "platform/Simd.h"
 
 namespace {
 
@@ -19,69 +20,45 @@ inline bool Touches(const ORECT& w, const ORECT& d) {
     return !(w.top >= d.bottom || w.right <= d.left || w.bottom <= d.top || w.left >= d.right);
 }
 
-// The rectangles of the display entries in drawing order, edge by edge and four entries to a vector
-// (the compilers' portable vector types: SIMD where the target has it), so that a dirty rectangle is
-// tested against four entries at once. Every dirty rectangle is tested against every entry, and most
-// entries miss most rectangles.
+// The rectangles of the display entries in drawing order, edge by edge and four entries to a group, so
+// that a dirty rectangle is tested against four entries at once (the SIMD helper's Overlaps). Every
+// dirty rectangle is tested against every entry, and most entries miss most rectangles.
 class EntryBoxes {
 public:
     void Assign(const std::vector<const OGraphNotify*>& entries) {
         count_ = entries.size();
-        groups_.assign((count_ + kLanes - 1) / kLanes, Group{});
+        groups_.assign((count_ + 3) / 4, gw::simd::Boxes4{});
         for (std::size_t k = 0; k < count_; ++k) {
-            Group& g = groups_[k / kLanes];
+            gw::simd::Boxes4& g = groups_[k / 4];
             const ORECT& box = entries[k]->rect;
-            const std::size_t lane = k % kLanes;
-            g.left[lane] = box.left;
-            g.top[lane] = box.top;
-            g.right[lane] = box.right;
-            g.bottom[lane] = box.bottom;
+            g.left[k % 4] = box.left;
+            g.top[k % 4] = box.top;
+            g.right[k % 4] = box.right;
+            g.bottom[k % 4] = box.bottom;
         }
     }
 
-    // Sets `hits` to the indices, in order, of the entries whose rectangle e overlaps r: e.Overlaps(r),
-    // the same four comparisons lane by lane. The hits of 64 entries at a time are gathered as the bits
-    // of one word and read lowest first, so that the entries r misses cost no branch.
+    // Sets `hits` to the indices, in order, of the entries whose rectangle e overlaps r: e.Overlaps(r).
+    // The hits of 64 entries at a time are gathered as the bits of one word and read lowest first, so
+    // that the entries r misses cost no branch.
     void Overlapping(const ORECT& r, std::vector<std::size_t>& hits) const {
-        constexpr std::size_t kGroupsPerWord = 64 / kLanes;
-        const Mask laneBit = {1, 2, 4, 8};
-        const Edges left = {r.left, r.left, r.left, r.left}, top = {r.top, r.top, r.top, r.top};
-        const Edges right = {r.right, r.right, r.right, r.right},
-                    bottom = {r.bottom, r.bottom, r.bottom, r.bottom};
+        constexpr std::size_t kGroupsPerWord = 64 / 4;
         hits.clear();
         for (std::size_t base = 0; base < groups_.size(); base += kGroupsPerWord) {
             const std::size_t end = std::min(groups_.size(), base + kGroupsPerWord);
             std::uint64_t bits = 0;
-            for (std::size_t i = base; i < end; ++i) {
-                const Group& g = groups_[i];
-                const Mask misses =
-                    (bottom <= g.top) | (g.right <= left) | (g.bottom <= top) | (right <= g.left);
-                const Mask found = ~misses & laneBit;
-                // The lanes' bits are distinct: OR the two halves of the vector, then their two lanes.
-                std::uint64_t halves[2];
-                std::memcpy(halves, &found, sizeof halves);
-                const std::uint64_t pairs = halves[0] | halves[1];
-                bits |= ((pairs | pairs >> 32) & 0xF) << (kLanes * (i - base));
-            }
+            for (std::size_t i = base; i < end; ++i)
+                bits |= std::uint64_t{gw::simd::Overlaps(groups_[i], r.left, r.top, r.right, r.bottom)}
+                        << (4 * (i - base));
             for (; bits != 0; bits &= bits - 1) {
-                const std::size_t k = base * kLanes + static_cast<std::size_t>(std::countr_zero(bits));
-                if (k < count_) hits.push_back(k);
+                const std::size_t k = 4 * base + static_cast<std::size_t>(std::countr_zero(bits));
+                if (k < count_) hits.push_back(k);  // the places past the last entry hold no entry
             }
         }
     }
 
 private:
-    // Aligned as their lanes only: the groups live in a vector whose storage a 32-bit Windows heap
-    // aligns to 8 bytes, while an SSE operand read straight from memory must be 16-aligned; so the
-    // compiler loads them with unaligned moves.
-    typedef float Edges __attribute__((vector_size(16), aligned(alignof(float))));
-    typedef std::int32_t Mask __attribute__((vector_size(16), aligned(alignof(std::int32_t))));
-    static constexpr std::size_t kLanes = sizeof(Edges) / sizeof(float);
-    static_assert(kLanes == 4, "one bit per lane of laneBit");
-    struct Group {
-        Edges left, top, right, bottom;  // lanes past the last entry are never reported
-    };
-    std::vector<Group> groups_;
+    std::vector<gw::simd::Boxes4> groups_;
     std::size_t count_ = 0;
 };
 
@@ -107,34 +84,45 @@ void Subtract(const ORECT& w, const ORECT& d, std::vector<ORECT>& out) {
     if (c.left < d.left) out.push_back({c.left, c.top, d.left, c.bottom});
 }
 
-// Per source of the pending notices: the index of its last notice and whether it has been merged.
-// Open addressing over a power-of-two table at most half full, so a frame's notices need no allocation
-// once the table has grown to the busiest frame.
-class SourceTable {
-public:
-    struct Slot {
-        const OGraph* source = nullptr;
-        std::size_t last = 0;
-        bool used = false;
-        bool handled = false;
-    };
+// A source's notices that follow each other in the pending list, as they mostly come (a move posts
+// the hide of the old place and the show of the new one together): the indices of the first and last.
+struct NoticeRun {
+    const OGraph* source;
+    std::size_t first, last;
+};
 
-    void Reset(std::size_t sources) {
-        std::size_t size = 16;
-        while (size < 2 * sources) size *= 2;
-        slots_.assign(size, Slot{});
+// Sets lastOf[i], for the first pending notice i of each source, to the index of that source's last
+// notice, and every other entry to kNotFirst. The runs of notices are sorted by source (their first
+// notices keep a source's runs in order), so that a source's runs lie side by side.
+constexpr std::size_t kNotFirst = static_cast<std::size_t>(-1);
+
+void FindLastNotices(const std::vector<OGraphNotify>& pending, std::vector<NoticeRun>& runs,
+                     std::vector<std::size_t>& lastOf) {
+    runs.clear();
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        if (!runs.empty() && runs.back().source == pending[i].source)
+            runs.back().last = i;
+        else
+            runs.push_back({pending[i].source, i, i});
     }
-
-    Slot& Find(const OGraph* source) {
-        const std::size_t mask = slots_.size() - 1;
-        std::size_t i = (reinterpret_cast<std::uintptr_t>(source) >> 4) * 0x9E3779B97F4A7C15ull >> 20 & mask;
-        while (slots_[i].used && slots_[i].source != source) i = (i + 1) & mask;
-        if (!slots_[i].used) slots_[i] = Slot{source, 0, true, false};
-        return slots_[i];
+    std::sort(runs.begin(), runs.end(), [](const NoticeRun& a, const NoticeRun& b) {
+        if (a.source != b.source) return std::less<const OGraph*>()(a.source, b.source);
+        return a.first < b.first;
+    });
+    lastOf.assign(pending.size(), kNotFirst);
+    for (std::size_t r = 0; r < runs.size();) {
+        std::size_t end = r + 1;
+        while (end < runs.size() && runs[end].source == runs[r].source) ++end;
+        lastOf[runs[r].first] = runs[end - 1].last;
+        r = end;
     }
+}
 
-private:
-    std::vector<Slot> slots_;
+// What a redraw does for one source: take its display entry out (hide), put the show's in (show), or
+// both (a move). Both point into the pending list.
+struct SourceChange {
+    const OGraphNotify* hide = nullptr;
+    const OGraphNotify* show = nullptr;
 };
 
 // Further back (larger depth) first; at equal depth the smaller order number first.
@@ -156,9 +144,9 @@ void RaiseFrameRate(OWindow& window, const OGraph& object) {
 // objects in it when a thread ends.
 struct SceneScratch {
     std::vector<ORECT> work, next;  // AddDirtyRect
-    SourceTable lastNotice;
-    std::vector<OGraphNotify> merged;
-    std::vector<decltype(OWindow::display)::node_type> spare;
+    std::vector<NoticeRun> runs;
+    std::vector<std::size_t> lastOf;
+    std::vector<SourceChange> changes;
     std::vector<const OGraphNotify*> order;
     EntryBoxes boxes;
     std::vector<std::size_t> hits;
@@ -418,69 +406,66 @@ void OWindow::Redraw() {
     // Merge: per source, only its first and last notice since the last redraw matter. The scratch
     // lists keep their storage from frame to frame; nothing here calls out of the window.
     SceneScratch& scratch = Scratch();
-    SourceTable& lastNotice = scratch.lastNotice;
-    std::vector<OGraphNotify>& merged = scratch.merged;
-    lastNotice.Reset(pending.size());
-    for (std::size_t i = 0; i < pending.size(); ++i) lastNotice.Find(pending[i].source).last = i;
-    merged.clear();
-    for (const OGraphNotify& first : pending) {
-        SourceTable::Slot& slot = lastNotice.Find(first.source);
-        if (slot.handled) continue;
-        slot.handled = true;
-        const OGraphNotify& final = pending[slot.last];
+    std::vector<std::size_t>& lastOf = scratch.lastOf;
+    std::vector<SourceChange>& changes = scratch.changes;
+    FindLastNotices(pending, scratch.runs, lastOf);
+    changes.clear();
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        if (lastOf[i] == kNotFirst) continue;
+        const OGraphNotify& first = pending[i];
+        const OGraphNotify& final = pending[lastOf[i]];
+        auto as = [](const OGraphNotify& notice) {
+            return notice.kind == OGraph::kHide ? SourceChange{&notice, nullptr}
+                                                : SourceChange{nullptr, &notice};
+        };
         if (first.rect == final.rect && first.kind == final.kind) {
-            merged.push_back(first);
+            changes.push_back(as(first));
         } else if (first.kind == OGraph::kHide && final.kind == OGraph::kShow) {
-            merged.push_back(first);
-            merged.push_back(final);
+            changes.push_back({&first, &final});
         } else if (first.kind == OGraph::kHide) {
-            merged.push_back(first);
+            changes.push_back(as(first));
         } else if (final.kind == OGraph::kShow) {
-            merged.push_back(final);
+            changes.push_back(as(final));
         } else if (display.contains(first)) {
-            merged.push_back(final);  // on screen, asked to redraw in place, then hidden: it goes
-        }                             // otherwise shown and hidden again: nothing changed on screen
+            changes.push_back(as(final));  // on screen, asked to redraw in place, then hidden: it goes
+        }                                  // otherwise shown and hidden again: nothing changed on screen
     }
-    pending.clear();
-    if (merged.empty() && dirty.empty()) return;
+    if (changes.empty() && dirty.empty()) {
+        pending.clear();
+        return;
+    }
 
-    // A moving object leaves a hide and a show: the display entry the hide takes out is kept as a spare
-    // node and carries the show back in, so that a frame of moves allocates nothing.
-    std::vector<decltype(display)::node_type>& spare = scratch.spare;
     // The rectangles the notices dirty are gathered first and added in the same order afterwards, or
     // replaced by one rectangle when that repaints for less (ChoosePlan).
     std::vector<ORECT>& adds = scratch.adds;
     adds.clear();
-    // A show for a source already on screen (a redraw in place that may have moved since) replaces its
-    // entry, and the place the old entry covered is repainted.
-    auto replaceShownEntry = [&](decltype(display)::iterator entry, const OGraphNotify& notice) {
-        adds.push_back(entry->rect);
-        auto node = display.extract(entry);
-        node.value() = notice;
-        display.insert(std::move(node));
-    };
-    for (const OGraphNotify& notice : merged) {
-        if (notice.kind == OGraph::kHide) {
+    for (const SourceChange& change : changes) {
+        auto entry = display.find(change.hide ? *change.hide : *change.show);
+        const bool onScreen = entry != display.end();
+        if (change.hide) {
             // The place the source was drawn at is repainted, wherever the hide itself was posted.
-            if (auto entry = display.find(notice); entry != display.end()) {
-                if (!(entry->rect == notice.rect)) adds.push_back(entry->rect);
-                spare.push_back(display.extract(entry));
+            if (onScreen && !(entry->rect == change.hide->rect)) adds.push_back(entry->rect);
+            adds.push_back(change.hide->rect);
+            if (!change.show) {
+                if (onScreen) display.erase(entry);
+                continue;
             }
-        } else if (spare.empty()) {
-            if (auto [entry, added] = display.insert(notice); !added) replaceShownEntry(entry, notice);
-        } else {
-            auto node = std::move(spare.back());
-            spare.pop_back();
-            node.value() = notice;
-            auto inserted = display.insert(std::move(node));
-            if (!inserted.inserted) {
-                spare.push_back(std::move(inserted.node));
-                replaceShownEntry(inserted.position, notice);
-            }
+        } else if (onScreen) {
+            // A show for a source already on screen (a redraw in place that may have moved since)
+            // replaces its entry, and the place the old entry covered is repainted.
+            adds.push_back(entry->rect);
         }
-        adds.push_back(notice.rect);
+        if (onScreen) {
+            // The entry's own node carries the new place back in: a frame of moves allocates nothing.
+            auto node = display.extract(entry);
+            node.value() = *change.show;
+            display.insert(std::move(node));
+        } else {
+            display.insert(*change.show);
+        }
+        adds.push_back(change.show->rect);
     }
-    spare.clear();
+    pending.clear();
     ORECT repaint;
     const ORECT client{0, 0, width, height};
     if (ChoosePlan(dirty, adds, display.size(), client, repaint) == ORedrawPlan::Incremental) {

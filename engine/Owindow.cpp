@@ -1,4 +1,5 @@
-// The engine window: construction and placement, lifecycle, modality, input routing and the event table.
+// The engine window's lifecycle: construction, back buffer and placement, Create, the frame step, Destroy
+// and Dispose, and the system window's caption, state and drag strip.
 #include "engine/Owindow.h"
 
 #include <algorithm>
@@ -6,7 +7,7 @@
 #include <thread>
 
 #include "engine/Oframe.h"
-#include "engine/Oprims.h"
+#include "canvas/Oprims.h"
 #include "engine/Owindowcontrol.h"
 
 namespace platform = gw::platform;
@@ -17,12 +18,6 @@ std::thread::id& MainThread() {
     static std::thread::id id;
     return id;
 }
-
-bool IsMouseCode(int code) { return code == 1 || code == 2 || code == 4; }
-
-// Controls get coordinates relative to their absolute position, truncated toward zero.
-int LocalX(const OGraph* g, int x) { return PixelTrunc(static_cast<float>(x) - g->absX); }
-int LocalY(const OGraph* g, int y) { return PixelTrunc(static_cast<float>(y) - g->absY); }
 
 }  // namespace
 
@@ -36,18 +31,8 @@ std::vector<OWindow*>& LiveWindows() {
     return windows;
 }
 
-bool IsLiveWindow(const OWindow* window) {
-    if (!window) return false;
-    // The list changes only under the engine lock: a thread holding it (every per-frame path) looks
-    // without taking it again.
-    const auto look = [&] {
-        const auto& live = LiveWindows();
-        return std::find(live.begin(), live.end(), window) != live.end();
-    };
-    if (HoldsEngineLock()) return look();
-    OEngineLock engine;
-    return look();
-}
+// A window is live exactly while its canvas is: both join and leave their sets together.
+bool IsLiveWindow(const OWindow* window) { return OCanvas::IsLive(window); }
 
 OWindow::OWindow(OWindow* ownerWindow) {
     // The frame thread, where there is one, is the host's: it runs before the first window is made.
@@ -95,6 +80,7 @@ OWindow::OWindow(OWindow* ownerWindow) {
     }
     MakeBackBuffer();
     LiveWindows().push_back(this);
+    JoinLiveSet();
     Place();
     platform::ShowSystemWindow(systemWindow);
 }
@@ -202,57 +188,6 @@ void OWindow::Tick(std::uint32_t now) {
     Redraw();
 }
 
-void OWindow::CaptureLost() { SetCaptureControl(nullptr); }
-
-void OWindow::MouseMoved(int x, int y) {
-    if (capture) {
-        capture->MouseMove(LocalX(capture, x), LocalY(capture, y));
-        // A holder that let the pointer go in answer to this move was left by a jump straight onto
-        // another control: the same move goes on to the control now under the pointer, or that
-        // control would miss its entry and the click that follows.
-        if (capture || IsClosing() || disabled) return;
-    }
-    for (std::size_t i = 0; i < controls.size(); ++i) {
-        OWindowControl* control = controls[i];
-        if (!control || !OGraph::IsAlive(control)) continue;
-        const int lx = LocalX(control, x), ly = LocalY(control, y);
-        if (control->HitTest(lx, ly)) {
-            control->MouseMove(lx, ly);
-            if (capture) break;
-        }
-    }
-}
-
-void OWindow::KeyDown(int code, int x, int y) {
-    const bool mouse = IsMouseCode(code);
-    if (capture && mouse) {
-        capture->InputDown(code, LocalX(capture, x), LocalY(capture, y));
-        return;
-    }
-    if (focus && !mouse) {
-        focus->InputDown(code, LocalX(focus, x), LocalY(focus, y));
-        return;
-    }
-    if (code == 9 && !focus) FocusNext();
-}
-
-void OWindow::KeyUp(int code, int x, int y) {
-    const bool mouse = IsMouseCode(code);
-    if (capture && mouse) {
-        capture->InputUp(code, LocalX(capture, x), LocalY(capture, y));
-    } else if (focus && !mouse) {
-        focus->InputUp(code, LocalX(focus, x), LocalY(focus, y));
-    }
-}
-
-void OWindow::Char(std::uint8_t ch) {
-    if (focus) focus->CharInput(ch);
-}
-
-void OWindow::Command(OWindowControl* source, std::uint16_t event) {
-    if (owner && IsLiveWindow(owner)) owner->Command(source, event);
-}
-
 void OWindow::SetCaption(const char* text) {
     caption = text ? text : "";
     if (systemWindow)
@@ -278,77 +213,8 @@ void OWindow::CursorPosition(int& x, int& y) const {
     y = p.y;
 }
 
-void OWindow::SetDisabled(bool disable) {
-    OEngineLock engine;
-    if (systemWindow) platform::SetEnabled(systemWindow, !disable);
-    disabled = disable;
-    if (!disable && systemWindow) {
-        platform::Activate(systemWindow);
-        // Disabling took the capture from the control under the pointer, and no system sends a move
-        // for a pointer that stays where it was: without this, a click there after the dialog closed
-        // (Escape, Enter, a button) would find no capture holder and do nothing until the pointer moved.
-        RoutePointerHere();
-    }
-}
-
-void OWindow::RoutePointerHere() {
-    OEngineLock engine;
-    if (!systemWindow || disabled || IsClosing()) return;
-    int x = 0, y = 0;
-    CursorPosition(x, y);
-    OWindow::MouseMoved(x, y);
-}
-
 void OWindow::PostClose() {
     if (systemWindow) platform::PostCloseRequest(systemWindow);
-}
-
-void OWindow::SetCaptureControl(OWindowControl* control) {
-    OEngineLock engine;
-    if (control == capture) return;
-    OWindowControl* old = capture;
-    if (old && OGraph::IsAlive(old)) old->CaptureChanged(control);
-    capture = control;
-    if (control) {
-        if (systemWindow) platform::CaptureMouse(systemWindow);
-        control->CaptureChanged(control);
-    } else if (systemWindow && platform::MouseCaptureOwner() == systemWindow) {
-        platform::ReleaseMouse();
-    }
-}
-
-void OWindow::SetFocusControl(OWindowControl* control) {
-    OEngineLock engine;
-    if (control && !control->focusable) return;
-    if (control == focus) return;
-    OWindowControl* old = focus;
-    if (old && OGraph::IsAlive(old)) old->FocusChanged(control);
-    focus = control;
-    if (control) control->FocusChanged(control);
-}
-
-void OWindow::FocusNext() {
-    OEngineLock engine;
-    std::size_t start = 0;
-    if (focus && OGraph::IsAlive(focus)) {
-        const OGraph* top = focus;
-        while (const OGraph* up = top->LiveParent()) top = up;
-        for (std::size_t i = 0; i < controls.size(); ++i) {
-            if (static_cast<const OGraph*>(controls[i]) == top) {
-                start = i + 1;
-                break;
-            }
-        }
-    }
-    // No wrap-around: after the last focusable control nothing is focused.
-    for (std::size_t i = start; i < controls.size(); ++i) {
-        OWindowControl* control = controls[i];
-        if (control && OGraph::IsAlive(control) && control->focusable) {
-            SetFocusControl(control);
-            return;
-        }
-    }
-    SetFocusControl(nullptr);
 }
 
 void OWindow::ReleaseSystemResources() {
@@ -388,105 +254,11 @@ void OWindow::Dispose() {
         quit = quitOnDestroy;
         auto& live = LiveWindows();
         live.erase(std::remove(live.begin(), live.end(), this), live.end());
+        LeaveLiveSet();
         delete this;
     }
     if (quit) {
-        SignalFrameThreadStop();
-        WaitFrameThreadEnd(1000);
+        StopFrameThread();
         platform::PostQuit(0);
     }
-}
-
-platform::Reply OWindow::HandleEvent(void* target, const platform::Event& event) {
-    return static_cast<OWindow*>(target)->OnEvent(event);
-}
-
-platform::Reply OWindow::OnEvent(const platform::Event& event) {
-    using platform::EventKind;
-    using platform::Reply;
-    bool dispose = false;
-    {
-        OEngineLock engine;
-        // A disabled window takes no input, whatever the system delivers.
-        const bool input = event.kind == EventKind::KeyDown || event.kind == EventKind::KeyUp ||
-                           event.kind == EventKind::Char || event.kind == EventKind::MouseMove ||
-                           event.kind == EventKind::ButtonDown || event.kind == EventKind::ButtonUp;
-        if (input && disabled) return Reply::Consumed;
-        int cx = 0, cy = 0;
-        switch (event.kind) {
-            case EventKind::Destroy:
-                capture = nullptr;
-                focus = nullptr;
-                if (owner && IsLiveWindow(owner)) owner->SetDisabled(false);
-                if (IsClosing()) return Reply::Default;
-                owner = nullptr;
-                platform::AttachTarget(systemWindow, nullptr, nullptr);
-                if (!(quitOnDestroy || deleteOnDestroy)) return Reply::Default;
-                dispose = true;
-                break;
-            case EventKind::Size:
-                if (event.normal && systemWindow) {
-                    const platform::Size client = platform::ClientSize(systemWindow);
-                    width = static_cast<float>(client.width);
-                    height = static_cast<float>(client.height);
-                }
-                return Reply::Consumed;
-            case EventKind::Paint:
-                if (buffer) {
-                    const platform::IntRect& r = event.rect;
-                    platform::Present(systemWindow, *buffer, r.left, r.top, r.right - r.left,
-                                      r.bottom - r.top);
-                }
-                return Reply::Consumed;
-            case EventKind::Close: {
-                if (IsClosing()) return Reply::Default;
-                bool allow = true;
-                QueryClose(allow);
-                return allow ? Reply::Default : Reply::Consumed;
-            }
-            case EventKind::HitTest: {
-                const int x = event.x, y = event.y;
-                if (x < dragStrip[0] || x >= dragStrip[2] || y < dragStrip[1] || y >= dragStrip[3])
-                    return Reply::Default;
-                for (OWindowControl* control : controls)
-                    if (control && OGraph::IsAlive(control) &&
-                        control->HitTest(LocalX(control, x), LocalY(control, y)))
-                        return Reply::Default;
-                return Reply::Caption;
-            }
-            case EventKind::KeyDown:
-                CursorPosition(cx, cy);
-                KeyDown(event.code, cx, cy);
-                return Reply::Consumed;
-            case EventKind::KeyUp:
-                CursorPosition(cx, cy);
-                KeyUp(event.code, cx, cy);
-                return Reply::Consumed;
-            case EventKind::Char:
-                Char(static_cast<std::uint8_t>(event.code & 0xFF));
-                return Reply::Consumed;
-            case EventKind::MouseMove:
-                MouseMoved(event.x, event.y);
-                return Reply::Consumed;
-            case EventKind::ButtonDown:
-                if (event.code == 1) {
-                    CursorPosition(cx, cy);
-                    KeyDown(1, cx, cy);
-                } else {
-                    KeyDown(event.code, event.x, event.y);
-                }
-                return Reply::Consumed;
-            case EventKind::ButtonUp:
-                KeyUp(event.code, event.x, event.y);
-                return Reply::Consumed;
-            case EventKind::CaptureChanged:
-                CaptureLost();
-                return Reply::Consumed;
-        }
-    }
-    if (dispose) {
-        Dispose();
-        return Reply::Consumed;
-    }
-    return Reply::Default;
 }

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Orect.h"
-#include "engine/platform/Platform.h"
+#include "canvas/Ocanvas.h"
+#include "canvas/Orect.h"
+#include "platform/Platform.h"
 #include "graph/Ograph.h"
 
 class OWindowControl;  // engine/Owindowcontrol.h
@@ -31,23 +32,11 @@ struct OBySource {
     }
 };
 
-// The bitmap header that describes a window's back buffer (the standard 40-byte header).
-struct OBitmapHeader {
-    std::uint32_t size = 40;
-    std::int32_t width = 0;
-    std::int32_t height = 0;  // positive: rows bottom-up; negative: top-down
-    std::uint16_t planes = 1;
-    std::uint16_t bitCount = 24;
-    std::uint32_t compression = 0;
-    std::uint32_t sizeImage = 0;
-    std::int32_t xPelsPerMeter = 2816;
-    std::int32_t yPelsPerMeter = 2816;
-    std::uint32_t clrUsed = 0;
-    std::uint32_t clrImportant = 0;
-};
-static_assert(sizeof(OBitmapHeader) == 40, "the bitmap header is 40 bytes");
-
-class OWindow {
+// The window is the canvas its scene's objects draw in: its back buffer, and the sink their notices reach.
+// Its work is split by concern, one source file each: lifecycle (Owindow.cpp), modality and capture
+// (Owindowmodal.cpp), input routing and the system events (Owindowinput.cpp), scene and redraw
+// (Oscene.cpp).
+class OWindow : public OCanvas {
 public:
     // Status bit: Destroy or Dispose has started.
     static constexpr std::uint32_t kClosing = 2;
@@ -70,10 +59,10 @@ public:
     virtual void KeyDown(int code, int x, int y);
     virtual void KeyUp(int code, int x, int y);
     virtual void Char(std::uint8_t ch);
-    virtual void RecordRegion(OGraph* top, OGraph* source, std::uint8_t kind, const ORECT& rect);
+    void RecordRegion(OGraph* top, OGraph* source, std::uint8_t kind, const ORECT& rect) override;
     virtual void Command(OWindowControl* source, std::uint16_t event);
 
-    // ---- Lifecycle and system window ----
+    // ---- Lifecycle and the system window ----
     // Ends the window for good; the object is deleted. Called without the engine lock held.
     void Dispose();
     void SetCaption(const char* text);
@@ -82,30 +71,37 @@ public:
     void ShowRestored(bool restore);
     void SetDragStrip(int left, int top, int right, int bottom);
     void CursorPosition(int& x, int& y) const;
+    void PostClose();
+    bool IsClosing() const final { return (status & kClosing) != 0; }
+
+    // ---- Modality and capture ----
     // Enabling also activates the window and tells its controls where the pointer is now (see
     // RoutePointerHere), so a press on a pointer that has not moved since lands on the control under it.
     void SetDisabled(bool disabled);
-    // Routes the pointer's present position to the controls as a move does (the capture holder, or the
-    // control under it), without the window's own reaction to a move (MouseMoved's overrides).
-    void RoutePointerHere();
-    void PostClose();
-
-    // ---- Input holders ----
     void SetCaptureControl(OWindowControl* control);
     void SetFocusControl(OWindowControl* control);
     void FocusNext();
+    // A control that is being deleted while it holds the capture or the focus (a child control, which
+    // the window's lists do not see): that holder becomes none with no change calls, as a half-deleted
+    // object must not receive them, and the system capture is let go.
+    void ForgetControl(const OWindowControl* control);
 
-    // ---- Scene ----
-    void AddObject(OGraph* object);
-    void RemoveObject(OGraph* object);
+    // ---- Input routing ----
+    // Routes the pointer's present position to the controls as a move does (the capture holder, or the
+    // control under it), without the window's own reaction to a move (MouseMoved's overrides).
+    void RoutePointerHere();
+    // The platform's entry point for this window's events.
+    static gw::platform::Reply HandleEvent(void* target, const gw::platform::Event& event);
+
+    // ---- Scene and redraw ----
+    void AddObject(OGraph* object) final;
+    void RemoveObject(OGraph* object) final;
     void Redraw();
     // Adds r to the dirty list, keeping the list free of overlaps.
     void AddDirtyRect(const ORECT& r);
-
-    bool IsClosing() const { return (status & kClosing) != 0; }
-
-    // The platform's entry point for this window's events.
-    static gw::platform::Reply HandleEvent(void* target, const gw::platform::Event& event);
+    // The window's frame step is its scene's and nothing else (SetTickIsSceneOnly): the frame thread
+    // may then hold back passes while the scene is still (Oframe.cpp).
+    bool TickIsSceneOnly() const { return tickIsSceneOnly_; }
 
     // ---- Fields, in declaration order ----
     std::uint32_t lastFrameTime = 0;
@@ -121,48 +117,51 @@ public:
     std::uint32_t status = 0;
     std::vector<OGraph*> objects;
     std::vector<OWindowControl*> controls;
+    // Outside the window's own closing, changed only through SetFocusControl, SetCaptureControl and
+    // ForgetControl.
     OWindowControl* focus = nullptr;
     OWindowControl* capture = nullptr;
     bool disabled = false;
     int errorCode = 1;
     bool quitOnDestroy = false;
 
-    // Back buffer: as large as the screen when the window was made, 24 bits, bottom-up.
-    OBitmapHeader bufferHeader;
-    std::uint8_t* pixels = nullptr;
-    gw::platform::BackBuffer* buffer = nullptr;
-    std::vector<std::uint8_t> backgroundRow;  // one stride of the background pixel
-    int stride = 0;
-    int bytesPerPixel = 3;
-    std::uint8_t backgroundPixel[3] = {0, 0, 0};  // blue, green, red
+    // The back buffer and the client size are the canvas's (OCanvas).
 
     gw::platform::WindowHandle systemWindow = nullptr;
     bool presenting = false;  // the presentation is open for the back buffer
 
     int requestedWidth = 0;
     int requestedHeight = 0;
-    float width = 0;  // client size as the system reports it
-    float height = 0;
     int frameRate = 50;
     // Set by the window's own code on the frame or user-interface thread (under the engine lock) and read
     // by the start-up loop after every event without it, hence atomic.
     std::atomic<bool> closeRequest{true};
-    // Set by a derived window whose Tick is the base Tick (its frame step is its scene's and nothing
-    // else): the frame thread may then hold back passes while its scene is still (Oframe.cpp). Clear
-    // for every window whose own Tick may do more (read the cursor, run rules, time an animation).
-    bool tickIsSceneOnly = false;
-
-    int BufferWidth() const { return bufferHeader.width; }
-    int BufferHeight() const { return bufferHeader.height < 0 ? -bufferHeader.height : bufferHeader.height; }
 
 protected:
     // Deleted only through Dispose.
     virtual ~OWindow();
 
+    // Declared by a window whose Tick is the base Tick (its frame step is its scene's and nothing else),
+    // so that the frame thread may hold back passes while its scene is still. Clear (the default) for
+    // every window whose own Tick may do more (read the cursor, run rules, time an animation).
+    void SetTickIsSceneOnly(bool sceneOnly) { tickIsSceneOnly_ = sceneOnly; }
+
 private:
-    gw::platform::Reply OnEvent(const gw::platform::Event& event);
+    // ---- Lifecycle ----
     void MakeBackBuffer();
     void ReleaseSystemResources();
+
+    // ---- The system events, one handler each (Owindowinput.cpp) ----
+    gw::platform::Reply OnEvent(const gw::platform::Event& event);
+    // True when the window is to be disposed of once the engine lock is let go.
+    bool OnDestroyed();
+    gw::platform::Reply OnSize(const gw::platform::Event& event);
+    gw::platform::Reply OnPaint(const gw::platform::Event& event);
+    gw::platform::Reply OnClose();
+    gw::platform::Reply OnHitTest(const gw::platform::Event& event);
+    gw::platform::Reply OnInput(const gw::platform::Event& event);
+
+    bool tickIsSceneOnly_ = false;
 };
 
 // Windows whose constructor ran to its end and that are not yet disposed of, in construction order.

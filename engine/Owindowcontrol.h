@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "engine/Owindow.h"
 #include "graph/Ogroup.h"
 
 class OWindowControl : public OGroup {
@@ -19,6 +20,10 @@ public:
     virtual void InputDown(int code, int x, int y) = 0;
     virtual void InputUp(int code, int x, int y) = 0;
     virtual void CharInput(std::uint8_t ch) = 0;
+
+    // The window the control is attached to, or null. Every canvas is an engine window: the window is
+    // the only implementation of the canvas's sink, so the link a drawable object keeps is one.
+    OWindow* Window() const { return static_cast<OWindow*>(window); }
 
     // The window may give this control the keyboard focus.
     bool focusable = false;

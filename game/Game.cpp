@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "controls/Ocontrol.h"
 #include "engine/Oframe.h"
@@ -115,7 +116,8 @@ std::string Formatted(const char* format, int value) {
 
 }  // namespace
 
-OGameWindow::OGameWindow(OWindow* owner) : OWindow(owner) {}
+OGameWindow::OGameWindow(gw::ProgressStore& store, gw::SaveTracker saves, OWindow* owner)
+    : OWindow(owner), store_(store), saves_(std::move(saves)) {}
 
 OGameWindow::~OGameWindow() = default;
 
@@ -238,12 +240,7 @@ bool OGameWindow::Create() {
 
     // Defaults first, so that a missing or damaged state file leaves them in place.
     game_->state.bestTimes = gw::game::NoBestTimes();
-    if (!store_) {
-        statePath_ = platform::StateFolder() + kStateFileName;
-        ownStore_ = std::make_unique<gw::StateFileStore>(statePath_);
-        store_ = ownStore_.get();
-    }
-    game_->store = store_;
+    game_->store = &store_;
     game_->saves = saves_;
     game_->LoadProgress();
 
@@ -315,11 +312,6 @@ void OGameWindow::QueryClose(bool& allow) {
     // close before that saves nothing more.
     if (!closeRequest) SaveProgressAndClose();
     allow = false;
-}
-
-void OGameWindow::UseProgressStore(gw::ProgressStore* store, gw::SaveTracker saves) {
-    store_ = store;
-    saves_ = std::move(saves);
 }
 
 bool OGameWindow::ProgressUnreadable() const {

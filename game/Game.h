@@ -9,11 +9,11 @@
 #include <string>
 
 #include "engine/Owindow.h"
-#include "game/Daily.h"
-#include "game/GameLogic.h"
+#include "rules/Daily.h"
+#include "rules/GameLogic.h"
 #include "game/Gameoperations.h"
-#include "game/Recorder.h"
-#include "storage/StateFileStore.h"
+#include "rules/Recorder.h"
+#include "storage/ProgressStore.h"
 
 class OButton;
 class OClip;
@@ -40,10 +40,13 @@ public:
     // Requested outer sizes of the dialogs the game window opens.
     static constexpr int kConfirmationWidth = 300;
     static constexpr int kConfirmationHeight = 200;
-    // The state file's name inside the platform's state folder.
+    // The state file's name inside the platform's state folder (where the desktop hosts keep progress).
     static constexpr const char* kStateFileName = "state.dat";
 
-    explicit OGameWindow(OWindow* owner = nullptr);
+    // Progress is loaded from `store` and saved to it, and `saves` follows every save. The store must
+    // outlive the window. The window has no store of its own: whoever makes it chooses where progress
+    // lives and how it is written (the desktops on a saving thread, never under the engine lock).
+    OGameWindow(gw::ProgressStore& store, gw::SaveTracker saves, OWindow* owner = nullptr);
 
     bool Create() override;
     bool Destroy() override;
@@ -73,10 +76,6 @@ public:
     // Ends the game keeping progress: saves it, then asks the start-up loop to close the window. The
     // quit dialog's Yes and a close from outside both end the game through this.
     void SaveProgressAndClose() override;
-    // Where progress is loaded from and saved to, and the tracker that follows every save; set before
-    // Create. The store must outlive the window. Without one the window keeps progress in "state.dat"
-    // of the platform's state folder, written in the thread that saves.
-    void UseProgressStore(gw::ProgressStore* store, gw::SaveTracker saves);
     // The stored progress exists but could not be read (valid once Create has succeeded): nothing will
     // be saved over it.
     bool ProgressUnreadable() const;
@@ -95,10 +94,6 @@ public:
     void OpenLevels();
     void OpenCatalogue();
     void Minimise();
-
-    // The full path of the state file used by this window (set during Create; empty with a store of
-    // the caller's).
-    const std::string& StatePath() const { return statePath_; }
 
     // The catalogue page that More opens.
     static std::string CatalogueAddress();
@@ -134,10 +129,8 @@ private:
     // Prototype sprites (kept clips) the bodies are cloned from: 4 atoms, then 3 x (h bar, v bar, h hole, v
     // hole).
     std::array<gw::game::ClipBody*, 16> prototypes_{};
-    gw::ProgressStore* store_ = nullptr;
+    gw::ProgressStore& store_;
     gw::SaveTracker saves_;
-    std::unique_ptr<gw::StateFileStore> ownStore_;
-    std::string statePath_;
     int shownSeconds_ = -1;
     // The cursor as the tick last read it from the system, or as the last input event saw it. The tick
     // measures the mouse speed from the position it reads.

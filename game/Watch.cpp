@@ -3,8 +3,9 @@
 #include "game/Watch.h"
 
 #include "engine/Oframe.h"
-#include "graph/Clipfile.h"
+#include "clipfile/Clipfile.h"
 #include "graph/Obitmap.h"
+#include "rules/Replay.h"
 
 namespace {
 
@@ -32,10 +33,9 @@ gw::clipfile::Image MarkerImage() {
     return image;
 }
 
-}  // namespace
-
 // A progress store that loads nothing and keeps nothing: a watched run changes no progress and no run.
-class OWatchWindow::NothingKept final : public gw::ProgressStore {
+// It holds no state, so every watch window shares the one instance.
+class NothingKept final : public gw::ProgressStore {
 public:
     LoadResult Load(std::string& line) override {
         line.clear();
@@ -46,15 +46,21 @@ public:
     }
 };
 
+gw::ProgressStore& NothingKeptStore() {
+    static NothingKept store;
+    return store;
+}
+
+}  // namespace
+
 OWatchWindow::OWatchWindow(gw::game::RecordedRun run)
-    : OGameWindow(nullptr), run_(std::move(run)), nothingKept_(std::make_unique<NothingKept>()) {}
+    : OGameWindow(NothingKeptStore(), gw::SaveTracker{}), run_(std::move(run)) {}
 
 bool OWatchWindow::Create() {
     // Held from before the window joins the frame thread's roster until the run's start is set up: a
     // frame pass in between would feed the run's first inputs to a game still at the window's own
     // start, and the watch would end at another time than the run.
     OEngineLock engine;
-    UseProgressStore(nothingKept_.get(), gw::SaveTracker{});
     if (!OGameWindow::Create()) return false;
     // The run must meet the sizes it was played with, or it would play another game here.
     const gw::game::RunHeader& h = run_.header;
@@ -73,13 +79,7 @@ bool OWatchWindow::Create() {
         errorCode = 2;
         return false;
     }
-    gw::game::GameState& s = game_->state;
-    s.level = h.level;
-    s.mouseSpeedX = h.mouseSpeedX;
-    s.mouseSpeedY = h.mouseSpeedY;
-    s.lastCursorX = h.lastCursorX;
-    s.lastCursorY = h.lastCursorY;
-    game_->random.SetState(h.randomState);
+    gw::game::TakeRunStart(*game_, h);
     StartLevel();
 
     marker_ = new OBitmap;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "game/Game.h"
-#include "game/Run.h"
+#include "rules/Run.h"
 
 class OBitmap;
 
@@ -39,12 +39,10 @@ public:
     const OBitmap* Marker() const { return marker_; }
 
 private:
-    class NothingKept;
     void Feed(const gw::game::RunInput& input);
     void PlaceMarker(int x, int y);
 
     gw::game::RecordedRun run_;
-    std::unique_ptr<NothingKept> nothingKept_;
     OBitmap* marker_ = nullptr;
     std::size_t next_ = 0;
     bool clockSet_ = false;

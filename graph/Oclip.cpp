@@ -7,12 +7,12 @@
 #include <ios>
 #include <iterator>
 
-#include "engine/Oprims.h"
-#include "engine/Owindow.h"
-#include "graph/Clipfile.h"
+#include "canvas/Oprims.h"
+#include "canvas/Ocanvas.h"
+#include "clipfile/Clipfile.h"
 #include "graph/Opath.h"
 #include "graph/Otext.h"
-#include "storage/FileRead.h"
+#include "fileread/FileRead.h"
 
 namespace cf = gw::clipfile;
 
@@ -39,7 +39,7 @@ std::vector<OGraph*> OClip::LiveChildren() const {
     return live;
 }
 
-bool OClip::AttachedTo(const OWindow* w) const {
+bool OClip::AttachedTo(const OCanvas* w) const {
     if (window != w) return false;
     for (const OGraph* child : frames)
         if (IsAlive(child) && child->window != w) return false;
@@ -75,7 +75,7 @@ void OClip::SetParent(OGraph* newParent) {
     ShiftChildrenBySaved();
 }
 
-void OClip::SetWindow(OWindow* newWindow) {
+void OClip::SetWindow(OCanvas* newWindow) {
     if (IsDestroying() || AttachedTo(newWindow)) return;
     currentFrame = 0;
     shownFrame = 0;

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/Oframe.h"
-#include "engine/Oprims.h"
-#include "engine/Owindow.h"
+#include "canvas/Ocanvas.h"
+#include "canvas/Olock.h"
+#include "canvas/Oprims.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ LiveTable& LiveSet() {
 }
 
 // A window link is followed only while that window exists.
-OWindow* LiveWindow(OWindow* window) { return IsLiveWindow(window) ? window : nullptr; }
+OCanvas* LiveWindow(OCanvas* window) { return OCanvas::IsLive(window) ? window : nullptr; }
 
 // The rectangle an object covers, at its own size.
 ORECT PixelBox(const OGraph& g) { return CoveredRect(g, g.w, g.h); }
@@ -166,8 +166,8 @@ void OGraph::SetParent(OGraph* newParent) {
     Align();
 }
 
-void OGraph::SetWindow(OWindow* newWindow) {
-    OWindow* old = LiveWindow(window);
+void OGraph::SetWindow(OCanvas* newWindow) {
+    OCanvas* old = LiveWindow(window);
     // As in SetParent: the window's RemoveObject detaches this object again through SetWindow (none).
     window = nullptr;
     if (old && old != newWindow && !old->IsClosing()) old->RemoveObject(this);
@@ -261,7 +261,7 @@ void OGraph::PostRegion(OGraph* source, std::uint8_t kind, ORECT* rect) {
     }
     if (OGraph* up = LiveParent()) {
         up->PostRegion(source, kind, &region);
-    } else if (OWindow* win = LiveWindow(window)) {
+    } else if (OCanvas* win = LiveWindow(window)) {
         win->RecordRegion(this, source, kind, region);
     }
 }
@@ -339,14 +339,14 @@ void OGraph::Destroy(OGraph* object) {
             object->parent = nullptr;
             object->window = nullptr;
         }
-        OWindow* win = LiveWindow(object->window);
+        OCanvas* win = LiveWindow(object->window);
         if (!win || win->IsClosing()) object->window = nullptr;
         return;
     }
     object->status |= kDestroying;
     object->SetVisible(false);
     if (OGraph* up = object->LiveParent(); up && !up->IsDestroying()) up->RemoveChild(object);
-    if (OWindow* win = LiveWindow(object->window); win && !win->IsClosing()) win->RemoveObject(object);
+    if (OCanvas* win = LiveWindow(object->window); win && !win->IsClosing()) win->RemoveObject(object);
     object->Clear();
     if (OGraph* m = IsAlive(object->master) ? object->master : nullptr) {
         --m->cloneCount;

@@ -5,9 +5,9 @@
 #include <istream>
 #include <vector>
 
-#include "engine/Orect.h"
+#include "canvas/Orect.h"
 
-class OWindow;
+class OCanvas;
 class OGraph;
 
 // One region notification as the window keeps it.
@@ -40,7 +40,7 @@ public:
     virtual void Clear();
     virtual void SetKeep(bool keep);
     virtual void SetParent(OGraph* parent);
-    virtual void SetWindow(OWindow* window);
+    virtual void SetWindow(OCanvas* window);
     virtual OGraph* Clone();
     virtual void SaveGeometry();
     virtual void RestoreGeometry();
@@ -88,7 +88,7 @@ public:
 
     // ---- Fields, in declaration order ----
     bool keep = false;
-    OWindow* window = nullptr;
+    OCanvas* window = nullptr;  // the engine window the object draws in
     OGraph* parent = nullptr;
     std::uint32_t lastTick = 0;
     int order = 0;

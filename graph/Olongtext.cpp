@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Owindow.h"
+#include "canvas/Ocanvas.h"
 #include "graph/Otext.h"
 
 namespace {
@@ -29,7 +29,7 @@ void FinishLine(const OTextFlow& flow, std::vector<OText*>& line) {
 
 }  // namespace
 
-void InitTextFlow(OTextFlow& flow, OWindow* window) {
+void InitTextFlow(OTextFlow& flow, OCanvas* window) {
     flow = OTextFlow{};
     flow.window = window;
     flow.right = window != nullptr ? static_cast<std::int32_t>(std::trunc(window->width)) : 0;

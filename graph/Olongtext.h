@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "engine/Otextstyle.h"
+#include "platform/Otextstyle.h"
 
-class OWindow;
+class OCanvas;
 class OText;
 
 // The pen and limits of a layout; callers change the fields directly between paragraphs.
@@ -16,7 +16,7 @@ struct OTextFlow {
     std::int32_t right = 0;      // a word fits when its right edge is at or before this x
     OTextStyle style;            // given to every word
     std::int32_t alignment = 1;  // kFlowLeft, kFlowCentre, any other value right
-    OWindow* window = nullptr;   // receives the words
+    OCanvas* window = nullptr;   // receives the words
 };
 
 inline constexpr std::int32_t kFlowLeft = 1;
@@ -24,7 +24,7 @@ inline constexpr std::int32_t kFlowCentre = 3;
 inline constexpr std::int32_t kFlowRight = 2;
 
 // Pen at (0, 0), margins 0 and the window's client width, style "Arial" 18 black, left alignment.
-void InitTextFlow(OTextFlow& flow, OWindow* window);
+void InitTextFlow(OTextFlow& flow, OCanvas* window);
 // Left margin and pen x become `left`; the right limit becomes `right`.
 void SetMargins(OTextFlow& flow, std::int32_t left, std::int32_t right);
 // Gives the text object the flow's whole style.

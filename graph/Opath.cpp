@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "engine/platform/Platform.h"
+#include "platform/Platform.h"
 
 std::string ResolveDataPath(const char* name) {
     if (name == nullptr || std::strlen(name) < 2) return {};

@@ -8,8 +8,8 @@
 #include <istream>
 #include <span>
 
-#include "engine/Oprims.h"
-#include "graph/Clipfile.h"
+#include "canvas/Oprims.h"
+#include "clipfile/Clipfile.h"
 #include "graph/Opath.h"
 
 namespace cf = gw::clipfile;
@@ -312,7 +312,7 @@ void OText::Measure() {
     }
 }
 
-void OText::SetWindow(OWindow* newWindow) {
+void OText::SetWindow(OCanvas* newWindow) {
     OGraph::SetWindow(newWindow);
     Measure();
     if (autoSize) SetSize(textWidth, textHeight, 0);

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Oprims.h"
-#include "engine/Otextstyle.h"
-#include "engine/Owindow.h"
+#include "canvas/Oprims.h"
+#include "platform/Otextstyle.h"
+#include "canvas/Ocanvas.h"
 #include "graph/Ograph.h"
 
 namespace gw::clipfile {
@@ -79,7 +79,7 @@ public:
     explicit OText(const char* text = nullptr);
 
     void Clear() override;
-    void SetWindow(OWindow* window) override;
+    void SetWindow(OCanvas* window) override;
     bool SetSize(float w, float h, float d) override;
     void Draw(ORECT* clip) override;
     OGraph* Clone() override;
@@ -112,7 +112,7 @@ private:
     float Advance(char c) const;
 
     // What the kept widths were measured for.
-    mutable const OWindow* keptWindow_ = nullptr;
+    mutable const OCanvas* keptWindow_ = nullptr;
     mutable OTextStyle keptStyle_{};
     mutable std::string keptText_;
     mutable std::vector<float> widths_{0.0f};

@@ -1,5 +1,6 @@
 # Shared helpers of the set-up scripts: installing missing Debian packages and configuring builds.
-# Sourced by scripts/play, scripts/test and scripts/build-windows.
+# Sourced by the scripts in scripts/ (bash).
+# shellcheck shell=bash
 
 GW_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 GW_JOBS=${GW_JOBS:-$(nproc 2>/dev/null || echo 2)}
@@ -46,6 +47,7 @@ gw_apt_install() {
 # Required lists: scripts/packages/<name>.txt; optional lists: scripts/packages/optional-<name>.txt.
 # `gw_install_deps play` installs only what building and playing the desktop game needs
 # (scripts/packages/desktop.txt); without an argument, every list (what the tests need too).
+# shellcheck disable=SC2120  # the argument is optional: without one, every list is installed
 gw_install_deps() {
   local req=() opt=() f
   if [ "${1:-}" = "play" ]; then
@@ -58,14 +60,14 @@ gw_install_deps() {
   local missing
   missing=$(gw_missing_packages "${req[@]}")
   if [ -n "$missing" ]; then
-    # shellcheck disable=SC2086
+    # shellcheck disable=SC2086  # one word per package name, which never holds a space
     gw_apt_install $missing || { gw_say "could not install the required packages"; return 1; }
   fi
   for f in ${opt[@]+"${opt[@]}"}; do
     missing=$(gw_missing_packages "$f")
     if [ -n "$missing" ]; then
-      # shellcheck disable=SC2086
       # The list's first comment line names the checks that go without it.
+      # shellcheck disable=SC2086  # one word per package name, which never holds a space
       gw_apt_install $missing ||
         gw_say "$(basename "$f") could not be installed ($missing), so these checks are skipped: $(sed -n '1s/^# *//p' "$f")"
     fi

@@ -28,9 +28,9 @@
 #include "StaticFiles.h"
 #include "Text.h"
 #include "Verify.h"
-#include "dialogs/Resultdecode.h"
-#include "game/Daily.h"
-#include "game/Run.h"
+#include "resultcode/Resultdecode.h"
+#include "rules/Daily.h"
+#include "rules/Run.h"
 
 namespace gw::results {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "Store.h"
-#include "engine/platform/Cp1252.h"
+#include "platform/Cp1252.h"
 
 namespace gw::results {
 std::string Cp1252ToUtf8(std::string_view bytes) { return gw::platform::Cp1252ToUtf8(bytes); }

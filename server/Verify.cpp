@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "game/Replay.h"
-#include "game/Run.h"
+#include "rules/Replay.h"
+#include "rules/Run.h"
 
 namespace gw::results {
 

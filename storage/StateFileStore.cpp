@@ -5,7 +5,7 @@
 #include <fstream>
 #include <vector>
 
-#include "storage/FileRead.h"
+#include "fileread/FileRead.h"
 #include "storage/FileSync.h"
 #include "storage/TScoresTable.h"
 

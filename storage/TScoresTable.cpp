@@ -8,7 +8,7 @@
 #include "gw/Settings.h"
 #include "storage/Crc32.h"
 #include "storage/Des.h"
-#include "storage/FileRead.h"
+#include "fileread/FileRead.h"
 #include "storage/FileSync.h"
 
 namespace gw {

@@ -29,7 +29,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "dialogs/Resultcode.h"
+#include "resultcode/Resultcode.h"
 
 namespace {
 

@@ -24,9 +24,9 @@
 
 #include "Store.h"
 #include "Verify.h"
-#include "dialogs/Resultcode.h"
-#include "game/Replay.h"
-#include "game/Run.h"
+#include "resultcode/Resultcode.h"
+#include "rules/Replay.h"
+#include "rules/Run.h"
 
 namespace {
 

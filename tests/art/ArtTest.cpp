@@ -1,8 +1,8 @@
 // Checks the data folder that artgen writes at build time, read back through the program's own clip reader.
 #include "Art.h"
 #include "Image.h"
-#include "game/SkinMetrics.h"
-#include "graph/Clipfile.h"
+#include "rules/SkinMetrics.h"
+#include "clipfile/Clipfile.h"
 
 #include <gtest/gtest.h>
 

@@ -4,22 +4,24 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "controls/Ocontrol.h"
 #include "dialogs/Dialog.h"
 #include "dialogs/Opendialogs.h"
-#include "dialogs/Resultcode.h"
+#include "resultcode/Resultcode.h"
 #include "dialogs/Wndexit.h"
 #include "dialogs/Wndhelp.h"
 #include "dialogs/Wndnewlevel.h"
 #include "dialogs/Wndoptions.h"
 #include "dialogs/Wndresult.h"
 #include "engine/Oframe.h"
-#include "engine/platform/headless/Headless.h"
+#include "hosts/headless/Headless.h"
 #include "game/Game.h"
 #include "graph/Otext.h"
+#include "storage/StateFileStore.h"
 #include "tests/support/HeadlessTest.h"
 #include "tests/support/TempFolder.h"
 
@@ -42,7 +44,8 @@ protected:
         CreationSettings().styleFlags = 7;
         CreationSettings().requestedWidth = 800;
         CreationSettings().requestedHeight = 600;
-        game = new OGameWindow(nullptr);
+        store_ = std::make_unique<gw::StateFileStore>((stateDir_ / OGameWindow::kStateFileName).string());
+        game = new OGameWindow(*store_, gw::SaveTracker{});
         game->dialogs = &GameDialogs();
         ASSERT_EQ(game->errorCode, 0);
         ASSERT_TRUE(game->Create()) << "the game window needs the generated data in " << GW_TEST_DATA_DIR;
@@ -99,6 +102,7 @@ protected:
     OGameWindow* game = nullptr;
 
     std::filesystem::path stateDir_;
+    std::unique_ptr<gw::StateFileStore> store_;  // the game window's progress, in stateDir_
 };
 
 // ---- Help window ----

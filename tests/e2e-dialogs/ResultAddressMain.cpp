@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "dialogs/Resultcode.h"
+#include "resultcode/Resultcode.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

@@ -8,29 +8,12 @@ bin_dir=$(cd "$1" && pwd)
 out_dir=$2
 mkdir -p "$out_dir"
 out_dir=$(cd "$out_dir" && pwd)
-work=$(mktemp -d)
 game_pid=
 . "$(dirname "$0")/../support/xdo.sh"
-cleanup() {
-    xdo_stop
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
+xdo_begin
 # The program's per-user data (state.dat) and the desktop's handler lookup stay inside the work folder,
-# and a recorder stands in for the desktop's opener and the browser, so nothing installed is started.
-export XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_DATA_DIRS=$work/share XDG_CONFIG_DIRS=$work/etc
-unset XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID
-mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_DIRS" "$XDG_CONFIG_DIRS"
-opened=$work/opened.txt
-. "$(dirname "$0")/../support/opener-standin.sh"
-gw_standin_opener "$work/bin" "$opened"
-export SDL_AUDIODRIVER=dummy
+# and a recorder ($opened) stands in for the desktop's opener and the browser.
+xdo_private_desktop
 
 # ---- helpers ----
 key() {

@@ -7,54 +7,19 @@
 set -u
 
 prog=$(readlink -f "$1")
-out=${2:-$(mktemp -d)}
+. "$(dirname "$0")/../support/xdo.sh"
+xdo_begin
+xdo_private_desktop
+out=$(realpath -m "${2:-$work/screens}")
 page=${3:+$(realpath -m "$3")}
 mkdir -p "$out"
-work=$(mktemp -d)
-. "$(dirname "$0")/../support/xdo.sh"
-cleanup() {
-  xdo_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-# A private per-user data folder for state.dat, no sound card, and a recorder in place of the desktop's
-# opener and the browser.
-export XDG_DATA_HOME="$work/xdg"
-export SDL_AUDIODRIVER=dummy
-. "$(dirname "$0")/../support/opener-standin.sh"
-gw_standin_opener "$work/bin" "$work/opened"
 
 # Started from a folder of its own, not the program's: the program must find its files wherever it is
 # started from.
 mkdir -p "$work/elsewhere"
 cd "$work/elsewhere" || fail "no working folder"
 xdo_start "$work/stderr" "$prog"
-pid=$xdo_pid
 
-# Waits up to $2 tenths of a second for a window whose title is exactly $1; prints its id.
-find_window() {
-  local id
-  for _ in $(seq 1 "$2"); do
-    id=$(xdo_find "$1" | head -n 1)
-    if [ -n "$id" ]; then
-      echo "$id"
-      return 0
-    fi
-    sleep 0.1
-  done
-  return 1
-}
-# The client area's top-left corner on the screen: inside the 3-pixel dialog frame.
-client_origin() {
-  local X Y WIDTH HEIGHT SCREEN WINDOW
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  echo "$((X + 3)) $((Y + 3))"
-}
 shot() { import -window root "$out/$1.png" || fail "no screenshot"; }
 # The colour (RRGGBB) of client pixel ($2, $3) in screenshot $1.
 pixel() { convert "$out/$1.png" -format "%[hex:p{$((cx + $2)),$((cy + $3))}]" info:; }
@@ -67,8 +32,10 @@ gap_centre() {
 }
 
 background=C0C0FF  # 0xFFC0C0 in the window's 0x00BBGGRR order
-game=$(find_window Gatewarden 150) || fail "no window titled Gatewarden"
-read -r cx cy < <(client_origin "$game")
+# The intro plays first; on a loaded machine the game window may take a while (a program that ended
+# stops the wait at once).
+game=$(xdo_find_window Gatewarden 600) || fail "no window titled Gatewarden"
+read -r cx cy < <(xdo_client_origin "$game")
 sleep 1
 shot game
 
@@ -107,15 +74,15 @@ sleep 0.4
 shot holes-down
 up=$(gap_centre holes-up)
 down=$(gap_centre holes-down)
-[ "$up" -ge 80 ] && [ "$up" -le 120 ] || fail "hole at row $up with the pointer at 100"
-[ "$down" -ge 380 ] && [ "$down" -le 420 ] || fail "hole at row $down with the pointer at 400"
+((up >= 80 && up <= 120)) || fail "hole at row $up with the pointer at 100"
+((down >= 380 && down <= 420)) || fail "hole at row $down with the pointer at 400"
 
 # Exit, then Yes in the quit dialog.
 xdotool mousemove "$((cx + 510))" "$((cy + 554))"
 sleep 0.2
 xdotool click 1
-dialog=$(find_window "Dialog window" 50) || fail "no quit dialog"
-read -r dx dy < <(client_origin "$dialog")
+dialog=$(xdo_find_window "Dialog window" 50) || fail "no quit dialog"
+read -r dx dy < <(xdo_client_origin "$dialog")
 sleep 0.5
 shot quit
 xdotool mousemove "$((dx + 67))" "$((dy + 176))"
@@ -132,14 +99,14 @@ rc=$?
 [ "$rc" -eq 0 ] || fail "exit code $rc"
 [ -s "$XDG_DATA_HOME/gatewarden/state.dat" ] || fail "no state.dat in $XDG_DATA_HOME/gatewarden"
 for _ in $(seq 1 30); do
-  [ -s "$work/opened" ] && break
+  [ -s "$opened" ] && break
   sleep 0.1
 done
-opened=$(head -n 1 "$work/opened" 2>/dev/null)
-case "$opened" in
+exit_page=$(head -n 1 "$opened" 2>/dev/null)
+case "$exit_page" in
   file:///*/html/Games.html)
-    [ -f "${opened#file://}" ] || fail "the exit page opened is not there: $opened"
-    [ -z "$page" ] || [ "$opened" = "file://$page" ] || fail "exit page $opened, not file://$page" ;;
-  *) fail "exit page not opened: $opened" ;;
+    [ -f "${exit_page#file://}" ] || fail "the exit page opened is not there: $exit_page"
+    [ -z "$page" ] || [ "$exit_page" = "file://$page" ] || fail "exit page $exit_page, not file://$page" ;;
+  *) fail "exit page not opened: $exit_page" ;;
 esac
 echo "game window drawn, holes at rows $up and $down, quit with code 0; screenshots in $out"

@@ -9,38 +9,11 @@ set -u
 
 prog=$(readlink -f "$1")
 shift
-work=$(mktemp -d)
 pid=
 . "$(dirname "$0")/../support/xdo.sh"
-cleanup() {
-  xdo_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+xdo_begin
+xdo_private_desktop
 
-export SDL_AUDIODRIVER=dummy
-. "$(dirname "$0")/../support/opener-standin.sh"
-gw_standin_opener "$work/opener" "$work/opened"
-
-# Waits up to $2 tenths of a second for a window whose title is exactly $1 (shown, with a third
-# argument); prints its id.
-find_window() {
-  local id
-  for _ in $(seq 1 "$2"); do
-    id=$(xdo_find "$1" ${3:+visible} | head -n 1)
-    if [ -n "$id" ]; then
-      echo "$id"
-      return 0
-    fi
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
 # Waits up to 40 s for the program to end; its exit code goes to $code.
 ended() {
   for _ in $(seq 1 400); do
@@ -54,17 +27,11 @@ ended() {
   pid=
   xdo_pid=
 }
-client_origin() {
-  local X Y WIDTH HEIGHT SCREEN WINDOW
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  echo "$((X + 3)) $((Y + 3))"
-}
-
 # A fresh copy of the program and its data folder, with data file $1 replaced by $2 (folder or fifo).
 install_copy() {
-  rm -rf "$work/bin"
+  rm -rf "${work:?}/bin"
   mkdir -p "$work/bin"
-  cp "$prog" "$work/bin/" && cp -r "$(dirname "$prog")/data" "$work/bin/" || fail "cannot copy the program"
+  { cp "$prog" "$work/bin/" && cp -r "$(dirname "$prog")/data" "$work/bin/"; } || fail "cannot copy the program"
   while [ $# -ge 2 ]; do
     rm -f "$work/bin/data/$1"
     case $2 in
@@ -73,12 +40,10 @@ install_copy() {
     esac
     shift 2
   done
-  export XDG_DATA_HOME="$work/xdg"
 }
 start() {
   cd "$work/bin" || fail "no program folder"
   xdo_start "$work/stderr" "./$(basename "$prog")"
-  pid=$xdo_pid
   cd - > /dev/null || fail "no folder to return to"
 }
 
@@ -114,18 +79,18 @@ click_at() {
 # slow build (the thread sanitizer's) may take seconds to draw a window and follow the pointer, so each
 # click is repeated until it has had its effect.
 expect_game_then_quit() {
-  local game dialog= cx cy dx dy
-  game=$(find_window Gatewarden 600) || fail "$1: no game window"
-  read -r cx cy < <(client_origin "$game")
+  local game dialog='' cx cy dx dy
+  game=$(xdo_find_window Gatewarden 600) || fail "$1: no game window"
+  read -r cx cy < <(xdo_client_origin "$game")
   sleep 1.5
   # Hovering a button plays the click sound.
   xdotool mousemove "$((cx + 60))" "$((cy + 554))"
   for _ in $(seq 1 10); do
     click_at "$((cx + 510))" "$((cy + 554))"
-    dialog=$(find_window "Dialog window" 30) && break
+    dialog=$(xdo_find_window "Dialog window" 30) && break
   done
   [ -n "$dialog" ] || fail "$1: no quit dialog"
-  read -r dx dy < <(client_origin "$dialog")
+  read -r dx dy < <(xdo_client_origin "$dialog")
   for _ in $(seq 1 10); do
     sleep 1
     click_at "$((dx + 67))" "$((dy + 176))"
@@ -143,7 +108,7 @@ expect_game_then_quit() {
 # sanitizer's report (under the thread sanitizer: the start-up and the frame thread are free of data
 # races); then it is stopped.
 expect_clean_start() {
-  find_window Gatewarden 600 > /dev/null || fail "$1: no game window: $(tail -n 30 "$work/stderr")"
+  xdo_find_window Gatewarden 600 > /dev/null || fail "$1: no game window: $(tail -n 30 "$work/stderr")"
   sleep 2
   kill -0 "$pid" 2>/dev/null || fail "$1: the program ended: $(tail -n 30 "$work/stderr")"
   grep -q "WARNING: .*Sanitizer" "$work/stderr" && fail "$1: $(cat "$work/stderr")"

@@ -13,28 +13,15 @@ set -u
 prog=$(readlink -f "$1")
 gwstate=$(readlink -f "$2")
 shift 2
-work=$(mktemp -d)
 . "$(dirname "$0")/../support/xdo.sh"
-cleanup() {
-  xdo_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  [ -s "$work/stderr" ] && sed 's/^/  stderr: /' "$work/stderr" >&2
-  exit 1
-}
-
-export SDL_AUDIODRIVER=dummy
-. "$(dirname "$0")/../support/opener-standin.sh"
-gw_standin_opener "$work/opener" "$work/opened"
+xdo_begin
+xdo_private_desktop
+xdo_err=$work/stderr  # what fail shows, also for the cases that start the program without xdo_start
 
 # A fresh per-user data folder and the program started in its own process group.
 start() {
   export XDG_DATA_HOME="$work/xdg-$1"
   xdo_start "$work/stderr" "$prog"
-  pid=$xdo_pid
   game=$(xdo_wait_window Gatewarden) || fail "$1: no game window"
   sleep 1
 }
@@ -120,7 +107,6 @@ for c in "$@"; do
       # During the intro: the game that follows it closes in its turn.
       export XDG_DATA_HOME="$work/xdg-$c"
       xdo_start "$work/stderr" "$prog"
-      pid=$xdo_pid
       xdo_wait_window "Main window" > /dev/null || fail "$c: no intro window"
       kill -TERM "$pid"
       ended "$c"
@@ -141,7 +127,7 @@ for c in "$@"; do
       start "$c"
       eval "$(xdotool getwindowgeometry --shell "$game")"
       read -r sw sh < <(xdotool getdisplaygeometry)
-      [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le "$sw" ] && [ $((Y + HEIGHT)) -le "$sh" ] ||
+      ((X >= 0 && Y >= 0 && X + WIDTH <= sw && Y + HEIGHT <= sh)) ||
         fail "$c: the window ($X, $Y, $WIDTH x $HEIGHT) is not inside the $sw x $sh screen"
       grep -q "scale" "$work/stderr" || fail "$c: the lowered scale was not told"
       unset GATEWARDEN_SCALE GDK_SCALE
@@ -161,8 +147,8 @@ for c in "$@"; do
         ms=$((($(date +%s%N) - before) / 1000000))
         [ "$code" -eq 1 ] || fail "$c: with DISPLAY='$display' exit code $code, not 1"
         [ "$ms" -lt 1000 ] || fail "$c: with DISPLAY='$display' the program took $ms ms to end"
-        grep -q "no display" "$work/stderr" && grep -q "DISPLAY" "$work/stderr" &&
-          grep -q "WAYLAND_DISPLAY" "$work/stderr" || fail "$c: with DISPLAY='$display' no clear message"
+        { grep -q "no display" "$work/stderr" && grep -q "DISPLAY" "$work/stderr" &&
+          grep -q "WAYLAND_DISPLAY" "$work/stderr"; } || fail "$c: with DISPLAY='$display' no clear message"
       done ;;
     *) fail "unknown case $c" ;;
   esac

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/Oframe.h"
-#include "engine/Oprims.h"
+#include "canvas/Oprims.h"
 #include "engine/Owindow.h"
-#include "engine/platform/headless/Headless.h"
+#include "hosts/headless/Headless.h"
 #include "graph/Ograph.h"
 #include "tests/support/HeadlessTest.h"
 
@@ -61,7 +61,7 @@ protected:
 using gwtest::BufferPixel;
 
 // Fills the pixel-rounded clip with one colour through the real bitmap path (a solid 24-bit bitmap).
-inline void FillClip(OWindow* window, const ORECT& clip, std::uint32_t rgb) {
+inline void FillClip(OCanvas* window, const ORECT& clip, std::uint32_t rgb) {
     if (clip.IsEmpty()) return;
     const int l = std::max(PixelRound(clip.left), 0), t = std::max(PixelRound(clip.top), 0);
     const int r = std::min(PixelRound(clip.right), window->BufferWidth());

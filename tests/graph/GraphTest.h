@@ -11,8 +11,8 @@
 
 #include "engine/Oframe.h"
 #include "engine/Owindow.h"
-#include "engine/platform/headless/Headless.h"
-#include "graph/Clipfile.h"
+#include "hosts/headless/Headless.h"
+#include "clipfile/Clipfile.h"
 #include "graph/Ograph.h"
 #include "tests/support/HeadlessTest.h"
 #include "tests/support/NoticeWindow.h"

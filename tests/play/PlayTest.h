@@ -1,11 +1,13 @@
 // Shared fixture of the play tests: the generated data files (or a copy to break), a state folder of the
-// test's own, a stopped clock, frames and input driven by the test, and every window disposed of after.
+// test's own with the progress store the game windows are given, a stopped clock, frames and input
+// driven by the test, and every window disposed of after.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,9 +16,11 @@
 #include "dialogs/Wndintro.h"
 #include "engine/Oframe.h"
 #include "engine/Owindow.h"
-#include "engine/platform/headless/Headless.h"
+#include "hosts/headless/Headless.h"
 #include "game/Game.h"
+#include "storage/StateFileStore.h"
 #include "tests/support/HeadlessTest.h"
+#include "tests/support/StoredProgress.h"
 #include "tests/support/TempFolder.h"
 
 namespace playtest {
@@ -35,6 +39,7 @@ protected:
         fs::create_directories(folder_ / "state");
         headless::SetDataFolder(std::string(GW_PLAY_DATA_DIR) + "/");
         headless::SetStateFolder((folder_ / "state").string() + "/");
+        store_ = std::make_unique<gw::StateFileStore>(StateFile().string());
 
         CreationSettings() = OCreationSettings{};
         CreationSettings().backgroundColour = 0xFFC0C0;
@@ -58,12 +63,17 @@ protected:
     void RemoveDataFile(const std::string& name) { ASSERT_TRUE(fs::remove(folder_ / "data" / name)) << name; }
 
     fs::path StateFile() const { return folder_ / "state" / "state.dat"; }
+    // The progress in the state file, as the next run would load it; false when none could be loaded.
+    bool LoadSaved(gw::game::Progress& progress) const {
+        return gwtest::LoadStoredProgress(StateFile().string(), progress);
+    }
 
-    // The game window as the start-up code makes it (800 x 600, dialog frame), created.
+    // The game window as the start-up code makes it (800 x 600, dialog frame), created, with the state
+    // file of the test's state folder as its store, saving in the thread that saves.
     OGameWindow* MakeGame() {
         CreationSettings().requestedWidth = 800;
         CreationSettings().requestedHeight = 600;
-        auto* game = new OGameWindow(nullptr);
+        auto* game = new OGameWindow(*store_, saves_);
         game->dialogs = &GameDialogs();
         EXPECT_EQ(game->errorCode, 0);
         game->SetCaption("Gatewarden");
@@ -104,6 +114,8 @@ protected:
     }
 
     fs::path folder_;
+    std::unique_ptr<gw::StateFileStore> store_;
+    gw::SaveTracker saves_;
     std::size_t liveObjects_ = 0;
 };
 

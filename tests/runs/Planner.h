@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "game/GameLogic.h"
-#include "game/PlainBody.h"
-#include "game/Replay.h"
+#include "rules/GameLogic.h"
+#include "rules/PlainBody.h"
+#include "rules/Replay.h"
 
 namespace gwtest {
 

@@ -8,26 +8,14 @@ set -u
 prog=$(readlink -f "$1")
 gwsim=$(readlink -f "$2")
 run=$(readlink -f "$3")
-work=$(mktemp -d)
-cleanup() {
-  xdo_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
 . "$(dirname "$0")/../support/xdo.sh"
-export XDG_DATA_HOME="$work/xdg"
-export SDL_AUDIODRIVER=dummy
-mkdir -p "$XDG_DATA_HOME"
+xdo_begin
+xdo_private_desktop
 
 # The run's level is in its file name (level-NN-...), and so in the watch window's title.
 level=$(basename "$run" | sed -E 's/^level-0*([0-9]+).*/\1/')
 title="Gatewarden: watching level $level"
 xdo_start "$work/err" "$prog" --watch "$run" >"$work/out"
-pid=$xdo_pid
 id=$(xdo_wait_window "$title") || fail "no watch window"
 # The pointer and clicks on New and Exit change nothing.
 xdo_click "$id" 60 565

@@ -1,5 +1,6 @@
-// The platform contract on SDL's dummy video driver: window sizes, the dialog frame, presented pixels,
-// translated input, closing and capture, as the engine's handler receives them.
+// The SDL backend's own ways on SDL's dummy video driver (the duties every backend shares are checked by
+// tests/platform/contract): the frame it draws, its mailbox for other threads and the sleeping UI
+// thread, resizing, SDL's keys and text, the shell opener and where its files are.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -16,8 +17,8 @@
 
 #include "SdlBackend.h"
 #include "SdlTestSupport.h"
-#include "engine/Otextstyle.h"
-#include "engine/platform/Platform.h"
+#include "platform/Otextstyle.h"
+#include "platform/Platform.h"
 
 namespace {
 
@@ -129,40 +130,12 @@ protected:
     std::vector<gp::WindowHandle> made;
 };
 
-TEST_F(SdlBackend, ClientAreaIsTheOuterSizeLessTheDialogFrame) {
-    struct Case {
-        int w, h;
-        std::uint32_t style;
-        int clientW, clientH;
-    };
-    const Case cases[] = {
-        {800, 600, 7, 794, 594},  // borderless, fixed, thin frame: the game window and dialogs
-        {400, 400, 3, 400, 400},  // borderless without a frame: the intro window
-        {300, 200, 5, 294, 194},
-    };
-    for (const Case& c : cases) {
-        gp::WindowHandle w = Make(c.w, c.h, c.style);
-        const gp::Size client = gp::ClientSize(w);
-        EXPECT_EQ(client.width, c.clientW) << "style " << c.style;
-        EXPECT_EQ(client.height, c.clientH) << "style " << c.style;
-        const gp::IntRect outer = gp::OuterRect(w);
-        EXPECT_EQ(outer.right - outer.left, c.w);
-        EXPECT_EQ(outer.bottom - outer.top, c.h);
-    }
-}
-
-TEST_F(SdlBackend, PlacementMovesTheOuterCorner) {
-    gp::WindowHandle w = Make(400, 400, 7);
-    EXPECT_EQ(gp::OuterRect(w).left, 0);
-    EXPECT_TRUE(gp::MoveSystemWindow(w, 312, 184));
-    const gp::IntRect outer = gp::OuterRect(w);
-    EXPECT_EQ(outer.left, 312);
-    EXPECT_EQ(outer.top, 184);
-    EXPECT_EQ(outer.right, 712);
-    EXPECT_EQ(outer.bottom, 584);
-    const gp::Size screen = gp::ScreenSize();
-    EXPECT_GT(screen.width, 0);
-    EXPECT_GT(screen.height, 0);
+// The game's windows are the contract suite's (tests/platform/contract); SDL draws its dialog frame
+// the same 3 pixels wide for a window that may be sized, where Windows gives a sizing border.
+TEST_F(SdlBackend, TheDialogFrameOfASizableWindowIsThreePixelsToo) {
+    gp::WindowHandle w = Make(300, 200, 5);
+    EXPECT_EQ(gp::ClientSize(w).width, 294);
+    EXPECT_EQ(gp::ClientSize(w).height, 194);
 }
 
 TEST_F(SdlBackend, ShownWindowHasItsFrameAndBackground) {
@@ -423,153 +396,32 @@ TEST_F(SdlBackend, InputArrivesInClientCoordinatesWithTheEngineCodes) {
     EXPECT_EQ(gp::CursorPosition(w).y, 1);
 }
 
-TEST_F(SdlBackend, DisabledWindowsGetNoInput) {
+// The contract suite checks that a disabled window hears no input; here, that SDL's close box is input too.
+TEST_F(SdlBackend, TheUserCannotCloseADisabledWindow) {
     gp::WindowHandle w = Make(200, 200, 7);
     Recorder rec;
     gp::AttachTarget(w, &Recorder::Handle, &rec);
     gp::SetEnabled(w, false);
     EXPECT_FALSE(gp::IsEnabled(w));
-    Push(Motion(w, 50, 50));
-    Push(Button(w, true, SDL_BUTTON_LEFT, 50, 50));
-    Push(Key(w, true, SDLK_TAB, SDL_SCANCODE_TAB));
-    Push(Text(w, "x"));
-    Push(WindowEvent(w, SDL_WINDOWEVENT_CLOSE));  // the user cannot close it either
+    Push(WindowEvent(w, SDL_WINDOWEVENT_CLOSE));
     PumpAll();
-    EXPECT_TRUE(rec.Of(EventKind::MouseMove).empty());
-    EXPECT_TRUE(rec.Of(EventKind::ButtonDown).empty());
-    EXPECT_TRUE(rec.Of(EventKind::KeyDown).empty());
-    EXPECT_TRUE(rec.Of(EventKind::Char).empty());
     EXPECT_TRUE(rec.Of(EventKind::Close).empty());
     EXPECT_TRUE(gp::SystemWindowExists(w));
     gp::SetEnabled(w, true);
-    Push(Key(w, true, SDLK_TAB, SDL_SCANCODE_TAB));
-    PumpAll();
-    ASSERT_EQ(rec.Of(EventKind::KeyDown).size(), 1u);
-    EXPECT_EQ(rec.Of(EventKind::KeyDown)[0].code, 9);
+    EXPECT_TRUE(gp::IsEnabled(w));
 }
 
-TEST_F(SdlBackend, CapturedPointerIsDeliveredOutsideTheClientArea) {
-    gp::WindowHandle a = Make(200, 200, 7);
-    gp::WindowHandle b = Make(200, 200, 7);
-    Recorder ra, rb;
-    gp::AttachTarget(a, &Recorder::Handle, &ra);
-    gp::AttachTarget(b, &Recorder::Handle, &rb);
-    gp::CaptureMouse(a);
-    EXPECT_EQ(gp::MouseCaptureOwner(), a);
-    Push(Motion(a, 1, 250));  // on the frame and below the window
-    Push(Button(a, false, SDL_BUTTON_LEFT, 300, 1));
-    PumpAll();
-    ASSERT_EQ(ra.Of(EventKind::MouseMove).size(), 1u);
-    EXPECT_EQ(ra.Of(EventKind::MouseMove)[0].x, -2);
-    EXPECT_EQ(ra.Of(EventKind::MouseMove)[0].y, 247);
-    ASSERT_EQ(ra.Of(EventKind::ButtonUp).size(), 1u);
-    EXPECT_EQ(ra.Of(EventKind::ButtonUp)[0].x, 297);
-
-    gp::CaptureMouse(b);  // taken by another window: the first one hears of it
-    EXPECT_EQ(ra.Of(EventKind::CaptureChanged).size(), 1u);
-    gp::ReleaseMouse();
-    EXPECT_EQ(rb.Of(EventKind::CaptureChanged).size(), 1u);
-    EXPECT_EQ(gp::MouseCaptureOwner(), nullptr);
-    gp::ReleaseMouse();  // nothing held: nothing said
-    EXPECT_EQ(rb.Of(EventKind::CaptureChanged).size(), 1u);
-}
-
-TEST_F(SdlBackend, DragStripAnswersThroughTheHitTest) {
+// The strip itself is the contract suite's; the frame SDL draws and a disabled window are this backend's.
+TEST_F(SdlBackend, TheFrameAndADisabledWindowAreNeverADragStrip) {
     gp::WindowHandle w = Make(800, 600, 7);
     Recorder rec;
     rec.dragStrip = gp::IntRect{0, 0, 794, 30};
     gp::AttachTarget(w, &Recorder::Handle, &rec);
     using gp::sdl_backend::HitTestAt;
     EXPECT_EQ(HitTestAt(w, 103, 10), SDL_HITTEST_DRAGGABLE);  // client (100, 7)
-    EXPECT_EQ(HitTestAt(w, 103, 40), SDL_HITTEST_NORMAL);     // below the strip
     EXPECT_EQ(HitTestAt(w, 1, 10), SDL_HITTEST_NORMAL);       // on the frame
     gp::SetEnabled(w, false);
     EXPECT_EQ(HitTestAt(w, 103, 10), SDL_HITTEST_NORMAL);
-}
-
-TEST_F(SdlBackend, CloseRequestsAskTheEngineAndDestroyOwnedWindowsFirst) {
-    gp::WindowHandle owner = Make(800, 600, 7);
-    gp::WindowHandle dialog = Make(300, 200, 7, owner);
-    Recorder ro, rd;
-    gp::AttachTarget(owner, &Recorder::Handle, &ro);
-    gp::AttachTarget(dialog, &Recorder::Handle, &rd);
-
-    ro.closeReply = gp::Reply::Consumed;  // a refused close leaves the window
-    Push(WindowEvent(owner, SDL_WINDOWEVENT_CLOSE));
-    PumpAll();
-    EXPECT_EQ(ro.Of(EventKind::Close).size(), 1u);
-    EXPECT_TRUE(gp::SystemWindowExists(owner));
-
-    ro.closeReply = gp::Reply::Default;
-    std::thread other([&] { gp::PostCloseRequest(owner); });
-    other.join();
-    PumpAll();
-    EXPECT_EQ(ro.Of(EventKind::Close).size(), 2u);
-    EXPECT_FALSE(gp::SystemWindowExists(owner));
-    EXPECT_FALSE(gp::SystemWindowExists(dialog));
-    ASSERT_EQ(rd.Of(EventKind::Destroy).size(), 1u);
-    ASSERT_EQ(ro.Of(EventKind::Destroy).size(), 1u);
-    EXPECT_TRUE(rd.Of(EventKind::Close).empty());  // destroyed with its owner, not asked
-    // Handles stay safe to use after the window is gone.
-    EXPECT_EQ(gp::ClientSize(owner).width, 0);
-    gp::CloseSystemWindow(owner);
-    gp::PostCloseRequest(owner);
-    PumpAll();
-    EXPECT_EQ(ro.Of(EventKind::Destroy).size(), 1u);
-}
-
-TEST_F(SdlBackend, OwnedWindowIsDestroyedBeforeItsOwner) {
-    gp::WindowHandle owner = Make(800, 600, 7);
-    gp::WindowHandle dialog = Make(300, 200, 7, owner);
-    static std::vector<gp::WindowHandle> order;
-    order.clear();
-    auto note = [](void* self, const gp::Event& e) {
-        if (e.kind == EventKind::Destroy) order.push_back(static_cast<gp::WindowHandle>(self));
-        return gp::Reply::Default;
-    };
-    gp::AttachTarget(owner, note, owner);
-    gp::AttachTarget(dialog, note, dialog);
-    gp::CloseSystemWindow(owner);
-    ASSERT_EQ(order.size(), 2u);
-    EXPECT_EQ(order[0], dialog);
-    EXPECT_EQ(order[1], owner);
-}
-
-TEST_F(SdlBackend, WakeReturnsAnEmptyPassAndQuitEndsTheLoop) {
-    gp::WindowHandle w = Make(100, 100, 7);
-    Recorder rec;
-    gp::AttachTarget(w, &Recorder::Handle, &rec);
-    int code = -1;
-    std::thread([] { gp::WakeEventLoop(); }).join();
-    EXPECT_TRUE(gp::PumpEvent(code));
-    EXPECT_TRUE(rec.events.empty());
-    std::thread([] { gp::PostQuit(0); }).join();
-    EXPECT_FALSE(gp::PumpEvent(code));
-    EXPECT_EQ(code, 0);
-    // The quit message is taken once; the loop would run on if asked.
-    gp::WakeEventLoop();
-    EXPECT_TRUE(gp::PumpEvent(code));
-}
-
-TEST_F(SdlBackend, TextIsMeasuredAndDrawnInsideTheClipOnly) {
-    gp::WindowHandle w = Make(100, 100, 7);
-    gp::BackBuffer* buffer = gp::CreateBackBuffer(w, 200, 100);
-    OTextStyle style;  // Arial, 32 pixels, black
-    gp::Size extent;
-    ASSERT_TRUE(gp::MeasureText(*buffer, "Gate", style, extent));
-    EXPECT_GT(extent.width, 20);
-    EXPECT_EQ(extent.height, 32);
-    std::memset(buffer->pixels, 0xFF, static_cast<std::size_t>(buffer->stride) * buffer->height);
-    gp::DrawTextRun(*buffer, "Gate", style, 0, 0, gp::IntRect{0, 0, 200, 16});
-    int inked = 0, outside = 0;
-    for (int y = 0; y < 100; ++y)
-        for (int x = 0; x < 200; ++x) {
-            const bool dark = buffer->pixels[(99 - y) * buffer->stride + 3 * x] < 0x80;
-            (y < 16 ? inked : outside) += dark ? 1 : 0;
-        }
-    EXPECT_GT(inked, 10);
-    EXPECT_EQ(outside, 0);
-    gp::DestroyBackBuffer(buffer);
 }
 
 // The opener gets the address as one argument, exactly, whatever characters it holds.
@@ -617,15 +469,11 @@ TEST(SdlShell, TheDesktopOpenerReceivesTheAddressAsItsOnlyArgument) {
     std::filesystem::remove_all(dir);
 }
 
-TEST(SdlFiles, DataNamesMapIntoTheDataFolder) {
+// How data names map into the folder is the contract suite's; where the folder is, this backend's.
+TEST(SdlFiles, TheDataFolderIsTheDataFolderBesideTheProgram) {
     const std::string data = gp::DataFolder();
     ASSERT_GE(data.size(), 6u);
     EXPECT_EQ(data.substr(data.size() - 6), "/data/");
-    EXPECT_EQ(gp::DataFile("CLP\\def_btn.clp"), data + "CLP/def_btn.clp");
-    EXPECT_EQ(gp::DataFile("WAV\\over.wav"), data + "WAV/over.wav");
-    EXPECT_EQ(gp::DataFile("/usr/share/x.clp"), "/usr/share/x.clp");
-    EXPECT_EQ(gp::DataFile("C:\\games\\x.clp"), "C:\\games\\x.clp");
-    EXPECT_EQ(gp::DataFile("\\\\server\\x.clp"), "\\\\server\\x.clp");
 }
 
 // The data folder beside the program wins; an installed game's share folder is used only without it.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "engine/Oframe.h"
 #include "engine/Owindow.h"
 #include "game/Game.h"
+#include "storage/StateFileStore.h"
 #include "tests/support/BackBuffer.h"
 
 namespace {
@@ -86,7 +88,8 @@ protected:
         CreationSettings().styleFlags = 7;
         CreationSettings().requestedWidth = 800;
         CreationSettings().requestedHeight = 600;
-        game = new OGameWindow(nullptr);
+        store_ = std::make_unique<gw::StateFileStore>(gp::StateFolder() + OGameWindow::kStateFileName);
+        game = new OGameWindow(*store_, gw::SaveTracker{});
         game->dialogs = &GameDialogs();
         ASSERT_EQ(game->errorCode, 0);
         game->SetCaption("Gatewarden");
@@ -99,6 +102,7 @@ protected:
         PumpAll();
     }
     OGameWindow* game = nullptr;
+    std::unique_ptr<gw::StateFileStore> store_;  // the game window's progress, in the state folder
 };
 
 TEST_F(ScaledScreen, TheGameWindowShowsEachPixelOfItsBackBufferAsATwoByTwoBlock) {

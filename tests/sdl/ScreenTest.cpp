@@ -13,11 +13,11 @@
 #include "SdlBackend.h"
 #include "SdlTestSupport.h"
 #include "engine/Oframe.h"
-#include "engine/Otextstyle.h"
+#include "platform/Otextstyle.h"
 #include "engine/Owindow.h"
 #include "graph/Oclip.h"
 #include "graph/Otext.h"
-#include "engine/platform/Platform.h"
+#include "platform/Platform.h"
 #include "tests/support/BackBuffer.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <mutex>
 
 #include "SdlBackend.h"
-#include "engine/platform/Platform.h"
+#include "platform/Platform.h"
 
 namespace gw::sdl::test {
 

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "dialogs/Resultcode.h"
+#include "resultcode/Resultcode.h"
 #include "tests/support/TempFolder.h"
 
 namespace {

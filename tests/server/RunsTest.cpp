@@ -15,11 +15,11 @@
 #include <thread>
 
 #include "Server.h"
-#include "game/Replay.h"
+#include "rules/Replay.h"
 #include "Store.h"
-#include "dialogs/Resultcode.h"
-#include "game/Daily.h"
-#include "game/Run.h"
+#include "resultcode/Resultcode.h"
+#include "rules/Daily.h"
+#include "rules/Run.h"
 #include "tests/support/TempFolder.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "Server.h"
 #include "Store.h"
 #include "TestDatabases.h"
-#include "dialogs/Resultcode.h"
+#include "resultcode/Resultcode.h"
 #include "tests/support/TempFolder.h"
 
 namespace {

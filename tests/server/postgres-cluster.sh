@@ -31,8 +31,8 @@ if [ "$action" = stop ]; then
   exit 0
 fi
 
-bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
-[ -n "$bin" ] && [ -x "$bin/initdb" ] && [ -x "$bin/pg_ctl" ] || say_skip "no PostgreSQL server (Debian package postgresql)"
+bin=$(printf '%s\n' /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
+{ [ -x "$bin/initdb" ] && [ -x "$bin/pg_ctl" ]; } || say_skip "no PostgreSQL server (Debian package postgresql)"
 
 folder=$(mktemp -d /tmp/gw_pg_XXXXXX) || say_skip "no temporary folder"
 echo "$folder" > "$state/folder"

@@ -5,41 +5,25 @@
 # the address with the upload's number; the address is sent to gwresults, the thanks page says the total
 # is verified, and headless Chromium shows the name and the mark on the leaderboard page, read back from
 # the page and from its screenshot.
-# Usage: results_e2e.sh BIN_DIR RESULTS_URL OUT_DIR CORPUS_DIR   (run on an X server of its own)
+# Usage: results_e2e.sh BIN_DIR OUT_DIR CORPUS_DIR   (run on an X server of its own; the game is pointed
+# at a gwresults of the script's own through GATEWARDEN_RESULTS_URL)
 set -euo pipefail
 
 bin_dir=$(cd "$1" && pwd)
-results_url=$2
-out_dir=$3
-corpus=$(cd "$4" && pwd)
+out_dir=$2
+corpus=$(cd "$3" && pwd)
 mkdir -p "$out_dir"
 out_dir=$(cd "$out_dir" && pwd)
-work=$(mktemp -d)
-game_pid=
 server_pid=
-cleanup() {
-    [[ -z $game_pid ]] || xdo_stop
-    if [[ -n $server_pid ]] && kill -0 "$server_pid" 2>/dev/null; then kill "$server_pid"; fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 . "$(dirname "$0")/../support/xdo.sh"
-
+stop_server() {
+    if [[ -n $server_pid ]] && kill -0 "$server_pid" 2>/dev/null; then kill "$server_pid"; fi
+}
+xdo_begin
+xdo_at_exit stop_server
 # Per-user folders inside the work folder: no installed handler is found, so xdg-open (first on PATH
-# a stand-in that records) and $BROWSER both lead to the recorder.
-export XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_DATA_DIRS=$work/share XDG_CONFIG_DIRS=$work/etc
-export XDG_CACHE_HOME=$work/cache HOME=$work/home
-unset XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID
-mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_DIRS" "$XDG_CONFIG_DIRS" "$HOME" "$work/path"
-opened=$work/opened.txt
-printf '#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s"\n' "$opened" > "$work/path/xdg-open"
-chmod +x "$work/path/xdg-open"
-export BROWSER=$work/path/xdg-open PATH=$work/path:$PATH
-export SDL_AUDIODRIVER=dummy
+# a stand-in that records into $opened) and $BROWSER both lead to the recorder.
+xdo_private_desktop
 
 # ---- the results server, on a port it picks ----
 "$bin_dir/gwresults" --listen 127.0.0.1:0 --db "$work/results.sqlite" --web "$work/no-web" >"$work/server.out" 2>"$work/server.err" &
@@ -69,7 +53,6 @@ export GATEWARDEN_RESULTS_URL=$server
 name="Quinn Maple"
 cd "$bin_dir"
 xdo_start "$work/game.stderr" ./gatewarden
-game_pid=$xdo_pid
 intro=$(xdo_wait_window "Main window") || fail "no intro window"
 sleep 0.5
 xdotool mousemove --window "$intro" 100 100 click 1
@@ -90,8 +73,7 @@ for _ in $(seq 50); do [[ -s $opened ]] && break; sleep 0.1; done
 address=$(head -n 1 "$opened")
 echo "the game asked the browser to open: $address"
 xdo_stop
-wait "$game_pid" 2>/dev/null || true
-game_pid=
+wait "$pid" 2>/dev/null || true
 
 # ---- the recorded address, which carries the upload's number, sent to the server ----
 [[ $address == "$server/cgi-bin/gameres.pl?e="*"&r="* ]] || fail "the address is not the server's with an upload: $address"

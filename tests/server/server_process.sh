@@ -44,6 +44,7 @@ case "$answer" in "HTTP/1.1 200 OK"*) ;; *) fail "GET / answered '${answer%%$'\r
 exec 4<>"/dev/tcp/127.0.0.1/$port" 5<>"/dev/tcp/127.0.0.1/$port" || fail "cannot connect to port $port"
 printf 'GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n' >&5
 IFS= read -r -t 5 status_line <&5 || fail "no answer on a kept-alive connection"
+case "$status_line" in "HTTP/1.1 200 OK"*) ;; *) fail "the kept-alive connection was answered '${status_line%%$'\r'*}'" ;; esac
 kill -TERM "$pid"
 start=$(date +%s%N)
 status=0

@@ -7,7 +7,7 @@
 
 #include "engine/Oframe.h"
 #include "engine/Owindow.h"
-#include "engine/platform/headless/Headless.h"
+#include "hosts/headless/Headless.h"
 #include "tests/support/BackBuffer.h"
 
 namespace gwtest {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/platform/web/Core.h"
+#include "hosts/web/Core.h"
 
 namespace gw::web {
 namespace {

@@ -15,7 +15,7 @@ export const root = path.resolve(here, '../..');
 export const buildDir = path.resolve(process.env.GW_WEB_BUILD || path.join(root, 'build/web/wasm'));
 export const distDir = path.resolve(process.env.GW_WEB_DIST || path.join(root, 'dist/web'));
 export const chromiumPath = process.env.GW_CHROMIUM || '/usr/bin/chromium';
-export const fonts = fontMap(path.join(root, 'engine/platform/web/page/fonts.txt'));
+export const fonts = fontMap(path.join(root, 'hosts/web/page/fonts.txt'));
 
 // Why the browser tests cannot run here, or null when they can. With GW_WEB_REQUIRE set (scripts/test-web,
 // right after building) a missing build is an error instead.

@@ -357,7 +357,12 @@ test('a hidden page keeps its state and resumes cleanly', { skip: noGame }, asyn
     await page.mouse.move(x, y);
     await page.waitForTimeout(30);
   }
-  await page.waitForTimeout(1200);
-  assert.notEqual(await pixels(kGame, kGame.bar), bar, 'the holes no longer follow the pointer');
+  // A loaded machine may take a while to catch up after the thaw; a game that stopped never does.
+  let moved = false;
+  for (let waited = 0; waited < 6000 && !moved; waited += 200) {
+    await page.waitForTimeout(200);
+    moved = (await pixels(kGame, kGame.bar)) !== bar;
+  }
+  assert.ok(moved, 'the holes no longer follow the pointer');
   assert.notEqual(await pixels(kGame, kGame.time), time, 'the clock stopped');
 });

@@ -46,7 +46,7 @@ export function cacheControlFor(name) {
   return kHashedName.test(name) ? 'public, max-age=31536000, immutable' : 'no-cache';
 }
 
-// The font files named in a list like engine/platform/web/page/fonts.txt, by file name.
+// The font files named in a list like hosts/web/page/fonts.txt, by file name.
 export function fontMap(listFile) {
   const map = new Map();
   for (const line of fs.readFileSync(listFile, 'utf8').split('\n')) {

@@ -11,7 +11,7 @@ import { distDir, missing, open, root, startResults } from './browser.mjs';
 
 const skip = missing(distDir, 'index.html') ||
   (!fs.readdirSync(distDir).some((f) => /^gatewarden\.([0-9a-f]{10}\.)?wasm$/.test(f)) && 'the game program is not built');
-const corpus = path.join(root, 'tests/game/runs');
+const corpus = path.join(root, 'tests/rules/runs');
 let browser;
 
 before(async () => {

@@ -2,7 +2,7 @@
 // back buffer, presentation to the screen, GDI text, message translation and the services.
 #include <gtest/gtest.h>
 
-#include "engine/platform/win32/Win32Backend.h"
+#include "hosts/win32/Win32Backend.h"
 
 #include <windowsx.h>
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/Oframe.h"
-#include "engine/Otextstyle.h"
+#include "platform/Otextstyle.h"
 #include "engine/Owindow.h"
 #include "engine/Owindowcontrol.h"
 
@@ -149,20 +149,8 @@ TEST_F(Win32Backend, StyleFlagsGiveTheFramesAndClientAreas) {
         EXPECT_EQ(style & c.absent, 0u) << "flags " << c.flags;
     }
 
-    // The game window: a 3-pixel dialog frame on every side.
-    const P::WindowHandle game = Window(7, 800, 600);
-    ASSERT_NE(game, nullptr);
-    EXPECT_EQ(P::ClientSize(game).width, 794);
-    EXPECT_EQ(P::ClientSize(game).height, 594);
-    const P::IntRect outer = P::OuterRect(game);
-    EXPECT_EQ(outer.right - outer.left, 800);
-    EXPECT_EQ(outer.bottom - outer.top, 600);
-    // The intro window has no frame at all.
-    const P::WindowHandle intro = Window(3, 400, 400);
-    ASSERT_NE(intro, nullptr);
-    EXPECT_EQ(P::ClientSize(intro).width, 400);
-    EXPECT_EQ(P::ClientSize(intro).height, 400);
-    // With a title bar the client area loses more height than width.
+    // The frames of the engine's windows are the contract suite's; with a title bar the client area loses
+    // more height than width.
     const P::WindowHandle titled = Window(4, 400, 300);
     ASSERT_NE(titled, nullptr);
     const P::Size client = P::ClientSize(titled);
@@ -264,13 +252,13 @@ TEST_F(Win32Backend, TheEngineCentresAWindowOnTheScreen) {
     PumpPending();
 }
 
-TEST_F(Win32Backend, TextIsMeasuredAndDrawnWithSystemFontsInsideTheClip) {
+// Drawing inside the clip is the contract suite's; GDI's bold faces and its string lengths are this
+// backend's.
+TEST_F(Win32Backend, BoldSystemFontsAreMeasuredUpToTheFirstNul) {
     const P::WindowHandle w = Window(7, 300, 200);
     ASSERT_NE(w, nullptr);
     P::BackBuffer* buffer = P::CreateBackBuffer(w, 400, 100);
     ASSERT_NE(buffer, nullptr);
-    std::memset(buffer->pixels, 0xFF, static_cast<std::size_t>(buffer->stride) * 100);
-
     OTextStyle style;
     style.height = 24;
     style.weight = 700;
@@ -288,18 +276,6 @@ TEST_F(Win32Backend, TextIsMeasuredAndDrawnWithSystemFontsInsideTheClip) {
     ASSERT_TRUE(P::MeasureText(*buffer, std::string_view("Gate\0warden", 11), style, cut));
     EXPECT_EQ(cut.width, part.width);
 
-    // Drawn in black with a clip over the left half of the text: ink there, none to the right.
-    const int x = 10, y = 10, half = x + whole.width / 2;
-    P::DrawTextRun(*buffer, "Gatewarden", style, x, y, {x, y, half, y + whole.height});
-    GdiFlush();
-    int inkLeft = 0, inkRight = 0;
-    for (int row = 0; row < 100; ++row)
-        for (int col = 0; col < 400; ++col) {
-            const std::uint8_t* p = buffer->pixels + (100 - 1 - row) * buffer->stride + 3 * col;
-            if (p[0] != 0xFF || p[1] != 0xFF || p[2] != 0xFF) ++(col < half ? inkLeft : inkRight);
-        }
-    EXPECT_GT(inkLeft, 0);
-    EXPECT_EQ(inkRight, 0);
     P::DestroyBackBuffer(buffer);
 }
 
@@ -348,64 +324,25 @@ TEST_F(Win32Backend, MessagesBecomeEngineEventsWithTheirCodesAndPositions) {
     EXPECT_EQ(SendMessageA(w->hwnd, WM_NCHITTEST, 0, MAKELPARAM(inside.x, inside.y)), HTCLIENT);
 }
 
-TEST_F(Win32Backend, CloseRequestsAskTheEngineAndDestroyingAnOwnerDestroysItsOwnedWindowsFirst) {
+// Closing and the order of destruction are the contract suite's; the owner is the system's own.
+TEST_F(Win32Backend, AnOwnedWindowIsOwnedByItsOwnersSystemWindow) {
     const P::WindowHandle owner = Window(7, 400, 300);
     ASSERT_NE(owner, nullptr);
     const P::WindowHandle owned = Window(7, 200, 100, owner);
     ASSERT_NE(owned, nullptr);
     EXPECT_EQ(GetWindow(owned->hwnd, GW_OWNER), owner->hwnd);
-    Recorder ownerEvents, ownedEvents;
-    std::vector<P::WindowHandle> order;
-    ownerEvents.self = owner;
-    ownedEvents.self = owned;
-    P::AttachTarget(owner, &Recorder::Handle, &ownerEvents);
-    P::AttachTarget(owned, &Recorder::Handle, &ownedEvents);
-
-    // A refused close (posted, as a dialog's button does) leaves the window.
-    ownerEvents.reply = P::Reply::Consumed;
-    P::PostCloseRequest(owner);
-    PumpPending();
-    ASSERT_FALSE(ownerEvents.events.empty());
-    EXPECT_EQ(ownerEvents.events.back().kind, P::EventKind::Close);
-    EXPECT_TRUE(P::SystemWindowExists(owner));
-
-    // An allowed one destroys the owned window, then the owner, each with its Destroy event.
-    ownerEvents.reply = P::Reply::Default;
-    P::CloseSystemWindow(owner);
-    EXPECT_FALSE(P::SystemWindowExists(owner));
-    EXPECT_FALSE(P::SystemWindowExists(owned));
-    ASSERT_EQ(ownedEvents.destroyed.size(), 1u);
-    ASSERT_EQ(ownerEvents.destroyed.size(), 1u);
-    EXPECT_EQ(ownedEvents.events.back().kind, P::EventKind::Destroy);
-    // The owned window's Destroy came while the owner still existed.
-    bool ownedFirst = false;
-    for (const P::Event& e : ownedEvents.events) ownedFirst |= e.kind == P::EventKind::Destroy;
-    EXPECT_TRUE(ownedFirst);
-    // Asking about a destroyed window is safe.
-    EXPECT_EQ(P::ClientSize(owner).width, 0);
-    P::Present(owner, P::BackBuffer{}, 0, 0, 10, 10);
 }
 
-TEST_F(Win32Backend, CaptionsEnablingAndTheQuitMessage) {
+// Captions, wake-ups and the quit message are the contract suite's.
+TEST_F(Win32Backend, EnablingAWindowEnablesItsSystemWindow) {
     const P::WindowHandle w = Window(7, 300, 200);
     ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(P::SetCaptionText(w, "Gatewarden", 100));
-    char text[64] = {};
-    GetWindowTextA(w->hwnd, text, sizeof text);
-    EXPECT_STREQ(text, "Gatewarden");
-
     P::SetEnabled(w, false);
     EXPECT_FALSE(P::IsEnabled(w));
+    EXPECT_FALSE(IsWindowEnabled(w->hwnd));
     P::SetEnabled(w, true);
     EXPECT_TRUE(P::IsEnabled(w));
-
-    PumpPending();
-    P::WakeEventLoop();
-    int code = -1;
-    EXPECT_TRUE(P::PumpEvent(code));  // the wake-up passes without quitting
-    P::PostQuit(0);
-    EXPECT_FALSE(P::PumpEvent(code));
-    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(IsWindowEnabled(w->hwnd));
 }
 
 int CloseEvents(const Recorder& r) {
@@ -453,7 +390,7 @@ TEST_F(Win32Backend, TheSessionsEndAndAConsoleCloseCloseTheTopWindowAsFromOutsid
     gw::platform::win32::State().quitFromOutside = false;
 }
 
-TEST_F(Win32Backend, MinimisingRestoringAndTheMouseCapture) {
+TEST_F(Win32Backend, MinimisingAndRestoring) {
     const P::WindowHandle w = Window(7, 300, 200);
     ASSERT_NE(w, nullptr);
     P::ShowSystemWindow(w);
@@ -461,15 +398,6 @@ TEST_F(Win32Backend, MinimisingRestoringAndTheMouseCapture) {
     EXPECT_TRUE(IsIconic(w->hwnd));
     P::SetMinimised(w, false);
     EXPECT_FALSE(IsIconic(w->hwnd));
-
-    Recorder recorder;
-    P::AttachTarget(w, &Recorder::Handle, &recorder);
-    P::CaptureMouse(w);
-    EXPECT_EQ(P::MouseCaptureOwner(), w);
-    P::ReleaseMouse();
-    EXPECT_EQ(P::MouseCaptureOwner(), nullptr);
-    ASSERT_FALSE(recorder.events.empty());
-    EXPECT_EQ(recorder.events.back().kind, P::EventKind::CaptureChanged);
 }
 
 // A dialog made with an owner disables the owner while it exists; when it is gone the owner takes
@@ -508,7 +436,7 @@ public:
     }
     bool HitTest(int x, int y) override { return x >= 0 && x < w && y >= 0 && y < h; }
     void MouseMove(int x, int y) override {
-        if (window) window->SetCaptureControl(HitTest(x, y) ? this : nullptr);
+        if (window) Window()->SetCaptureControl(HitTest(x, y) ? this : nullptr);
     }
     void CaptureChanged(OWindowControl*) override {}
     void FocusChanged(OWindowControl*) override {}
@@ -587,11 +515,7 @@ TEST(Win32Services, DataAndStateFilesLiveBesideTheProgram) {
     EXPECT_EQ(P::StateFolder(), folder);
     const std::string data = P::DataFolder();
     EXPECT_TRUE(data == folder || data == folder + "data\\") << data;
-
-    EXPECT_EQ(P::DataFile("CLP\\def_btn.clp"), data + "CLP\\def_btn.clp");
-    EXPECT_EQ(P::DataFile("SKINS/1.clp"), data + "SKINS\\1.clp");
-    EXPECT_EQ(P::DataFile("C:\\skins\\1.clp"), "C:\\skins\\1.clp");
-    EXPECT_EQ(P::DataFile("\\\\server\\share\\1.clp"), "\\\\server\\share\\1.clp");
+    // How data names map into the folder is the contract suite's.
     // A missing wave file plays nothing and does not fail.
     P::PlayWave("WAV\\missing.wav");
 }

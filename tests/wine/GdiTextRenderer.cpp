@@ -1,4 +1,4 @@
-// The shared text interface (engine/platform/text/Text.h) over GDI, so that the headless backend, and
+// The shared text interface (platform/text/Text.h) over GDI, so that the headless backend, and
 // with it the engine, object, control and play tests, runs in Windows builds, which have no FreeType.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -9,7 +9,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "engine/platform/text/Text.h"
+#include "platform/text/Text.h"
 
 namespace gw::text {
 namespace {

@@ -2,7 +2,7 @@
 // sprite while the window's own thread waits in its message loop, and the screen is read back at once.
 #include <gtest/gtest.h>
 
-#include "engine/platform/win32/Win32Backend.h"
+#include "hosts/win32/Win32Backend.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# End-to-end check of the Windows program under Wine, run inside an X server (xvfb-run) by
+# End-to-end check of the Windows program under Wine, run inside an X server (run-on-xvfb.sh) by
 # scripts/test-windows: unpacks the zip, starts gatewarden.exe, sees the intro window ("Main window")
 # and then the window titled "Gatewarden", checks a screenshot of each, clicks Exit and then Yes, and expects exit code 0 and a
 # state.dat beside the exe that gwstate can decode; then the run recorded beside it must replay with the
@@ -9,12 +9,12 @@
 # Usage: game-under-wine.sh ZIP GWSTATE WORKDIR
 set -uo pipefail
 zip=$(realpath "$1") gwstate=$(realpath "$2") work=$(realpath -m "$3")
-corpus=$(cd "$(dirname "$0")/../game/runs" && pwd)
+corpus=$(cd "$(dirname "$0")/../rules/runs" && pwd)
 
 fail() { printf 'game under wine: FAILED: %s\n' "$*" >&2; exit 1; }
 say() { printf 'game under wine: %s\n' "$*" >&2; }
 
-rm -rf "$work" && mkdir -p "$work" || fail "cannot make $work"
+{ rm -rf "$work" && mkdir -p "$work"; } || fail "cannot make $work"
 unzip -q "$zip" -d "$work" || fail "cannot unpack $zip"
 game="$work/Gatewarden"
 [ -f "$game/gatewarden.exe" ] || fail "the zip holds no gatewarden.exe"
@@ -33,10 +33,11 @@ wait_window() {
 # Sets CX, CY, the screen position of the client area of window $1 whose client width is $2: the X
 # window is the client area, or the whole window with its 3-pixel dialog frame around it.
 client_origin() {
+  # shellcheck disable=SC2034  # the eval sets every field of the geometry: these keep them all local
   local X Y WIDTH HEIGHT WINDOW SCREEN
   eval "$(xdotool getwindowgeometry --shell "$1")"
   local frame=$(( (WIDTH - $2) / 2 ))
-  CX=$((X + frame)) CY=$((Y + frame)) CW=$2 CH=$((HEIGHT - 2 * frame))
+  CX=$((X + frame)) CY=$((Y + frame)) CH=$((HEIGHT - 2 * frame))
 }
 
 # Moves the pointer onto client point (x, y) of window $1 (client width $2), lets the button there
@@ -156,6 +157,8 @@ line+=$'1000\t'
 printf '%s' "$line" | "$gwstate" encode --force "$game/state.dat" >/dev/null || fail "gwstate could not write the progress"
 mkdir -p "$work/path"
 opened="$work/opened.txt"
+# The stand-in's own "$1" is written as it stands, for the stand-in's shell to expand.
+# shellcheck disable=SC2016
 printf '#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s"\n' "$opened" >"$work/path/xdg-open"
 chmod +x "$work/path/xdg-open"
 PATH="$work/path:$PATH" BROWSER="$work/path/xdg-open" GATEWARDEN_RESULTS_URL=$server \

@@ -1,6 +1,6 @@
 // Button strips (normal, hover, pressed), check-box faces and text-field faces, in one rounded indigo style.
 #include "Art.h"
-#include "game/SkinMetrics.h"
+#include "rules/SkinMetrics.h"
 
 #include <cmath>
 #include <functional>

@@ -1,6 +1,6 @@
 // Playfield sprites: glossy marked atoms, shaded wall rods, door holes with brass jambs, the frame bars.
 #include "Art.h"
-#include "game/SkinMetrics.h"
+#include "rules/SkinMetrics.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // clptool: prints, unpacks to PNG files plus clip.json, and packs back the clip files of the game's skins.
 #include "Json.h"
-#include "graph/Clipfile.h"
-#include "storage/FileRead.h"
+#include "clipfile/Clipfile.h"
+#include "fileread/FileRead.h"
 
 #include <png.h>
 

@@ -13,10 +13,10 @@
 #include <system_error>
 #include <vector>
 
-#include "game/GameLogic.h"
-#include "game/PlainPrototypes.h"
-#include "game/Replay.h"
-#include "storage/FileRead.h"
+#include "rules/GameLogic.h"
+#include "rules/PlainPrototypes.h"
+#include "rules/Replay.h"
+#include "fileread/FileRead.h"
 
 namespace {
 

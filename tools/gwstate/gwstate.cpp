@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "game/Progress.h"
-#include "game/Recorder.h"
-#include "game/Replay.h"
-#include "storage/FileRead.h"
+#include "rules/Progress.h"
+#include "rules/Recorder.h"
+#include "rules/Replay.h"
+#include "fileread/FileRead.h"
 #include "storage/ProgressStore.h"
 #include "storage/TScoresTable.h"
 

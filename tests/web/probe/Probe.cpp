@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/WebHost.h"
-#include "engine/Otextstyle.h"
-#include "engine/platform/Platform.h"
-#include "engine/platform/web/WebBackend.h"
+#include "hosts/web/WebHost.h"
+#include "platform/Otextstyle.h"
+#include "platform/Platform.h"
+#include "hosts/web/WebBackend.h"
 
 using namespace gw;
 using platform::Event;

@@ -1,8 +1,0 @@
-// Default minimise for a host whose windows cannot be minimised: they stay as they are.
-#include "engine/platform/Platform.h"
-
-namespace gw::platform {
-
-void SetMinimised(WindowHandle, bool) {}
-
-}  // namespace gw::platform

@@ -1,8 +1,0 @@
-// Default shell for a host that cannot open addresses: nothing is opened, and the caller is told so.
-#include "engine/platform/Platform.h"
-
-namespace gw::platform {
-
-bool ShellOpen(const char*, bool) { return false; }
-
-}  // namespace gw::platform

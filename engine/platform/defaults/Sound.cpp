@@ -1,8 +1,0 @@
-// Default sound for a host without one: silence.
-#include "engine/platform/Platform.h"
-
-namespace gw::platform {
-
-void PlayWave(const char*) {}
-
-}  // namespace gw::platform

@@ -1,0 +1,21 @@
+// The watch program on a host that waits for events: the desktops' `gatewarden --watch FILE`.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "hosts/desktop/Desktop.h"
+#include "app/Watch.h"
+#include "fileread/FileRead.h"
+
+int RunWatch(const char* path) {
+    std::vector<std::uint8_t> bytes;
+    std::string why;
+    if (!gw::ReadRegularFile(path, gw::game::kMaxRunBytes, bytes, &why)) {
+        std::fprintf(stderr, "gatewarden: %s: %s\n", path, why.c_str());
+        return 2;
+    }
+    gw::game::RecordedRun run;
+    if (!ReadRunToWatch(path, std::string(bytes.begin(), bytes.end()), run)) return 2;
+    OWatchProgram program(std::move(run));
+    return RunBlockingHost(program);
+}

@@ -1,0 +1,19 @@
+// Fuzz target for the progress-line parser: any bytes give an in-range progress that formats and
+// parses back to itself.
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "rules/Progress.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view line(reinterpret_cast<const char*>(data), size);
+    const gw::game::Progress progress = gw::game::ParseProgressLine(line);
+
+    if (progress.level < 1 || progress.level > gw::game::kLevelCount) std::abort();
+    for (int best : progress.bestTimes) {
+        if (best < 0 || best > gw::game::kNoTime) std::abort();
+    }
+    if (gw::game::ParseProgressLine(gw::game::FormatProgressLine(progress)) != progress) std::abort();
+    return 0;
+}

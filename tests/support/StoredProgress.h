@@ -1,0 +1,28 @@
+// The progress a state file holds, read and written through the desktop's progress store: what the
+// next run of the game would load, or what an earlier run would have left.
+#pragma once
+
+#include <string>
+
+#include "rules/Progress.h"
+#include "storage/StateFileStore.h"
+
+namespace gwtest {
+
+// Reads the progress line stored at `path` into `progress` (see ParseProgressLine); false, leaving
+// `progress` as it was, unless the store loaded a line.
+inline bool LoadStoredProgress(const std::string& path, gw::game::Progress& progress) {
+    std::string line;
+    if (gw::StateFileStore(path).Load(line) != gw::ProgressStore::LoadResult::kLoaded) return false;
+    gw::game::ParseProgressLine(line, progress);
+    return true;
+}
+
+// Keeps `progress` at `path` as the game's save does; whether the store reported it kept.
+inline bool SaveStoredProgress(const std::string& path, const gw::game::Progress& progress) {
+    bool kept = false;
+    gw::StateFileStore(path).Save(gw::game::FormatProgressLine(progress), [&kept](bool k) { kept = k; });
+    return kept;
+}
+
+}  // namespace gwtest
