@@ -16,6 +16,8 @@ mkdir -p "$out_dir"
 out_dir=$(cd "$out_dir" && pwd)
 server_pid=
 . "$(dirname "$0")/../support/xdo.sh"
+# shellcheck source=tests/support/corpus-progress.sh
+. "$(dirname "$0")/../support/corpus-progress.sh"
 stop_server() {
     if [[ -n $server_pid ]] && kill -0 "$server_pid" 2>/dev/null; then kill "$server_pid"; fi
 }
@@ -35,18 +37,8 @@ server=${line#listening on }
 
 # ---- the kept progress: the corpus's wins of levels 1 to 9 as best times with their runs ----
 state_dir=$XDG_DATA_HOME/gatewarden
-mkdir -p "$state_dir/runs"
-line=$'1\t0\t'
-total=1000
-for level in 1 2 3 4 5 6 7 8 9; do
-    run=$(printf 'level-%02d' "$level")
-    cp "$corpus/$run-won.gwrun" "$state_dir/runs/$run.gwrun"
-    ms=$("$bin_dir/gwsim" --replay "$corpus/$run-won.gwrun" | sed -E 's/.*"level_time_ms":([0-9]+),"ticks".*/\1/')
-    line+="$((ms / 1000))"$'\t'
-    total=$((total + ms / 1000))
-done
-line+=$'1000\t'
-printf '%s' "$line" | "$bin_dir/gwstate" encode "$state_dir/state.dat" || fail "gwstate could not write the progress"
+total=$(keep_corpus_wins "$corpus" "$bin_dir/gwsim" "$bin_dir/gwstate" "$state_dir") ||
+  fail "gwstate could not write the progress"
 export GATEWARDEN_RESULTS_URL=$server
 
 # ---- the game: intro, game window, F2, Publish, a name, Ok ----

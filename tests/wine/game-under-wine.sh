@@ -10,6 +10,8 @@
 set -uo pipefail
 zip=$(realpath "$1") gwstate=$(realpath "$2") work=$(realpath -m "$3")
 corpus=$(cd "$(dirname "$0")/../rules/runs" && pwd)
+# shellcheck source=tests/support/corpus-progress.sh
+. "$(dirname "$0")/../support/corpus-progress.sh"
 
 fail() { printf 'game under wine: FAILED: %s\n' "$*" >&2; exit 1; }
 say() { printf 'game under wine: %s\n' "$*" >&2; }
@@ -144,17 +146,7 @@ for _ in $(seq 50); do [ -s "$work/server.out" ] && break; sleep 0.1; done
 server=$(head -n 1 "$work/server.out")
 server=${server#listening on }
 case "$server" in http://127.0.0.1:*) ;; *) fail "gwresults did not start: $(cat "$work/server.out" "$work/server.err")" ;; esac
-line=$'1\t0\t'
-total=1000
-for level in 1 2 3 4 5 6 7 8 9; do
-  name=$(printf 'level-%02d' "$level")
-  cp "$corpus/$name-won.gwrun" "$game/runs/$name.gwrun"
-  ms=$("$gwsim" --replay "$corpus/$name-won.gwrun" | sed -E 's/.*"level_time_ms":([0-9]+),"ticks".*/\1/')
-  line+="$((ms / 1000))"$'\t'
-  total=$((total + ms / 1000))
-done
-line+=$'1000\t'
-printf '%s' "$line" | "$gwstate" encode --force "$game/state.dat" >/dev/null || fail "gwstate could not write the progress"
+total=$(keep_corpus_wins "$corpus" "$gwsim" "$gwstate" "$game") || fail "gwstate could not write the progress"
 mkdir -p "$work/path"
 opened="$work/opened.txt"
 # The stand-in's own "$1" is written as it stands, for the stand-in's shell to expand.
