@@ -29,6 +29,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "ServerChild.h"
 #include "resultcode/Resultcode.h"
 
 namespace {
@@ -46,38 +47,10 @@ struct Options {
 };
 
 // One started gwresults: its process and the port it reported.
-struct Child {
-    pid_t pid = -1;
-    int port = 0;
-};
+using Child = gwbench::ServerChild;
 
 Child StartServer(const Options& o) {
-    int out[2];
-    if (pipe(out) != 0) std::exit(1);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], 1);
-        close(out[0]);
-        close(out[1]);
-        const std::string db = o.work + "/load.sqlite";
-        execl(o.server.c_str(), o.server.c_str(), "--listen", "127.0.0.1:0", "--db", db.c_str(), "--web",
-              (o.work + "/no-web").c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(out[1]);
-    std::string line;
-    char ch;
-    while (read(out[0], &ch, 1) == 1 && ch != '\n') line += ch;
-    close(out[0]);  // the server writes nothing more to standard output
-    Child child;
-    child.pid = pid;
-    const auto colon = line.rfind(':');
-    if (line.rfind("listening on http://", 0) != 0 || colon == std::string::npos) {
-        std::fprintf(stderr, "gwresults did not start: '%s'\n", line.c_str());
-        std::exit(1);
-    }
-    child.port = std::stoi(line.substr(colon + 1));
-    return child;
+    return gwbench::StartServer(o.server, o.work + "/load.sqlite", o.work);
 }
 
 double Percentile(std::vector<double> v, double p) {

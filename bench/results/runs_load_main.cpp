@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "ServerChild.h"
 #include "Store.h"
 #include "Verify.h"
 #include "resultcode/Resultcode.h"
@@ -32,42 +33,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Child {
-    pid_t pid = -1;
-    int port = 0;
-};
+using Child = gwbench::ServerChild;
 
 Child StartServer(const std::string& program, const std::string& db, const std::string& work) {
-    int out[2];
-    if (pipe(out) != 0) std::exit(1);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], 1);
-        close(out[0]);
-        close(out[1]);
-        execl(program.c_str(), program.c_str(), "--listen", "127.0.0.1:0", "--db", db.c_str(), "--web",
-              (work + "/no-web").c_str(), "--upload-rate", "0", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(out[1]);
-    std::string line;
-    char ch;
-    while (read(out[0], &ch, 1) == 1 && ch != '\n') line += ch;
-    close(out[0]);
-    const auto colon = line.rfind(':');
-    if (line.rfind("listening on http://", 0) != 0 || colon == std::string::npos) {
-        std::fprintf(stderr, "gwresults did not start: '%s'\n", line.c_str());
-        std::exit(1);
-    }
-    return {pid, std::stoi(line.substr(colon + 1))};
+    return gwbench::StartServer(program, db, work, {"--upload-rate", "0"});
 }
 
-void Stop(Child& c, int signal) {
-    if (c.pid <= 0) return;
-    kill(c.pid, signal);
-    waitpid(c.pid, nullptr, 0);
-    c.pid = -1;
-}
+void Stop(Child& c, int signal) { gwbench::StopServer(c, signal); }
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
