@@ -59,8 +59,6 @@ CREATE TABLE IF NOT EXISTS runs (
     data BYTEA,
     play BIGINT
 );
--- A database made before runs kept their play's identity; its older runs are compared by their bytes.
-ALTER TABLE runs ADD COLUMN IF NOT EXISTS play BIGINT;
 CREATE INDEX IF NOT EXISTS runs_upload ON runs (upload);
 CREATE INDEX IF NOT EXISTS runs_name ON runs (name, day);
 CREATE INDEX IF NOT EXISTS runs_daily ON runs (day, time_ms, id) WHERE verified AND day <> '';
@@ -291,8 +289,8 @@ public:
                 if (run.verified) {
                     const pqxx::result same = w.exec_params(
                         "SELECT id, name, day FROM runs WHERE level = $1 AND time_ms = $2 AND verified AND "
-                        "(play = $3 OR (play IS NULL AND data = $4::bytea)) ORDER BY id",
-                        run.level, run.levelTimeMs, static_cast<std::int64_t>(run.play), HexBytes(run.bytes));
+                        "play = $3 ORDER BY id",
+                        run.level, run.levelTimeMs, static_cast<std::int64_t>(run.play));
                     if (!same.empty() && same[0][1].as<std::string>() != name) {
                         run.verified = false;
                         run.reason = kPublishedElsewhere;

@@ -70,6 +70,7 @@ CREATE TABLE IF NOT EXISTS runs (
 CREATE INDEX IF NOT EXISTS runs_upload ON runs (upload);
 CREATE INDEX IF NOT EXISTS runs_name ON runs (name, day);
 CREATE INDEX IF NOT EXISTS runs_daily ON runs (day, time_ms, id) WHERE verified = 1 AND day <> '';
+CREATE INDEX IF NOT EXISTS runs_same ON runs (level, time_ms) WHERE verified = 1;
 -- A verified run sent again in a later upload under its name: it belongs to that upload too.
 CREATE TABLE IF NOT EXISTS upload_runs (
     upload INTEGER NOT NULL,
@@ -108,20 +109,6 @@ public:
             sqlite3_free(message);
             throw StoreUnavailable("database: " + why);
         }
-    }
-
-    bool HasColumn(const char* table, const char* column) {
-        sqlite3_stmt* info = nullptr;
-        const std::string sql = std::string("PRAGMA table_info(") + table + ")";
-        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &info, nullptr) != SQLITE_OK)
-            throw StoreUnavailable(std::string("database: ") + sqlite3_errmsg(db_));
-        bool found = false;
-        while (!found && sqlite3_step(info) == SQLITE_ROW) {
-            const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(info, 1));
-            found = name && std::string(name) == column;
-        }
-        sqlite3_finalize(info);
-        return found;
     }
 
     // The statement for `sql`, prepared once, reset and cleared of bindings.
@@ -281,10 +268,6 @@ public:
         // thread of their own, so a commit never waits behind one.
         writer_->Exec("PRAGMA wal_autocheckpoint = 0");
         writer_->Exec(kSchema);
-        // A database made before runs kept their play's identity gains the column; its older runs are
-        // then compared by their bytes.
-        if (!writer_->HasColumn("runs", "play")) writer_->Exec("ALTER TABLE runs ADD COLUMN play INTEGER");
-        writer_->Exec("CREATE INDEX IF NOT EXISTS runs_same ON runs (level, time_ms) WHERE verified = 1");
         checkpointer_ = std::make_unique<Connection>(path, options.lockTimeoutMs);
         for (int i = 0; i < std::max(1, options.connections); ++i) {
             auto c = std::make_unique<Connection>(path, options.lockTimeoutMs);
@@ -351,12 +334,10 @@ public:
                 if (run.verified) {
                     sqlite3_stmt* same = c.Statement(
                         "SELECT id, name, day FROM runs WHERE level = ?1 AND time_ms = ?2 AND verified = 1 "
-                        "AND (play = ?3 OR (play IS NULL AND data = ?4)) ORDER BY id");
+                        "AND play = ?3 ORDER BY id");
                     sqlite3_bind_int(same, 1, run.level);
                     sqlite3_bind_int(same, 2, run.levelTimeMs);
                     sqlite3_bind_int64(same, 3, static_cast<sqlite3_int64>(run.play));
-                    sqlite3_bind_blob(same, 4, run.bytes.data(), static_cast<int>(run.bytes.size()),
-                                      SQLITE_STATIC);
                     bool first = true, found = false;
                     while (!found && c.Step(same)) {
                         if (first && Text(same, 1) != name) {

@@ -1,9 +1,7 @@
 // The SQLite store and its file: a file deleted or replaced under a running store takes nothing more
 // (every call unavailable until a restart), and a name or file that cannot keep results lastingly
-// (none, in memory, a folder, not a database, damaged) is refused when the store opens; a database
-// from before runs kept their play's identity opens and still keeps a run's first name.
+// (none, in memory, a folder, not a database, damaged) is refused when the store opens.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <fstream>
 #include <string>
@@ -43,38 +41,6 @@ TEST(SqliteFile, DeletedOrReplacedFileTakesNothingUntilRestart) {
         EXPECT_EQ(again->ResultCount(), replace ? 1 : 0);
         EXPECT_TRUE(again->Submit("Cy", 700, kDay).stored);
     }
-}
-
-TEST(SqliteFile, ADatabaseFromBeforeThePlayColumnOpensAndComparesItsOldRunsByTheirBytes) {
-    const auto file = gwtest::FreshTempFolder("sqliteplay") / "results.sqlite";
-    gw::results::UploadedRun run;
-    run.part = "level-02";
-    run.level = 2;
-    run.levelTimeMs = 20'000;
-    run.verified = true;
-    run.bytes = "a run's bytes";
-    run.play = 77;
-    {
-        std::vector<gw::results::UploadedRun> runs{run};
-        OpenStore(file.string())->StoreUpload("Ann", "", kDay, runs);
-    }
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.string().c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, "ALTER TABLE runs DROP COLUMN play", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
-
-    auto store = OpenStore(file.string());
-    std::vector<gw::results::UploadedRun> copies{run, run};
-    copies[1].bytes = "the same play spelt otherwise";  // unknowable for a run kept without its play
-    store->StoreUpload("Eve", "", kDay + 1, copies);
-    EXPECT_FALSE(copies[0].verified);
-    EXPECT_EQ(copies[0].reason, gw::results::kPublishedElsewhere);
-    EXPECT_TRUE(copies[1].verified);
-    // Runs stored from now on keep their play: the copy spelt otherwise is Eve's from now on.
-    std::vector<gw::results::UploadedRun> late{copies[1]};
-    late[0].bytes = "spelt a third way";
-    store->StoreUpload("Bo", "", kDay + 2, late);
-    EXPECT_FALSE(late[0].verified);
 }
 
 TEST(SqliteFile, UnusableNamesAndFilesAreRefusedAtOpen) {
