@@ -54,10 +54,10 @@ struct Uploads {
     std::map<std::string, std::pair<std::int64_t, int>> answered;  // name -> run id, which run
 };
 
-// `count` different runs that win as `bytes` does: the same play started at another engine clock (the
-// clock enters the state hash, so each ends in a hash of its own), each footer taken from its replay.
-// A run keeps the name it was first published under, so every upload under a name of its own needs
-// a run of its own.
+// `count` different runs that win as `bytes` does: the same moves with the first tick's interval
+// k + 1 ms longer, so that each wins k + 1 ms later (the bodies move by frames, not by the clock) and
+// is a play of its own; each footer is taken from its replay. A play keeps the name it was first
+// published under, so every upload under a name of its own needs a play of its own.
 std::vector<std::string> Variants(const std::string& bytes, int count) {
     gw::game::RecordedRun base;
     if (gw::game::ReadRun(bytes, base) != gw::game::RunRefusal::kNone) std::exit(1);
@@ -68,10 +68,10 @@ std::vector<std::string> Variants(const std::string& bytes, int count) {
         threads.emplace_back([&, w] {
             for (int k = w; k < count; k += kWorkers) {
                 gw::game::RecordedRun run = base;
-                const auto shift = static_cast<std::uint32_t>(k + 1);
-                run.header.firstClock += shift;
+                const auto delay = static_cast<std::uint32_t>(k + 1);
+                int ticks = 0;
                 for (auto& input : run.inputs)
-                    if (input.kind == gw::game::RunInput::Kind::kTick) input.clock += shift;
+                    if (input.kind == gw::game::RunInput::Kind::kTick && ++ticks >= 2) input.clock += delay;
                 const gw::game::ReplayResult replayed = gw::game::Replay(run);
                 run.outcome = {replayed.won, replayed.levelTimeMs, replayed.ticks, replayed.finalHash};
                 runs[static_cast<std::size_t>(k)] = gw::game::WriteRun(run);
