@@ -3,9 +3,9 @@
 
 #include <new>
 
-#include "dialogs/Opendialogs.h"
+#include "dialogs/OpenDialogs.h"
 #include "dialogs/Wndintro.h"
-#include "engine/Oframe.h"
+#include "engine/FrameThread.h"
 #include "engine/Owindow.h"
 #include "platform/Platform.h"
 #include "game/Game.h"

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "engine/Ohost.h"
+#include "engine/Program.h"
 #include "rules/Progress.h"
 #include "storage/ProgressStore.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Baseline.h"
-#include "canvas/Oprims.h"
+#include "canvas/Primitives.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "Baseline.h"
 #include "controls/Ocontrol.h"
-#include "engine/Oframe.h"
+#include "engine/FrameThread.h"
 #include "engine/Owindow.h"
 
 namespace {

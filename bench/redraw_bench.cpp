@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "Baseline.h"
-#include "engine/Oframe.h"
-#include "engine/Oredrawplan.h"
+#include "engine/FrameThread.h"
+#include "engine/RedrawPlan.h"
 #include "engine/Owindow.h"
 #include "hosts/headless/Headless.h"
 #include "clipfile/Clipfile.h"

@@ -12,8 +12,8 @@
 
 #include "Baseline.h"
 #include "Surface.h"
-#include "engine/Oframe.h"
-#include "canvas/Oprims.h"
+#include "engine/FrameThread.h"
+#include "canvas/Primitives.h"
 #include "engine/Owindow.h"
 #include "hosts/headless/Headless.h"
 #include "clipfile/Clipfile.h"

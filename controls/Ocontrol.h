@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/Owindowcontrol.h"
+#include "engine/WindowControl.h"
 
 class OClip;
 class OText;

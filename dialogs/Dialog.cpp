@@ -2,7 +2,7 @@
 #include "dialogs/Dialog.h"
 
 #include "controls/Ocontrol.h"
-#include "engine/Oframe.h"
+#include "engine/FrameThread.h"
 #include "rules/GameState.h"
 #include "graph/Oclip.h"
 #include "graph/Olongtext.h"

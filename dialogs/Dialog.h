@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "engine/Owindow.h"
-#include "game/Gameoperations.h"
+#include "game/GameOperations.h"
 
 // The wave the dialogs play when the pointer enters one of their buttons.
 inline constexpr const char* kDialogHoverSound = "WAV\\over.wav";

@@ -5,7 +5,7 @@
 
 #include "controls/Ocontrol.h"
 #include "dialogs/Dialog.h"
-#include "engine/Oframe.h"
+#include "engine/FrameThread.h"
 #include "graph/Olongtext.h"
 #include "graph/Otext.h"
 

@@ -1,7 +1,7 @@
 // The intro's logo animation in three phases, ending by itself about three seconds after the last piece.
 #include "dialogs/Wndintro.h"
 
-#include "engine/Oframe.h"
+#include "engine/FrameThread.h"
 #include "graph/Oclip.h"
 
 int& IntroFadeCounter() {

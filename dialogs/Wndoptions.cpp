@@ -6,7 +6,7 @@
 #include "controls/Ocontrol.h"
 #include "dialogs/Dialog.h"
 #include "dialogs/Wndresult.h"
-#include "engine/Oframe.h"
+#include "engine/FrameThread.h"
 #include "rules/GameState.h"
 #include "graph/Otext.h"
 

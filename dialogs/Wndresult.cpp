@@ -9,7 +9,7 @@
 #include "controls/Ocontrol.h"
 #include "dialogs/Dialog.h"
 #include "resultcode/Resultcode.h"
-#include "engine/Oframe.h"
+#include "engine/FrameThread.h"
 #include "rules/Recorder.h"
 #include "graph/Olongtext.h"
 #include "graph/Otext.h"

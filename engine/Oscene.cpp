@@ -6,11 +6,11 @@
 #include <iterator>
 #include <vector>
 
-#include "engine/Oframe.h"
-#include "canvas/Oprims.h"
-#include "engine/Oredrawplan.h"
+#include "engine/FrameThread.h"
+#include "canvas/Primitives.h"
+#include "engine/RedrawPlan.h"
 #include "engine/Owindow.h"
-#include "engine/Owindowcontrol.h"
+#include "engine/WindowControl.h"
 #include "platform/Simd.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <thread>
 
-#include "engine/Oframe.h"
-#include "canvas/Oprims.h"
-#include "engine/Owindowcontrol.h"
+#include "engine/FrameThread.h"
+#include "canvas/Primitives.h"
+#include "engine/WindowControl.h"
 
 namespace platform = gw::platform;
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "canvas/Ocanvas.h"
+#include "canvas/Canvas.h"
 #include "canvas/Orect.h"
 #include "platform/Platform.h"
 #include "graph/Ograph.h"
 
-class OWindowControl;  // engine/Owindowcontrol.h
+class OWindowControl;  // engine/WindowControl.h
 
 // The process-wide values every OWindow constructor reads. A caller sets them before it constructs
 // a window; they keep their values for every window made afterwards.
@@ -100,7 +100,7 @@ public:
     // Adds r to the dirty list, keeping the list free of overlaps.
     void AddDirtyRect(const ORECT& r);
     // The window's frame step is its scene's and nothing else (SetTickIsSceneOnly): the frame thread
-    // may then hold back passes while the scene is still (Oframe.cpp).
+    // may then hold back passes while the scene is still (FrameThread.cpp).
     bool TickIsSceneOnly() const { return tickIsSceneOnly_; }
 
     // ---- Fields, in declaration order ----

@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/Oframe.h"
+#include "engine/FrameThread.h"
 #include "engine/Owindow.h"
-#include "engine/Owindowcontrol.h"
+#include "engine/WindowControl.h"
 
 namespace platform = gw::platform;
 

@@ -2,9 +2,9 @@
 // the mouse capture or the keyboard focus.
 #include <cstddef>
 
-#include "engine/Oframe.h"
+#include "engine/FrameThread.h"
 #include "engine/Owindow.h"
-#include "engine/Owindowcontrol.h"
+#include "engine/WindowControl.h"
 
 namespace platform = gw::platform;
 

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "controls/Ocontrol.h"
-#include "engine/Oframe.h"
+#include "engine/FrameThread.h"
 #include "graph/Oclip.h"
 #include "graph/Otext.h"
 #include "gw/Settings.h"

@@ -11,7 +11,7 @@
 #include "engine/Owindow.h"
 #include "rules/Daily.h"
 #include "rules/GameLogic.h"
-#include "game/Gameoperations.h"
+#include "game/GameOperations.h"
 #include "rules/Recorder.h"
 #include "storage/ProgressStore.h"
 

@@ -7,10 +7,10 @@
 #include <ios>
 #include <iterator>
 
-#include "canvas/Oprims.h"
-#include "canvas/Ocanvas.h"
+#include "canvas/Primitives.h"
+#include "canvas/Canvas.h"
 #include "clipfile/Clipfile.h"
-#include "graph/Opath.h"
+#include "graph/DataPath.h"
 #include "graph/Otext.h"
 #include "fileread/FileRead.h"
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "canvas/Ocanvas.h"
-#include "canvas/Olock.h"
-#include "canvas/Oprims.h"
+#include "canvas/Canvas.h"
+#include "canvas/EngineLock.h"
+#include "canvas/Primitives.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "canvas/Ocanvas.h"
+#include "canvas/Canvas.h"
 #include "graph/Otext.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/Otextstyle.h"
+#include "platform/TextStyle.h"
 
 class OCanvas;
 class OText;

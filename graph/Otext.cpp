@@ -8,9 +8,9 @@
 #include <istream>
 #include <span>
 
-#include "canvas/Oprims.h"
+#include "canvas/Primitives.h"
 #include "clipfile/Clipfile.h"
-#include "graph/Opath.h"
+#include "graph/DataPath.h"
 
 namespace cf = gw::clipfile;
 

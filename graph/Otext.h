@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "canvas/Oprims.h"
-#include "platform/Otextstyle.h"
-#include "canvas/Ocanvas.h"
+#include "canvas/Primitives.h"
+#include "platform/TextStyle.h"
+#include "canvas/Canvas.h"
 #include "graph/Ograph.h"
 
 namespace gw::clipfile {

@@ -15,7 +15,7 @@
 // own loop (RunBlockingHost, hosts/desktop/Desktop.h); a host driven by its system's callbacks leaves it out.
 //
 // Threads. The user-interface thread is the host's own: it delivers events and runs the program's steps
-// (engine/Ohost.h). Frames may run on another thread (the desktops' frame thread) or on the same one.
+// (engine/Program.h). Frames may run on another thread (the desktops' frame thread) or on the same one.
 // Each entry says where it may be called: "UI thread" entries only there; "any thread" entries anywhere;
 // "engine lock" entries on any thread that holds the engine lock, which is how every frame calls them.
 // A host whose system calls belong to the user-interface thread queues such calls and carries them out
@@ -27,7 +27,7 @@
 #include <string>
 #include <string_view>
 
-struct OTextStyle;  // platform/Otextstyle.h
+struct OTextStyle;  // platform/TextStyle.h
 
 namespace gw::platform {
 
@@ -216,7 +216,7 @@ void DrawTextRun(BackBuffer& buffer, std::string_view text, const OTextStyle& st
 // ---- The program's end and wake-ups -----------------------------------------------------------------
 
 // Tells the host that the program wants to quit with `exitCode`: the host ends its loop and runs the
-// program's Finish (engine/Ohost.h). Any thread.
+// program's Finish (engine/Program.h). Any thread.
 void PostQuit(int exitCode);
 // Asks the host to run the program's AfterEvent soon, with no event to deliver (the intro ended on the
 // frame thread). Any thread.

@@ -5,7 +5,7 @@
 class OProgram;
 
 // The loop of a host whose system lets the user-interface thread wait for events: starts the frame
-// thread, runs the program's steps (engine/Ohost.h) over platform::PumpEvent, and stops the frame
+// thread, runs the program's steps (engine/Program.h) over platform::PumpEvent, and stops the frame
 // thread when the program ends. Returns the exit code. UI thread.
 int RunBlockingHost(OProgram& program);
 
@@ -13,6 +13,6 @@ int RunBlockingHost(OProgram& program);
 // event, then Finish. Returns the exit code.
 int RunGatewarden();
 
-// Watches the run file at `path` on this loop (app/Watch.h). Returns the exit code: 0 once the watch is
-// ended, 1 when the window cannot be made, 2 when the file is refused.
+// Watches the run file at `path` on this loop (app/WatchProgram.h). Returns the exit code: 0 once the watch
+// is ended, 1 when the window cannot be made, 2 when the file is refused.
 int RunWatch(const char* path);

@@ -1,8 +1,8 @@
 // The loop of the hosts that wait for events: the frame thread beside a message loop.
 #include "hosts/desktop/Desktop.h"
 
-#include "engine/Oframe.h"
-#include "engine/Ohost.h"
+#include "engine/FrameThread.h"
+#include "engine/Program.h"
 #include "platform/Platform.h"
 
 int RunBlockingHost(OProgram& program) {

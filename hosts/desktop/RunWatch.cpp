@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "hosts/desktop/Desktop.h"
-#include "app/Watch.h"
+#include "app/WatchProgram.h"
 #include "fileread/FileRead.h"
 
 int RunWatch(const char* path) {

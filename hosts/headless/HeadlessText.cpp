@@ -1,7 +1,7 @@
 // Headless text: the shared FreeType renderer with one fixed font file, so metrics are real and stable.
 #include <memory>
 
-#include "platform/Otextstyle.h"
+#include "platform/TextStyle.h"
 #include "hosts/headless/State.h"
 #include "platform/text/FromTextStyle.h"
 #include "platform/text/Text.h"

@@ -1,6 +1,6 @@
 // Text measuring and drawing through the shared FreeType renderer, with fontconfig faces.
 #include "SdlBackend.h"
-#include "platform/Otextstyle.h"
+#include "platform/TextStyle.h"
 #include "platform/text/FromTextStyle.h"
 #include "platform/text/Text.h"
 

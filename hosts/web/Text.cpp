@@ -6,7 +6,7 @@
 
 #include "Js.h"
 #include "WebBackend.h"
-#include "platform/Otextstyle.h"
+#include "platform/TextStyle.h"
 #include "platform/Cp1252.h"
 
 namespace gw::platform {

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "hosts/web/WebHost.h"
-#include "engine/Oframe.h"
-#include "engine/Ohost.h"
+#include "engine/FrameThread.h"
+#include "engine/Program.h"
 #include "hosts/web/Js.h"
 #include "hosts/web/WebBackend.h"
 

@@ -6,7 +6,7 @@
 
 #include "storage/ProgressStore.h"
 
-class OProgram;  // engine/Ohost.h
+class OProgram;  // engine/Program.h
 
 namespace gw::web {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "hosts/web/WebHost.h"
-#include "app/Watch.h"
+#include "app/WatchProgram.h"
 #include "rules/Run.h"
 
 namespace gw::web {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Win32Backend.h"
-#include "platform/Otextstyle.h"
+#include "platform/TextStyle.h"
 
 namespace gw::platform {
 namespace win32 {

@@ -1,7 +1,7 @@
 // Turns the engine's 48-byte text style record into the renderer's font style, for the backends.
 #pragma once
 
-#include "platform/Otextstyle.h"
+#include "platform/TextStyle.h"
 #include "platform/text/Text.h"
 
 #include <cstring>

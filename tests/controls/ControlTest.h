@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "controls/Ocontrol.h"
-#include "engine/Oframe.h"
+#include "engine/FrameThread.h"
 #include "engine/Owindow.h"
 #include "hosts/headless/Headless.h"
 #include "clipfile/Clipfile.h"

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/Oframe.h"
-#include "canvas/Oprims.h"
+#include "engine/FrameThread.h"
+#include "canvas/Primitives.h"
 #include "engine/Owindow.h"
 #include "hosts/headless/Headless.h"
 #include "graph/Ograph.h"

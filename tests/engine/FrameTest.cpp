@@ -2,7 +2,7 @@
 #include <chrono>
 
 #include "EngineTest.h"
-#include "engine/Otickphase.h"
+#include "engine/TickPhase.h"
 
 namespace hl = gw::headless;
 using enginetest::EngineTest;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "EngineTest.h"
-#include "engine/Oredrawplan.h"
+#include "engine/RedrawPlan.h"
 #include "graph/Oclip.h"
 #include "graph/Ogroup.h"
 #include "graph/Otext.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Oframe.h"
+#include "engine/FrameThread.h"
 #include "engine/Owindow.h"
 #include "hosts/headless/Headless.h"
 #include "clipfile/Clipfile.h"

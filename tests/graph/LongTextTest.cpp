@@ -1,6 +1,6 @@
 // The paragraph layout: word splitting, filling lines inside the margins, and the three alignments.
 #include "GraphTest.h"
-#include "canvas/Oprims.h"
+#include "canvas/Primitives.h"
 #include "graph/Olongtext.h"
 #include "graph/Otext.h"
 

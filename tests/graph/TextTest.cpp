@@ -1,6 +1,6 @@
 // OText on real font metrics: measuring and auto-size, character geometry, scrolling and drawing.
 #include "GraphTest.h"
-#include "canvas/Oprims.h"
+#include "canvas/Primitives.h"
 #include "graph/Otext.h"
 
 using graphtest::GraphTest;

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "controls/Ocontrol.h"
-#include "dialogs/Opendialogs.h"
+#include "dialogs/OpenDialogs.h"
 #include "dialogs/Wndintro.h"
-#include "engine/Oframe.h"
+#include "engine/FrameThread.h"
 #include "engine/Owindow.h"
 #include "hosts/headless/Headless.h"
 #include "game/Game.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/Opendialogs.h"
-#include "engine/Oframe.h"
+#include "dialogs/OpenDialogs.h"
+#include "engine/FrameThread.h"
 #include "engine/Owindow.h"
 #include "hosts/headless/Headless.h"
 #include "game/Game.h"

@@ -10,7 +10,7 @@
 #include "rules/Daily.h"
 #include "rules/Progress.h"
 #include "rules/Replay.h"
-#include "game/Watch.h"
+#include "game/WatchWindow.h"
 #include "graph/Obitmap.h"
 #include "storage/StateFileStore.h"
 #include "tests/play/PlayTest.h"

@@ -17,7 +17,7 @@
 
 #include "SdlBackend.h"
 #include "SdlTestSupport.h"
-#include "platform/Otextstyle.h"
+#include "platform/TextStyle.h"
 #include "platform/Platform.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "SdlBackend.h"
 #include "SdlTestSupport.h"
-#include "engine/Oframe.h"
+#include "engine/FrameThread.h"
 #include "engine/Owindow.h"
 #include "graph/Otext.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/Oframe.h"
+#include "engine/FrameThread.h"
 #include "engine/Owindow.h"
 #include "hosts/headless/Headless.h"
 #include "tests/support/BackBuffer.h"

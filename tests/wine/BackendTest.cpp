@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Oframe.h"
-#include "platform/Otextstyle.h"
+#include "engine/FrameThread.h"
+#include "platform/TextStyle.h"
 #include "engine/Owindow.h"
-#include "engine/Owindowcontrol.h"
+#include "engine/WindowControl.h"
 
 namespace {
 

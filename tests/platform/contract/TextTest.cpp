@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "Contract.h"
-#include "platform/Otextstyle.h"
+#include "platform/TextStyle.h"
 
 namespace gw::contract {
 namespace {

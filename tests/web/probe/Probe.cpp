@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "hosts/web/WebHost.h"
-#include "platform/Otextstyle.h"
+#include "platform/TextStyle.h"
 #include "platform/Platform.h"
 #include "hosts/web/WebBackend.h"
 

@@ -1,5 +1,5 @@
 // Data file name resolution shared by every loader of graph/.
-#include "graph/Opath.h"
+#include "graph/DataPath.h"
 
 #include <cstring>
 

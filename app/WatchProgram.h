@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/Ohost.h"
+#include "engine/Program.h"
 #include "rules/Run.h"
 
 class OWatchWindow;

@@ -4,11 +4,11 @@
 #include <atomic>
 #include <cstdint>
 
-#include "canvas/Olock.h"
+#include "canvas/EngineLock.h"
 
 class OWindow;
 
-// Set while the frame thread holds back passes that could change nothing (Oframe.cpp); any other
+// Set while the frame thread holds back passes that could change nothing (FrameThread.cpp); any other
 // thread that takes the engine lock then runs them first (lockEntryWork), so that whatever it does
 // comes after them.
 inline std::atomic<bool> framePassesDeferred{false};

@@ -15,7 +15,7 @@ inline bool HoldsEngineLock() { return engineLockDepth > 0; }
 
 // Work that a layer above holds back until the next thread takes the lock: set while there is some,
 // run by that thread's outermost OEngineLock before anything else it does under the lock. The frame
-// thread sets it while it holds back passes that could change nothing (engine/Oframe.cpp).
+// thread sets it while it holds back passes that could change nothing (engine/FrameThread.cpp).
 inline std::atomic<void (*)()> lockEntryWork{nullptr};
 
 // Holds the engine lock for a scope; the same thread may take it again.

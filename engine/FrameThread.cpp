@@ -1,5 +1,5 @@
 // The tick roster and the frame thread that paces every window's Tick.
-#include "engine/Oframe.h"
+#include "engine/FrameThread.h"
 
 #include <algorithm>
 #include <chrono>
@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Otickphase.h"
+#include "engine/TickPhase.h"
 #include "engine/Owindow.h"
-#include "engine/Owindowcontrol.h"
+#include "engine/WindowControl.h"
 #include "graph/Oclip.h"
 #include "graph/Ogroup.h"
 #include "platform/Platform.h"

@@ -1,8 +1,8 @@
 // Watching a run: the inputs fed to the rules of the real game window at the times they were recorded,
 // the engine's frame run at each tick's recorded clock when the recording had one.
-#include "game/Watch.h"
+#include "game/WatchWindow.h"
 
-#include "engine/Oframe.h"
+#include "engine/FrameThread.h"
 #include "clipfile/Clipfile.h"
 #include "graph/Obitmap.h"
 #include "rules/Replay.h"

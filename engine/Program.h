@@ -9,7 +9,7 @@
 //  1. `Begin` of the program, once.
 //  2. Each system event goes to the handler attached to its window (platform::AttachTarget), one at a
 //     time; after each one, and after a wake-up (platform::WakeEventLoop), `AfterEvent`.
-//  3. FramePass (engine/Oframe.h) whenever the wait that the last pass returned is over. A desktop host
+//  3. FramePass (engine/FrameThread.h) whenever the wait that the last pass returned is over. A desktop host
 //     runs the passes on the frame thread; a host with one thread calls them from a timer between
 //     events. A pass takes the engine lock itself.
 //  4. Once the program asks to quit (platform::PostQuit, from any thread), no more steps 2 and 3:

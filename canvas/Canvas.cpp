@@ -1,9 +1,9 @@
 // The set of canvases that exist, which every link to a canvas is tested against.
-#include "canvas/Ocanvas.h"
+#include "canvas/Canvas.h"
 
 #include <algorithm>
 
-#include "canvas/Olock.h"
+#include "canvas/EngineLock.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Pixel and text primitives: clearing to the background, the blitter family, and text through the platform.
-#include "canvas/Oprims.h"
+#include "canvas/Primitives.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "canvas/Olock.h"
+#include "canvas/EngineLock.h"
 #include "platform/RowCopy.h"
 #include "platform/Simd.h"
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "canvas/Orect.h"
-#include "platform/Otextstyle.h"
-#include "canvas/Ocanvas.h"
+#include "platform/TextStyle.h"
+#include "canvas/Canvas.h"
 
 // Marks, for its lifetime, that this thread holds the engine lock while it draws (the window's redraw makes
 // one around its drawing). The primitives that take the engine lock then leave it alone: taking the

@@ -1,5 +1,5 @@
 // Opens the dialogs over the game window, following the dialog pattern, each with the game to act on.
-#include "dialogs/Opendialogs.h"
+#include "dialogs/OpenDialogs.h"
 
 #include "dialogs/Dialog.h"
 #include "dialogs/Wndexit.h"

@@ -1,5 +1,5 @@
 // The engine lock's one instance.
-#include "canvas/Olock.h"
+#include "canvas/EngineLock.h"
 
 std::recursive_mutex& EngineLock() {
     // Never destroyed: objects released by static destructors at the end of the process still take it.

@@ -1,5 +1,5 @@
 // Narrowing down where the engine clock's millisecond steps fall on the steady clock.
-#include "engine/Otickphase.h"
+#include "engine/TickPhase.h"
 
 #include <algorithm>
 

@@ -1,15 +1,15 @@
 // The watch program's stages: open the watch window over the run, end when it is closed.
-#include "app/Watch.h"
+#include "app/WatchProgram.h"
 
 #include <cstdio>
 #include <new>
 
 #include "app/Startup.h"
-#include "engine/Oframe.h"
+#include "engine/FrameThread.h"
 #include "engine/Owindow.h"
 #include "platform/Platform.h"
 #include "rules/Replay.h"
-#include "game/Watch.h"
+#include "game/WatchWindow.h"
 
 namespace platform = gw::platform;
 
