@@ -88,7 +88,7 @@ bool OStartup::StartGame() {
         return Fail(kExitNoClip, true);
     }
     game->Redraw();
-    if (const gw::game::GameState* state = game->State()) lastKept_ = gw::game::KeptProgress(*state);
+    if (const gw::rules::GameState* state = game->State()) lastKept_ = gw::rules::KeptProgress(*state);
     if (game->ProgressUnreadable()) {
         platform::ShowMessageBox(progress_.unreadableMessage, kCaption);
         toldNotSaved_ = true;
@@ -144,10 +144,10 @@ bool OStartup::ReadyToFinish() { return saves_.Settled(); }
 void OStartup::SaveProgressNow(bool onlyIfChanged) {
     if (stage != kGame || !IsLiveWindow(game) || game->closeRequest) return;
     OEngineLock engine;
-    const gw::game::GameState* state = game->State();
+    const gw::rules::GameState* state = game->State();
     if (!state) return;
     // Compared as saved: a box ticked in the levels window changes nothing kept until Ok starts it.
-    const gw::game::Progress now = gw::game::KeptProgress(*state);
+    const gw::rules::Progress now = gw::rules::KeptProgress(*state);
     if (onlyIfChanged && now == lastKept_) return;
     lastKept_ = now;
     game->SaveProgress();

@@ -85,5 +85,5 @@ private:
     gw::SaveTracker saves_;
     bool toldNotSaved_ = false;
     // The progress as SaveProgressNow last saved it, or as the game window loaded it.
-    gw::game::Progress lastKept_;
+    gw::rules::Progress lastKept_;
 };

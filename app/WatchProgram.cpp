@@ -13,16 +13,16 @@
 
 namespace platform = gw::platform;
 
-OWatchProgram::OWatchProgram(gw::game::RecordedRun run) : run_(std::move(run)) {}
+OWatchProgram::OWatchProgram(gw::rules::RecordedRun run) : run_(std::move(run)) {}
 
 std::string OWatchProgram::OutcomeLine(const OWatchWindow& window) {
-    const gw::game::GameLogic& game = *const_cast<OWatchWindow&>(window).Game();
+    const gw::rules::GameLogic& game = *const_cast<OWatchWindow&>(window).Game();
     char line[160];
     std::snprintf(line, sizeof line,
                   "{\"level\":%d,\"won\":%s,\"level_time_ms\":%d,\"ticks\":%u,\"final_hash\":\"%016llx\"}",
                   game.state.playedLevel, game.state.finished ? "true" : "false",
                   static_cast<int>(game.state.elapsed), window.Run().outcome.ticks,
-                  static_cast<unsigned long long>(gw::game::StateHash(game)));
+                  static_cast<unsigned long long>(gw::rules::StateHash(game)));
     return line;
 }
 
@@ -83,10 +83,10 @@ bool OWatchProgram::End(int code) {
     return false;
 }
 
-bool ReadRunToWatch(const std::string& name, const std::string& bytes, gw::game::RecordedRun& run) {
-    const gw::game::RunRefusal refusal = gw::game::ReadRun(bytes, run);
-    if (refusal == gw::game::RunRefusal::kNone) return true;
+bool ReadRunToWatch(const std::string& name, const std::string& bytes, gw::rules::RecordedRun& run) {
+    const gw::rules::RunRefusal refusal = gw::rules::ReadRun(bytes, run);
+    if (refusal == gw::rules::RunRefusal::kNone) return true;
     std::fprintf(stderr, "gatewarden: %s: cannot be watched: %s\n", name.c_str(),
-                 gw::game::RefusalText(refusal));
+                 gw::rules::RefusalText(refusal));
     return false;
 }

@@ -12,7 +12,7 @@ class OWatchWindow;
 
 class OWatchProgram final : public OProgram {
 public:
-    explicit OWatchProgram(gw::game::RecordedRun run);
+    explicit OWatchProgram(gw::rules::RecordedRun run);
 
     // Opens the watch window. False when it cannot be made (exit code 1; also for a run recorded with
     // other sprites or another window size, said on standard error) or has no system window (2).
@@ -28,9 +28,9 @@ public:
 private:
     bool End(int code);
 
-    gw::game::RecordedRun run_;
+    gw::rules::RecordedRun run_;
     OWatchWindow* window_ = nullptr;
 };
 
 // Reads a run file's bytes for watching; false with the reason on standard error ("gatewarden: NAME: ...").
-bool ReadRunToWatch(const std::string& name, const std::string& bytes, gw::game::RecordedRun& run);
+bool ReadRunToWatch(const std::string& name, const std::string& bytes, gw::rules::RecordedRun& run);

@@ -70,9 +70,9 @@ void BM_PairLoopBaseline(benchmark::State& state) {
 
 // One frame of the given level: the game tick with a resting cursor, then the bodies move.
 void TickLevel(benchmark::State& state, int level) {
-    gw::game::PlainPrototypes prototypes;
-    gw::game::PlainScene scene;
-    gw::game::GameLogic game(scene, prototypes.Get(), 794.0f);
+    gw::rules::PlainPrototypes prototypes;
+    gw::rules::PlainScene scene;
+    gw::rules::GameLogic game(scene, prototypes.Get(), 794.0f);
     game.random.Seed(1);
     game.state.level = level;
     game.StartLevel();
@@ -83,7 +83,7 @@ void TickLevel(benchmark::State& state, int level) {
     for (auto _ : state) {
         now += 25;
         game.Tick(now, 397, 250);
-        for (gw::game::Body* atom : game.field.atoms) static_cast<gw::game::PlainBody*>(atom)->Move();
+        for (gw::rules::Body* atom : game.field.atoms) static_cast<gw::rules::PlainBody*>(atom)->Move();
         benchmark::ClobberMemory();
     }
     const double tickNs = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /

@@ -14,7 +14,7 @@ namespace {
 
 struct Corpus {
     std::vector<std::string> files;
-    std::vector<gw::game::RecordedRun> runs;
+    std::vector<gw::rules::RecordedRun> runs;
     double playedMs = 0;  // the time the runs took to play, from first tick to last
     std::uint64_t ticks = 0;
 };
@@ -28,8 +28,8 @@ const Corpus& LoadCorpus() {
             std::ifstream in(std::string(GW_RUN_CORPUS_DIR) + "/" + line.substr(0, line.find(' ')),
                              std::ios::binary);
             c.files.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-            gw::game::RecordedRun run;
-            if (gw::game::ReadRun(c.files.back(), run) != gw::game::RunRefusal::kNone) continue;
+            gw::rules::RecordedRun run;
+            if (gw::rules::ReadRun(c.files.back(), run) != gw::rules::RunRefusal::kNone) continue;
             c.playedMs += run.inputs.back().clock - run.header.firstClock + 25.0;
             c.ticks += run.outcome.ticks;
             c.runs.push_back(std::move(run));
@@ -41,16 +41,16 @@ const Corpus& LoadCorpus() {
 
 void ReplayFiles(const Corpus& c) {
     for (const std::string& file : c.files) {
-        gw::game::ReplayResult result;
-        benchmark::DoNotOptimize(gw::game::ReplayFile(file, result));
+        gw::rules::ReplayResult result;
+        benchmark::DoNotOptimize(gw::rules::ReplayFile(file, result));
         benchmark::DoNotOptimize(result.finalHash);
     }
 }
 
 void PlayDecoded(const Corpus& c) {
-    for (const gw::game::RecordedRun& run : c.runs) {
-        gw::game::RunPlayer player(run.header);
-        for (const gw::game::RunInput& input : run.inputs) player.Play(input);
+    for (const gw::rules::RecordedRun& run : c.runs) {
+        gw::rules::RunPlayer player(run.header);
+        for (const gw::rules::RunInput& input : run.inputs) player.Play(input);
         benchmark::DoNotOptimize(player.Game().state.elapsed);
     }
 }

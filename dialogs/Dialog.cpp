@@ -9,7 +9,7 @@
 #include "graph/Otext.h"
 
 void PlayHoverSound(OGameOperations* game) {
-    const gw::game::GameState* state = game ? game->State() : nullptr;
+    const gw::rules::GameState* state = game ? game->State() : nullptr;
     if (state && state->soundOn) gw::platform::PlayWave(kDialogHoverSound);
 }
 

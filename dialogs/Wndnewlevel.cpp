@@ -7,7 +7,7 @@ OWndNewLevel::OWndNewLevel(OWindow* owner) : OConfirmation(owner, {kPicture, kQu
 
 void OWndNewLevel::Confirmed() {
     if (game == nullptr || game->State() == nullptr) return;
-    gw::game::GameState& state = *game->State();
+    gw::rules::GameState& state = *game->State();
     // The level after the one just played, whatever box the levels window may have left chosen.
     state.level = state.playedLevel + 1 > state.levelCount ? 1 : state.playedLevel + 1;
     game->StartLevel();

@@ -59,15 +59,15 @@ bool OWndOptions::Create() {
     OButton* uncheckedFace = MakeBoxFace(kUncheckedClip);
     OButton* checkedFace = MakeBoxFace(kCheckedClip);
 
-    const gw::game::GameState* state = game ? game->State() : nullptr;
-    const gw::game::Progress defaults;
+    const gw::rules::GameState* state = game ? game->State() : nullptr;
+    const gw::rules::Progress defaults;
     const auto& bestTimes = state ? state->bestTimes : defaults.bestTimes;
 
     levelBoxes.clear();
     levelLabels.clear();
     timeLabels.clear();
     totalTime = 0;
-    for (int i = 0; i < gw::game::kLevelCount; ++i) {
+    for (int i = 0; i < gw::rules::kLevelCount; ++i) {
         auto* box = new OCheckbox;
         box->MakeCheckbox(static_cast<OControl*>(uncheckedFace->Clone()),
                           static_cast<OControl*>(checkedFace->Clone()), true, OCheckbox::kDefaultClip);
@@ -99,7 +99,7 @@ bool OWndOptions::Create() {
     OGraph::Destroy(uncheckedFace);
     OGraph::Destroy(checkedFace);
 
-    if (state && state->level >= 1 && state->level <= gw::game::kLevelCount)
+    if (state && state->level >= 1 && state->level <= gw::rules::kLevelCount)
         levelBoxes[static_cast<std::size_t>(state->level - 1)]->Select(1);
 
     frameRate = kFrameRate;
@@ -140,7 +140,7 @@ void OWndOptions::KeyDown(int code, int x, int y) {
 void OWndOptions::Command(OWindowControl* source, std::uint16_t event) {
     // The buttons and boxes play their own sounds; only clicks matter here.
     if (source == nullptr || event != OControl::kEventCommand) return;
-    gw::game::GameState* state = game ? game->State() : nullptr;
+    gw::rules::GameState* state = game ? game->State() : nullptr;
 
     if (source == okButton) {
         if (game && state) game->StartLevel();

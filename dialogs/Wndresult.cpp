@@ -75,7 +75,7 @@ void OWndResult::Publish() {
     std::vector<std::pair<std::string, std::string>> runs;
     if (game) {
         for (int level = 1; level <= 10; ++level) {
-            const std::string file = gw::game::RunRecorder::LevelRunName(level);
+            const std::string file = gw::rules::RunRecorder::LevelRunName(level);
             std::string bytes;
             if (game->LoadRun(file, bytes))
                 runs.emplace_back(file.substr(0, file.size() - 6), std::move(bytes));

@@ -18,7 +18,7 @@ namespace gw::game {
 
 // A body of the game rules that is a clip of the game window's scene. The clip carries the sprite;
 // the body adds the tag the rules keep with it (an atom's colour, a hole's slide offset).
-class ClipBody final : public Body {
+class ClipBody final : public rules::Body {
 public:
     explicit ClipBody(OClip* clip) : clip_(clip) {}
 
@@ -40,7 +40,7 @@ public:
     void PlayAnimation() override { clip_->Resume(); }
     // The clone's clip is kept, so that a release command among its frames cannot free it while the
     // rules hold the body; Destroy lets it go.
-    Body* Clone() const override {
+    rules::Body* Clone() const override {
         auto* clip = static_cast<OClip*>(clip_->Clone());
         clip->SetKeep(true);
         auto* copy = new ClipBody(clip);
@@ -65,10 +65,10 @@ private:
 };
 
 // The rules add cloned bodies to the game window's scene through this.
-class WindowScene final : public BodyScene {
+class WindowScene final : public rules::BodyScene {
 public:
     explicit WindowScene(OWindow& window) : window_(window) {}
-    void Add(Body& body) override { window_.AddObject(static_cast<ClipBody&>(body).Clip()); }
+    void Add(rules::Body& body) override { window_.AddObject(static_cast<ClipBody&>(body).Clip()); }
 
 private:
     OWindow& window_;
@@ -129,7 +129,7 @@ bool OGameWindow::LoadPrototypes() {
     // Atoms first: the playfield takes the atom size from colour 1.
     char name[32];
     int next = 0;
-    const auto field = gw::game::PlayfieldRect::ForClientWidth(width);
+    const auto field = gw::rules::PlayfieldRect::ForClientWidth(width);
     const float fieldWidth = field.right - field.left, fieldHeight = field.bottom - field.top;
     for (int k = 1; k <= 4; ++k) {
         std::snprintf(name, sizeof name, "SKINS\\%d.clp", k);
@@ -224,7 +224,7 @@ bool OGameWindow::Create() {
         errorCode = 2;
         return false;
     }
-    gw::game::Prototypes bodies;
+    gw::rules::Prototypes bodies;
     for (int k = 0; k < 4; ++k) bodies.atoms[k] = prototypes_[k];
     for (int k = 0; k < 3; ++k) {
         bodies.horizontalBars[k] = prototypes_[4 + 4 * k];
@@ -233,13 +233,13 @@ bool OGameWindow::Create() {
         bodies.verticalHoles[k] = prototypes_[7 + 4 * k];
     }
     scene_ = std::make_unique<gw::game::WindowScene>(*this);
-    game_ = std::make_unique<gw::game::GameLogic>(*scene_, bodies, width);
+    game_ = std::make_unique<gw::rules::GameLogic>(*scene_, bodies, width);
 
     AddLabels();
     AddButtons();
 
     // Defaults first, so that a missing or damaged state file leaves them in place.
-    game_->state.bestTimes = gw::game::NoBestTimes();
+    game_->state.bestTimes = gw::rules::NoBestTimes();
     game_->store = &store_;
     game_->saves = saves_;
     game_->LoadProgress();
@@ -352,9 +352,9 @@ void OGameWindow::ReportDaily(const std::string& run) {
     const char* own = std::getenv("GATEWARDEN_RESULTS_URL");
     const std::string results = own && *own ? own : gw::settings::kResultsUrl;
     // Sent off the UI and frame threads; the challenge's time is shown whatever the answer.
-    platform::HttpPost(gw::game::DailyAddress(results, *daily, name).c_str(), "application/octet-stream", run,
-                       5000, nullptr);
-    dailyMessage_ = gw::game::DailyShareText(*daily, game_->state.elapsed);
+    platform::HttpPost(gw::rules::DailyAddress(results, *daily, name).c_str(), "application/octet-stream",
+                       run, 5000, nullptr);
+    dailyMessage_ = gw::rules::DailyShareText(*daily, game_->state.elapsed);
 }
 
 std::string OGameWindow::TakeDailyMessage() {

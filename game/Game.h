@@ -69,7 +69,7 @@ public:
     void RememberName(const std::string& name) override;
 
     // Set before Create: the window plays this daily challenge instead of the chosen level.
-    static inline std::optional<gw::game::DailyChallenge> daily;
+    static inline std::optional<gw::rules::DailyChallenge> daily;
     // The daily challenge's share text after its win, handed over once to be shown outside the ticks.
     std::string TakeDailyMessage();
     static constexpr const char* kNameFile = "publish-name.txt";
@@ -80,8 +80,8 @@ public:
     // be saved over it.
     bool ProgressUnreadable() const;
     // The game rules and state; null before Create has loaded the sprites (or after Destroy).
-    gw::game::GameLogic* Game() { return game_.get(); }
-    gw::game::GameState* State() override { return game_ ? &game_->state : nullptr; }
+    gw::rules::GameLogic* Game() { return game_.get(); }
+    gw::rules::GameState* State() override { return game_ ? &game_->state : nullptr; }
 
     // The dialogs this window opens; set by whoever makes the window. Without them buttons and keys that
     // open a dialog do nothing.
@@ -114,7 +114,7 @@ protected:
 
     // (Protected for the watch window, which plays a recorded run in this window.)
     void ShowClock();
-    std::unique_ptr<gw::game::GameLogic> game_;
+    std::unique_ptr<gw::rules::GameLogic> game_;
 
 private:
     void ReportDaily(const std::string& run);
@@ -137,5 +137,5 @@ private:
     int cursorX_ = 0;
     int cursorY_ = 0;
     // Records each level run for the runs folder beside the progress.
-    gw::game::RunRecorder recorder_;
+    gw::rules::RunRecorder recorder_;
 };

@@ -4,9 +4,9 @@
 
 #include <string>
 
-namespace gw::game {
+namespace gw::rules {
 struct GameState;
-}  // namespace gw::game
+}  // namespace gw::rules
 
 class OGameWindow;
 
@@ -14,7 +14,7 @@ class OGameWindow;
 class OGameOperations {
 public:
     // Null while the game has no state (before the window's Create, after its Destroy).
-    virtual gw::game::GameState* State() = 0;
+    virtual gw::rules::GameState* State() = 0;
     virtual void StartLevel() = 0;
     // True only when the progress store reported the line kept at once (see OGameWindow).
     virtual bool SaveProgress() = 0;

@@ -53,7 +53,7 @@ gw::ProgressStore& NothingKeptStore() {
 
 }  // namespace
 
-OWatchWindow::OWatchWindow(gw::game::RecordedRun run)
+OWatchWindow::OWatchWindow(gw::rules::RecordedRun run)
     : OGameWindow(NothingKeptStore(), gw::SaveTracker{}), run_(std::move(run)) {}
 
 bool OWatchWindow::Create() {
@@ -63,9 +63,9 @@ bool OWatchWindow::Create() {
     OEngineLock engine;
     if (!OGameWindow::Create()) return false;
     // The run must meet the sizes it was played with, or it would play another game here.
-    const gw::game::RunHeader& h = run_.header;
-    const gw::game::Prototypes& p = game_->field.prototypes;
-    auto same = [](const gw::game::Body* body, const std::array<std::uint16_t, 2>& size) {
+    const gw::rules::RunHeader& h = run_.header;
+    const gw::rules::Prototypes& p = game_->field.prototypes;
+    auto same = [](const gw::rules::Body* body, const std::array<std::uint16_t, 2>& size) {
         return body->Width() == size[0] && body->Height() == size[1];
     };
     bool fits = width == static_cast<float>(h.clientWidth) && same(p.atoms[0], h.atom);
@@ -79,7 +79,7 @@ bool OWatchWindow::Create() {
         errorCode = 2;
         return false;
     }
-    gw::game::TakeRunStart(*game_, h);
+    gw::rules::TakeRunStart(*game_, h);
     StartLevel();
 
     marker_ = new OBitmap;
@@ -95,8 +95,8 @@ void OWatchWindow::PlaceMarker(int x, int y) {
         marker_->SetPosition(x - kMarkerSize / 2, y - kMarkerSize / 2, kMarkerDepth);
 }
 
-void OWatchWindow::Feed(const gw::game::RunInput& input) {
-    if (input.kind == gw::game::RunInput::Kind::kMove) {
+void OWatchWindow::Feed(const gw::rules::RunInput& input) {
+    if (input.kind == gw::rules::RunInput::Kind::kMove) {
         game_->MouseMoved(input.x, input.y);
         PlaceMarker(input.x, input.y);
         return;
@@ -120,8 +120,8 @@ void OWatchWindow::Tick(std::uint32_t now) {
     const std::uint32_t played = now - start_;
     bool fed = false;
     for (; next_ < run_.inputs.size(); ++next_) {
-        const gw::game::RunInput& input = run_.inputs[next_];
-        if (input.kind == gw::game::RunInput::Kind::kTick && input.clock - run_.header.firstClock > played)
+        const gw::rules::RunInput& input = run_.inputs[next_];
+        if (input.kind == gw::rules::RunInput::Kind::kTick && input.clock - run_.header.firstClock > played)
             break;
         Feed(input);
         fed = true;

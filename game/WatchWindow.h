@@ -15,7 +15,7 @@ class OWatchWindow final : public OGameWindow {
 public:
     static constexpr int kEscape = 0x1B;
 
-    explicit OWatchWindow(gw::game::RecordedRun run);
+    explicit OWatchWindow(gw::rules::RecordedRun run);
 
     // The game window's creation without progress, then the run's level started from its header.
     // False (error code 2) also when the run was recorded with other sprite sizes or another window
@@ -35,14 +35,14 @@ public:
     bool Done() const { return done_; }
     // Called once when Done becomes true (on the frame thread, under the engine lock).
     std::function<void(const OWatchWindow&)> onDone;
-    const gw::game::RecordedRun& Run() const { return run_; }
+    const gw::rules::RecordedRun& Run() const { return run_; }
     const OBitmap* Marker() const { return marker_; }
 
 private:
-    void Feed(const gw::game::RunInput& input);
+    void Feed(const gw::rules::RunInput& input);
     void PlaceMarker(int x, int y);
 
-    gw::game::RecordedRun run_;
+    gw::rules::RecordedRun run_;
     OBitmap* marker_ = nullptr;
     std::size_t next_ = 0;
     bool clockSet_ = false;

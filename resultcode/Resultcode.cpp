@@ -61,7 +61,7 @@ std::string ResultAddress(std::string_view digits) {
 std::string RunsAddress(std::string_view name) {
     std::string address = ResultsUrl();
     address += "/api/runs?name=";
-    address += gw::game::PercentEncoded(name);
+    address += gw::rules::PercentEncoded(name);
     return address;
 }
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace gw::game {
+namespace gw::rules {
 
 // One sprite of the playfield. In the game window each body wraps a drawable clip of its scene; headless
 // code uses PlainBody. Positions are top-left corners in client pixels; velocity is pixels per frame.
@@ -51,4 +51,4 @@ public:
     virtual void Add(Body& body) = 0;
 };
 
-}  // namespace gw::game
+}  // namespace gw::rules

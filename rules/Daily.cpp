@@ -1,7 +1,7 @@
 // The date to level and generator state function of the daily challenge, in integer arithmetic only.
 #include "rules/Daily.h"
 
-namespace gw::game {
+namespace gw::rules {
 namespace {
 
 // Days from 1970-01-01 to a civil date of the proleptic Gregorian calendar.
@@ -107,4 +107,4 @@ std::string DailyShareText(const DailyChallenge& challenge, std::int32_t levelTi
            std::to_string(tenths / 10) + '.' + std::to_string(tenths % 10) + " s";
 }
 
-}  // namespace gw::game
+}  // namespace gw::rules

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace gw::game {
+namespace gw::rules {
 
 struct DailyChallenge {
     std::int64_t dayNumber = 0;  // days since 1970-01-01
@@ -35,4 +35,4 @@ std::string DailyAddress(std::string_view resultsUrl, const DailyChallenge& chal
 // The text a player shares: "Gatewarden daily 2027-01-02: level 3 in 14.2 s" (tenths, rounded down).
 std::string DailyShareText(const DailyChallenge& challenge, std::int32_t levelTimeMs);
 
-}  // namespace gw::game
+}  // namespace gw::rules

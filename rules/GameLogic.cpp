@@ -10,7 +10,7 @@
 #include "rules/Motion.h"
 #include "rules/Rooms.h"
 
-namespace gw::game {
+namespace gw::rules {
 
 GameLogic::GameLogic(BodyScene& scene, const Prototypes& prototypes, float clientWidth)
     : field(scene, prototypes, clientWidth) {}
@@ -112,4 +112,4 @@ bool GameLogic::SaveProgress() {
     return keptAtOnce->load();
 }
 
-}  // namespace gw::game
+}  // namespace gw::rules

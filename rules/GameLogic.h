@@ -10,7 +10,7 @@
 #include "rules/Random.h"
 #include "storage/ProgressStore.h"
 
-namespace gw::game {
+namespace gw::rules {
 
 class GameLogic {
 public:
@@ -56,4 +56,4 @@ private:
     void CheckWin(std::uint32_t now);
 };
 
-}  // namespace gw::game
+}  // namespace gw::rules

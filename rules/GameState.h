@@ -5,7 +5,7 @@
 
 #include "rules/Progress.h"
 
-namespace gw::game {
+namespace gw::rules {
 
 // The persisted part (level, sound flag, best times) comes from Progress.
 struct GameState : Progress {
@@ -49,4 +49,4 @@ inline Progress KeptProgress(const GameState& state) {
     return kept;
 }
 
-}  // namespace gw::game
+}  // namespace gw::rules

@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-namespace gw::game {
+namespace gw::rules {
 
 namespace {
 
@@ -205,4 +205,4 @@ void SpawnAtoms(Playfield& field, const GameState& state, AtomGrid grid, Random&
     }
 }
 
-}  // namespace gw::game
+}  // namespace gw::rules

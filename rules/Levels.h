@@ -5,7 +5,7 @@
 #include "rules/Playfield.h"
 #include "rules/Random.h"
 
-namespace gw::game {
+namespace gw::rules {
 
 // Rows: each colour fills one horizontal row; columns: each colour fills one vertical column.
 enum class AtomGrid { kRows, kColumns };
@@ -34,4 +34,4 @@ void BuildLayout(Playfield& field, GameState& state, int level);
 // Clones, places and launches the atoms of the current level parameters, in spawn order.
 void SpawnAtoms(Playfield& field, const GameState& state, AtomGrid grid, Random& random);
 
-}  // namespace gw::game
+}  // namespace gw::rules

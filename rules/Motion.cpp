@@ -11,7 +11,7 @@
 static_assert(FLT_EVAL_METHOD == 0,
               "the rules need SSE2 (or equal) arithmetic, not x87: build with -msse2 -mfpmath=sse");
 
-namespace gw::game {
+namespace gw::rules {
 
 namespace {
 
@@ -166,4 +166,4 @@ void HitHorizontalWall(Body& atom, const AtomShape& shape, const Body& hole, con
     if (t > -1.0f && t <= 1.0f) ReflectAt(atom, t, tx < ty);
 }
 
-}  // namespace gw::game
+}  // namespace gw::rules

@@ -7,7 +7,7 @@
 #include "rules/GameState.h"
 #include "rules/Playfield.h"
 
-namespace gw::game {
+namespace gw::rules {
 
 // A smoothed mouse speed of this many pixels per tick along a wall's slide direction makes its holes solid.
 inline constexpr int kPassingSpeedLimit = 20;
@@ -36,4 +36,4 @@ void HitVerticalWall(Body& atom, const AtomShape& shape, const Body& hole, const
 void HitHorizontalWall(Body& atom, const AtomShape& shape, const Body& hole, const Body& bar,
                        int mouseSpeedX);
 
-}  // namespace gw::game
+}  // namespace gw::rules

@@ -6,7 +6,7 @@
 
 #include "rules/Body.h"
 
-namespace gw::game {
+namespace gw::rules {
 
 class PlainBody final : public Body {
 public:
@@ -67,4 +67,4 @@ public:
     void Add(Body&) override {}
 };
 
-}  // namespace gw::game
+}  // namespace gw::rules

@@ -3,7 +3,7 @@
 
 #include "rules/SkinMetrics.h"
 
-namespace gw::game {
+namespace gw::rules {
 
 PlainPrototypes::PlainPrototypes() {
     for (int colour = 1; colour <= 4; ++colour) {
@@ -42,4 +42,4 @@ PlainBody* PlainPrototypes::Make(int width, int height) {
     return owned_.back().get();
 }
 
-}  // namespace gw::game
+}  // namespace gw::rules

@@ -7,7 +7,7 @@
 #include "rules/PlainBody.h"
 #include "rules/Playfield.h"
 
-namespace gw::game {
+namespace gw::rules {
 
 class PlainPrototypes {
 public:
@@ -25,4 +25,4 @@ private:
     Prototypes prototypes_;
 };
 
-}  // namespace gw::game
+}  // namespace gw::rules

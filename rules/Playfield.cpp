@@ -1,7 +1,7 @@
 // Playfield geometry, making walls, adding rooms and clearing the field between levels.
 #include "rules/Playfield.h"
 
-namespace gw::game {
+namespace gw::rules {
 
 namespace {
 
@@ -92,4 +92,4 @@ void Playfield::AddRoom(float left, float top, float right, float bottom, const 
     rooms.push_back(std::move(room));
 }
 
-}  // namespace gw::game
+}  // namespace gw::rules

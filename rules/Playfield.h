@@ -7,7 +7,7 @@
 
 #include "rules/Body.h"
 
-namespace gw::game {
+namespace gw::rules {
 
 // The playfield rectangle, derived from the game window's client width.
 struct PlayfieldRect {
@@ -83,4 +83,4 @@ public:
     std::vector<ORoom> rooms;
 };
 
-}  // namespace gw::game
+}  // namespace gw::rules

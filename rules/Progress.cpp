@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstdint>
 
-namespace gw::game {
+namespace gw::rules {
 
 namespace {
 
@@ -79,4 +79,4 @@ std::string FormatProgressLine(const Progress& progress) {
     return line;
 }
 
-}  // namespace gw::game
+}  // namespace gw::rules

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace gw::game {
+namespace gw::rules {
 
 inline constexpr int kLevelCount = 10;
 // A best time of 1000 seconds means "no time yet"; it is also the largest valid time.
@@ -38,4 +38,4 @@ Progress ParseProgressLine(std::string_view line);
 // Level, sound (0 or 1) and the ten times, each in decimal and followed by a tab; no line break.
 std::string FormatProgressLine(const Progress& progress);
 
-}  // namespace gw::game
+}  // namespace gw::rules

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace gw::game {
+namespace gw::rules {
 
 class Random {
 public:
@@ -27,4 +27,4 @@ private:
     std::uint64_t state_ = 0;
 };
 
-}  // namespace gw::game
+}  // namespace gw::rules

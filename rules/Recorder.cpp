@@ -7,7 +7,7 @@
 
 #include "rules/Replay.h"
 
-namespace gw::game {
+namespace gw::rules {
 
 namespace {
 
@@ -113,4 +113,4 @@ void RunRecorder::Finish(GameLogic& game, bool won) {
     if (won && best < bestAtStart_) game.store->SaveRun(LevelRunName(level_), bytes, nullptr);
 }
 
-}  // namespace gw::game
+}  // namespace gw::rules

@@ -9,7 +9,7 @@
 #include "rules/GameLogic.h"
 #include "rules/Run.h"
 
-namespace gw::game {
+namespace gw::rules {
 
 class RunRecorder {
 public:
@@ -44,4 +44,4 @@ private:
     std::string wonRun_;
 };
 
-}  // namespace gw::game
+}  // namespace gw::rules

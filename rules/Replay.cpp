@@ -7,7 +7,7 @@
 #include "rules/PlainBody.h"
 #include "rules/PlainPrototypes.h"
 
-namespace gw::game {
+namespace gw::rules {
 
 namespace {
 
@@ -174,4 +174,4 @@ RunRefusal ReplayFile(const std::string& bytes, ReplayResult& result) {
     return RunRefusal::kNone;
 }
 
-}  // namespace gw::game
+}  // namespace gw::rules

@@ -10,7 +10,7 @@
 #include "rules/GameLogic.h"
 #include "rules/Run.h"
 
-namespace gw::game {
+namespace gw::rules {
 
 // A 64-bit FNV-1a hash of everything the rules keep for the level being played: clock, win, mouse
 // state, every atom (position, velocity, colour), every hole (position, shown) and every room.
@@ -63,4 +63,4 @@ ReplayResult Replay(const RecordedRun& run, const TickObserver& observer = {});
 // `result` empty and says why.
 RunRefusal ReplayFile(const std::string& bytes, ReplayResult& result);
 
-}  // namespace gw::game
+}  // namespace gw::rules

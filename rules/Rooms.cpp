@@ -1,7 +1,7 @@
 // Hole sliding, room counting and closing, and the schedule of the new-level dialog.
 #include "rules/Rooms.h"
 
-namespace gw::game {
+namespace gw::rules {
 
 namespace {
 
@@ -65,4 +65,4 @@ void ScheduleNewLevel(GameState& state, std::uint32_t now) {
     }
 }
 
-}  // namespace gw::game
+}  // namespace gw::rules

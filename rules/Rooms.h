@@ -5,7 +5,7 @@
 #include "rules/GameState.h"
 #include "rules/Playfield.h"
 
-namespace gw::game {
+namespace gw::rules {
 
 // Slides every hole along its bar: vertical holes to the cursor's height, horizontal ones to its
 // horizontal position, each shifted by its slide offset and kept on its bar. Hidden holes slide too.
@@ -20,4 +20,4 @@ void CloseRooms(Playfield& field, GameState& state);
 // Sets new-level pending once, more than three seconds after a win.
 void ScheduleNewLevel(GameState& state, std::uint32_t now);
 
-}  // namespace gw::game
+}  // namespace gw::rules

@@ -7,7 +7,7 @@
 #include "rules/SkinMetrics.h"
 #include "storage/Crc32.h"
 
-namespace gw::game {
+namespace gw::rules {
 
 namespace {
 
@@ -417,4 +417,4 @@ RunRefusal ReadRun(const std::uint8_t* data, std::size_t size, RecordedRun& run)
     return RunRefusal::kNone;
 }
 
-}  // namespace gw::game
+}  // namespace gw::rules

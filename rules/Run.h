@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace gw::game {
+namespace gw::rules {
 
 // What a level run starts from: everything besides the inputs that the rules read.
 struct RunHeader {
@@ -121,4 +121,4 @@ private:
     std::int32_t moveX_ = 0, moveY_ = 0;
 };
 
-}  // namespace gw::game
+}  // namespace gw::rules

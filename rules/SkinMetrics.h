@@ -1,7 +1,7 @@
 // Sprite sizes of the standard skin: what the art generator draws and what headless play simulates.
 #pragma once
 
-namespace gw::game::skin {
+namespace gw::rules::skin {
 
 struct Size {
     int width;
@@ -25,4 +25,4 @@ constexpr Size HorizontalBar(int variant) { return {kFieldWidth / variant, kBarT
 constexpr Size VerticalHole(int variant) { return {kHoleThickness, kHoleLengths[variant - 1]}; }
 constexpr Size HorizontalHole(int variant) { return {kHoleLengths[variant - 1], kHoleThickness}; }
 
-}  // namespace gw::game::skin
+}  // namespace gw::rules::skin

@@ -49,7 +49,7 @@ constexpr std::size_t kHeaderLimit = kMaxRequestLine + kMaxHeaderBytes + 2 * kMa
 constexpr std::size_t kBufferLimit = kHeaderLimit + 4096;
 constexpr int kStopGraceMs = 300;  // how long Stop lets answers being written finish
 // An upload's body: eleven runs of the largest size and their multipart framing.
-constexpr std::size_t kMaxUploadBody = kMaxUploadRuns * gw::game::kMaxRunBytes + 64 * 1024;
+constexpr std::size_t kMaxUploadBody = kMaxUploadRuns * gw::rules::kMaxRunBytes + 64 * 1024;
 constexpr std::int64_t kDailyList = 100;  // times on a day's listing
 constexpr int kStopPollMs = 10;
 
@@ -775,10 +775,10 @@ std::vector<UploadedRun> ResultsServer::Impl::Verify(std::vector<std::pair<std::
 void ResultsServer::Impl::Upload(const Request& req, Answer& res, const std::string& day) {
     RunClaim claim;
     if (!day.empty()) {
-        gw::game::DailyChallenge challenge;
+        gw::rules::DailyChallenge challenge;
         // The day a challenge is played may still be yesterday for the server, or already tomorrow.
-        const std::int64_t today = gw::game::DailyForTime(Now()).dayNumber;
-        if (!gw::game::DailyForDate(day, challenge) || challenge.dayNumber > today + 1 ||
+        const std::int64_t today = gw::rules::DailyForTime(Now()).dayNumber;
+        if (!gw::rules::DailyForDate(day, challenge) || challenge.dayNumber > today + 1 ||
             challenge.dayNumber < today - 1) {
             SendJson(res, 400,
                      "{\"error\":\"a daily challenge is taken for yesterday, today or tomorrow (UTC), as "
@@ -861,9 +861,9 @@ void ResultsServer::Impl::Upload(const Request& req, Answer& res, const std::str
     }
     json += "]";
     if (!day.empty() && runs.size() == 1 && runs[0].verified) {
-        gw::game::DailyChallenge challenge;
-        gw::game::DailyForDate(day, challenge);
-        json += ",\"share\":" + JsonString(gw::game::DailyShareText(challenge, runs[0].levelTimeMs));
+        gw::rules::DailyChallenge challenge;
+        gw::rules::DailyForDate(day, challenge);
+        json += ",\"share\":" + JsonString(gw::rules::DailyShareText(challenge, runs[0].levelTimeMs));
     }
     json += "}\n";
     SendJson(res, 200, std::move(json));
@@ -892,8 +892,8 @@ void ResultsServer::Impl::RunFile(const Request& req, Answer& res) {
 void ResultsServer::Impl::Daily(const Request& req, Answer& res, bool json) {
     const std::string day =
         req.path.substr(json ? std::string_view("/api/daily/").size() : std::string_view("/daily/").size());
-    gw::game::DailyChallenge challenge;
-    if (!gw::game::DailyForDate(day, challenge)) {
+    gw::rules::DailyChallenge challenge;
+    if (!gw::rules::DailyForDate(day, challenge)) {
         if (json)
             SendJson(res, 404, "{\"error\":\"no such day; days are written YYYY-MM-DD\"}\n");
         else
@@ -1032,7 +1032,7 @@ void ResultsServer::Impl::Board(const Request& req, Answer& res) {
         body += "<a href=\"/?" + view + "page=" + std::to_string(page - 1) + "\">Better totals</a> ";
     if (offset + kBoardPage < names)
         body += "<a href=\"/?" + view + "page=" + std::to_string(page + 1) + "\">Further totals</a> ";
-    body += "<a href=\"/daily/" + gw::game::DailyForTime(Now()).date +
+    body += "<a href=\"/daily/" + gw::rules::DailyForTime(Now()).date +
             "\">Today's daily challenge</a> <a href=\"/cgi-bin/screen.pl/games.shtml\">The game</a></p>";
     res.Set("Cache-Control", "no-cache");
     SendPage(res, 200, "Gatewarden leaderboard", body);

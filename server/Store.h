@@ -46,7 +46,7 @@ struct UploadedRun {
     bool verified = false;
     std::string reason;  // why it was refused; empty when verified
     std::string bytes;   // the run file: kept only for a verified run, and not read back with the upload
-    // The replayed play's identity (gw::game::ReplayResult::playHash) of a verified run: a copy of a
+    // The replayed play's identity (gw::rules::ReplayResult::playHash) of a verified run: a copy of a
     // run spelt or clocked otherwise has the same.
     std::uint64_t play = 0;
 };

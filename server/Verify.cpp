@@ -12,14 +12,14 @@ namespace gw::results {
 UploadedRun VerifyRun(const std::string& bytes, const RunClaim& claim) {
     UploadedRun verdict;
     verdict.level = claim.level;
-    if (bytes.size() > gw::game::kMaxRunBytes) {
+    if (bytes.size() > gw::rules::kMaxRunBytes) {
         verdict.reason = "bad file: larger than 1 MiB, the most a run may be";
         return verdict;
     }
-    gw::game::RecordedRun run;
-    const gw::game::RunRefusal refusal = gw::game::ReadRun(bytes, run);
-    if (refusal != gw::game::RunRefusal::kNone) {
-        verdict.reason = std::string("bad file: ") + gw::game::RefusalText(refusal);
+    gw::rules::RecordedRun run;
+    const gw::rules::RunRefusal refusal = gw::rules::ReadRun(bytes, run);
+    if (refusal != gw::rules::RunRefusal::kNone) {
+        verdict.reason = std::string("bad file: ") + gw::rules::RefusalText(refusal);
         return verdict;
     }
     verdict.level = run.header.level;
@@ -27,7 +27,7 @@ UploadedRun VerifyRun(const std::string& bytes, const RunClaim& claim) {
     // The reader holds the clocks to rising order, so the last tick's is the latest.
     std::uint32_t lastClock = run.header.firstClock;
     for (auto it = run.inputs.rbegin(); it != run.inputs.rend(); ++it) {
-        if (it->kind == gw::game::RunInput::Kind::kTick) {
+        if (it->kind == gw::rules::RunInput::Kind::kTick) {
             lastClock = it->clock;
             break;
         }
@@ -49,7 +49,7 @@ UploadedRun VerifyRun(const std::string& bytes, const RunClaim& claim) {
         verdict.reason = "not a win";
         return verdict;
     }
-    const gw::game::ReplayResult replayed = gw::game::Replay(run);
+    const gw::rules::ReplayResult replayed = gw::rules::Replay(run);
     if (!replayed.won) {
         verdict.reason = "not a win: replayed, the run does not reach one";
         return verdict;

@@ -59,22 +59,22 @@ struct Uploads {
 // is a play of its own; each footer is taken from its replay. A play keeps the name it was first
 // published under, so every upload under a name of its own needs a play of its own.
 std::vector<std::string> Variants(const std::string& bytes, int count) {
-    gw::game::RecordedRun base;
-    if (gw::game::ReadRun(bytes, base) != gw::game::RunRefusal::kNone) std::exit(1);
+    gw::rules::RecordedRun base;
+    if (gw::rules::ReadRun(bytes, base) != gw::rules::RunRefusal::kNone) std::exit(1);
     std::vector<std::string> runs(static_cast<std::size_t>(count));
     std::vector<std::thread> threads;
     constexpr int kWorkers = 4;
     for (int w = 0; w < kWorkers; ++w) {
         threads.emplace_back([&, w] {
             for (int k = w; k < count; k += kWorkers) {
-                gw::game::RecordedRun run = base;
+                gw::rules::RecordedRun run = base;
                 const auto delay = static_cast<std::uint32_t>(k + 1);
                 int ticks = 0;
                 for (auto& input : run.inputs)
-                    if (input.kind == gw::game::RunInput::Kind::kTick && ++ticks >= 2) input.clock += delay;
-                const gw::game::ReplayResult replayed = gw::game::Replay(run);
+                    if (input.kind == gw::rules::RunInput::Kind::kTick && ++ticks >= 2) input.clock += delay;
+                const gw::rules::ReplayResult replayed = gw::rules::Replay(run);
                 run.outcome = {replayed.won, replayed.levelTimeMs, replayed.ticks, replayed.finalHash};
-                runs[static_cast<std::size_t>(k)] = gw::game::WriteRun(run);
+                runs[static_cast<std::size_t>(k)] = gw::rules::WriteRun(run);
             }
         });
     }
@@ -162,8 +162,8 @@ int main(int argc, char** argv) {
         char name[64];
         std::snprintf(name, sizeof name, "/level-%02d-won.gwrun", level);
         const std::string bytes = ReadFile(corpus + name);
-        gw::game::RecordedRun run;
-        gw::game::ReadRun(bytes, run);
+        gw::rules::RecordedRun run;
+        gw::rules::ReadRun(bytes, run);
         const std::uint32_t span = run.inputs.empty() ? 0 : run.inputs.back().clock - run.header.firstClock;
         const auto t0 = Clock::now();
         constexpr int kRepeats = 20;

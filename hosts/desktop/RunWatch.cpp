@@ -10,11 +10,11 @@
 int RunWatch(const char* path) {
     std::vector<std::uint8_t> bytes;
     std::string why;
-    if (!gw::ReadRegularFile(path, gw::game::kMaxRunBytes, bytes, &why)) {
+    if (!gw::ReadRegularFile(path, gw::rules::kMaxRunBytes, bytes, &why)) {
         std::fprintf(stderr, "gatewarden: %s: %s\n", path, why.c_str());
         return 2;
     }
-    gw::game::RecordedRun run;
+    gw::rules::RecordedRun run;
     if (!ReadRunToWatch(path, std::string(bytes.begin(), bytes.end()), run)) return 2;
     OWatchProgram program(std::move(run));
     return RunBlockingHost(program);

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
         const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
                              std::chrono::system_clock::now().time_since_epoch())
                              .count();
-        OGameWindow::daily = gw::game::DailyForTime(now);
+        OGameWindow::daily = gw::rules::DailyForTime(now);
     }
     // Other arguments are ignored, as a launcher may pass some.
     return RunGatewarden();

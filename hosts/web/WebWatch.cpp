@@ -39,15 +39,15 @@ void TellPage(const std::string& text) {
 
 void Loaded(void*, void* data, int size) {
     const std::string bytes(static_cast<const char*>(data), static_cast<std::size_t>(size > 0 ? size : 0));
-    gw::game::RecordedRun run;
-    const gw::game::RunRefusal refusal = gw::game::ReadRun(bytes, run);
-    if (refusal != gw::game::RunRefusal::kNone) {
-        TellPage(std::string("This run cannot be watched: ") + gw::game::RefusalText(refusal) + ".");
+    gw::rules::RecordedRun run;
+    const gw::rules::RunRefusal refusal = gw::rules::ReadRun(bytes, run);
+    if (refusal != gw::rules::RunRefusal::kNone) {
+        TellPage(std::string("This run cannot be watched: ") + gw::rules::RefusalText(refusal) + ".");
         return;
     }
     // The page keeps the run and its program alive after this returns; watching again after the end
     // makes the program anew from the same run.
-    static gw::game::RecordedRun watched;
+    static gw::rules::RecordedRun watched;
     watched = std::move(run);
     RunProgram([]() -> OProgram& {
         static std::unique_ptr<OWatchProgram> program;

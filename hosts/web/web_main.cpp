@@ -31,7 +31,7 @@ int main() {
     if (gw::web::StartWatchFromPage()) return 0;
     // index.html?daily: today's daily challenge (UTC) in place of the chosen level.
     if (emscripten_run_script_int("new URLSearchParams(location.search).has('daily') ? 1 : 0") != 0)
-        OGameWindow::daily = gw::game::DailyForTime(static_cast<std::int64_t>(emscripten_date_now()));
+        OGameWindow::daily = gw::rules::DailyForTime(static_cast<std::int64_t>(emscripten_date_now()));
     gw::web::RunProgram(&FreshProgram);
     return 0;
 }

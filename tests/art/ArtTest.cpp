@@ -17,7 +17,7 @@
 
 namespace {
 
-namespace skin = gw::game::skin;
+namespace skin = gw::rules::skin;
 using gw::clipfile::Clip;
 
 constexpr std::uint32_t kBackground =

@@ -8,12 +8,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view line(reinterpret_cast<const char*>(data), size);
-    const gw::game::Progress progress = gw::game::ParseProgressLine(line);
+    const gw::rules::Progress progress = gw::rules::ParseProgressLine(line);
 
-    if (progress.level < 1 || progress.level > gw::game::kLevelCount) std::abort();
+    if (progress.level < 1 || progress.level > gw::rules::kLevelCount) std::abort();
     for (int best : progress.bestTimes) {
-        if (best < 0 || best > gw::game::kNoTime) std::abort();
+        if (best < 0 || best > gw::rules::kNoTime) std::abort();
     }
-    if (gw::game::ParseProgressLine(gw::game::FormatProgressLine(progress)) != progress) std::abort();
+    if (gw::rules::ParseProgressLine(gw::rules::FormatProgressLine(progress)) != progress) std::abort();
     return 0;
 }

@@ -12,14 +12,14 @@
 namespace {
 
 void Check(const std::string& bytes) {
-    gw::game::RecordedRun run;
-    const gw::game::RunRefusal refusal = gw::game::ReadRun(bytes, run);
-    if (refusal != gw::game::RunRefusal::kNone) return;
-    gw::game::RecordedRun again;
-    if (gw::game::ReadRun(gw::game::WriteRun(run), again) != gw::game::RunRefusal::kNone) std::abort();
+    gw::rules::RecordedRun run;
+    const gw::rules::RunRefusal refusal = gw::rules::ReadRun(bytes, run);
+    if (refusal != gw::rules::RunRefusal::kNone) return;
+    gw::rules::RecordedRun again;
+    if (gw::rules::ReadRun(gw::rules::WriteRun(run), again) != gw::rules::RunRefusal::kNone) std::abort();
     if (again.inputs.size() > run.inputs.size() || again.outcome.ticks != run.outcome.ticks) std::abort();
     // Long runs are read but not played: a replay's cost is the run's length, not the fuzzer's concern.
-    if (run.inputs.size() <= 4000) gw::game::Replay(run);
+    if (run.inputs.size() <= 4000) gw::rules::Replay(run);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 namespace playtest {
 namespace {
 
-using gw::game::Body;
+using gw::rules::Body;
 
 OText* FindText(OWindow* window, const char* text) {
     for (OGraph* object : window->objects)
@@ -29,10 +29,10 @@ void SortLevelOne(OGameWindow* game) {
     float left = 40, right = 480;
     for (Body* atom : game->Game()->field.atoms) {
         if (atom->Tag() == 1) {
-            atom->SetPosition(left, 200, gw::game::kMovedAtomDepth);
+            atom->SetPosition(left, 200, gw::rules::kMovedAtomDepth);
             left += 100;
         } else {
-            atom->SetPosition(right, 300, gw::game::kMovedAtomDepth);
+            atom->SetPosition(right, 300, gw::rules::kMovedAtomDepth);
             right += 100;
         }
     }
@@ -134,7 +134,7 @@ TEST_F(GameWindowTest, MissingFrameBarsAndButtonFacesAreNotErrors) {
 }
 
 TEST_F(GameWindowTest, ProgressIsLoadedFromItsStore) {
-    gw::game::Progress saved;
+    gw::rules::Progress saved;
     saved.level = 7;
     saved.soundOn = false;
     saved.bestTimes[6] = 30;
@@ -221,7 +221,7 @@ TEST_F(GameWindowTest, WinSavesAndOpensTheNewLevelDialogOnTheFirstInputAfterThre
     OGameWindow* game = MakeGame();
     WinLevelOne(game, 2000);
     EXPECT_EQ(game->State()->bestTimes[0], 2);
-    gw::game::Progress saved;
+    gw::rules::Progress saved;
     ASSERT_TRUE(LoadSaved(saved));
     EXPECT_EQ(saved.bestTimes[0], 2);
 
@@ -353,7 +353,7 @@ TEST_F(GameWindowTest, QuitYesSavesTheLevelBeingPlayedAndAsksToClose) {
     ClickOn(quit, quit->yesButton);
     EXPECT_TRUE(game->closeRequest);
     EXPECT_EQ(Newest<OGameWindow>(), game);  // the dialog is gone, the game waits for the start-up code
-    gw::game::Progress loaded;
+    gw::rules::Progress loaded;
     ASSERT_TRUE(LoadSaved(loaded));
     EXPECT_EQ(loaded.level, 4);
     // A closing game window is not ticked into another frame.
@@ -438,7 +438,7 @@ TEST_F(GameWindowTest, AWinIsCreditedToTheLevelOnThePlayfieldNotToTheBoxChosenSi
     EXPECT_EQ(game->State()->bestTimes[0], 2);
     EXPECT_EQ(game->State()->bestTimes[3], 1000);
     EXPECT_EQ(game->levelLabel->text, "Level 1");
-    gw::game::Progress saved;
+    gw::rules::Progress saved;
     ASSERT_TRUE(LoadSaved(saved));
     EXPECT_EQ(saved.level, 1);  // the level just won, not the box left ticked
     EXPECT_EQ(saved.bestTimes[0], 2);
@@ -480,7 +480,7 @@ TEST_F(GameWindowTest, QuittingSavesTheLevelBeingPlayedNotABoxTickedWithoutOk) {
     auto* quit = Newest<OWndExit>();
     ASSERT_NE(quit, nullptr);
     ClickOn(quit, quit->yesButton);
-    gw::game::Progress saved;
+    gw::rules::Progress saved;
     ASSERT_TRUE(LoadSaved(saved));
     EXPECT_EQ(saved.level, 3);
 }

@@ -79,7 +79,7 @@ TEST_F(HostileTest, ClipsThatReleaseThemselvesLeaveNoDanglingHolder) {
             // The bodies keep their sprites: nothing left the scene, and the rules still run on them.
             EXPECT_EQ(game->objects.size(), shown);
             ASSERT_EQ(game->Game()->field.atoms.size(), atoms);
-            for (gw::game::Body* atom : game->Game()->field.atoms) EXPECT_TRUE(atom->Visible());
+            for (gw::rules::Body* atom : game->Game()->field.atoms) EXPECT_TRUE(atom->Visible());
             gwtest::DisposeAllWindows();
         }
     }

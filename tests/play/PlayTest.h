@@ -64,7 +64,7 @@ protected:
 
     fs::path StateFile() const { return folder_ / "state" / "state.dat"; }
     // The progress in the state file, as the next run would load it; false when none could be loaded.
-    bool LoadSaved(gw::game::Progress& progress) const {
+    bool LoadSaved(gw::rules::Progress& progress) const {
         return gwtest::LoadStoredProgress(StateFile().string(), progress);
     }
 

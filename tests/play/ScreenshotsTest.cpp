@@ -15,8 +15,8 @@
 namespace playtest {
 namespace {
 
-using gw::game::Body;
 using gw::platform::WindowHandle;
+using gw::rules::Body;
 
 // The screen as the player sees it: every shown window, back to front, its frame in a plain grey and
 // its client area as last presented.
@@ -125,7 +125,7 @@ protected:
             const std::vector<float>& rows = rowsOfColour[colour];
             const std::size_t n = placed[colour]++;
             const float x = 60.0f + 220.0f * static_cast<float>(n % 3) + 40.0f * static_cast<float>(colour);
-            atom->SetPosition(x, rows[n % rows.size()], gw::game::kMovedAtomDepth);
+            atom->SetPosition(x, rows[n % rows.size()], gw::rules::kMovedAtomDepth);
         }
     }
 

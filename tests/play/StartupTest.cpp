@@ -119,7 +119,7 @@ TEST_F(StartupTest, IntroEndedByAKeyOrClosedFromOutsideGoesOnToTheGame) {
 }
 
 TEST_F(StartupTest, TheGameLoadsTheProgressKeptInTheStateFolder) {
-    gw::game::Progress kept;
+    gw::rules::Progress kept;
     kept.level = 7;
     kept.soundOn = false;
     kept.bestTimes[6] = 30;
@@ -165,7 +165,7 @@ TEST_F(StartupTest, GameClosedFromOutsideSavesProgressAndQuitsAsYesDoes) {
         int code = -1;
         ASSERT_TRUE(headless::QuitPosted(&code));
         EXPECT_EQ(startup.Finish(code), 0);
-        gw::game::Progress saved;
+        gw::rules::Progress saved;
         ASSERT_TRUE(LoadSaved(saved));
         EXPECT_EQ(saved.level, 6);
         fs::remove(StateFile());

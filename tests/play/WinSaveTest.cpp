@@ -99,9 +99,9 @@ TEST_F(WinSaveTest, FramesGoOnWhileTheWinIsSaved) {
         {
             OEngineLock engine;
             float left = 40, right = 480;
-            for (gw::game::Body* atom : game->Game()->field.atoms) {
+            for (gw::rules::Body* atom : game->Game()->field.atoms) {
                 float& x = atom->Tag() == 1 ? left : right;
-                atom->SetPosition(x, atom->Tag() == 1 ? 200.0f : 300.0f, gw::game::kMovedAtomDepth);
+                atom->SetPosition(x, atom->Tag() == 1 ? 200.0f : 300.0f, gw::rules::kMovedAtomDepth);
                 x += 100;
             }
             game->MouseMoved(300, 250);
@@ -133,9 +133,9 @@ TEST_F(WinSaveTest, FramesGoOnWhileTheWinIsSaved) {
         std::printf("worst frame interval around the win: %.1f ms (save took %.1f ms)\n", worst,
                     std::chrono::duration<double, std::milli>(slow.ended - slow.begun).count());
     }
-    gw::game::Progress saved;
+    gw::rules::Progress saved;
     ASSERT_TRUE(LoadSaved(saved));
-    EXPECT_LT(saved.bestTimes[0], gw::game::kNoTime);
+    EXPECT_LT(saved.bestTimes[0], gw::rules::kNoTime);
 }
 
 }  // namespace

@@ -10,10 +10,10 @@
 
 namespace {
 
-using gw::game::DailyChallenge;
-using gw::game::DailyForDate;
-using gw::game::DailyForDay;
-using gw::game::DailyForTime;
+using gw::rules::DailyChallenge;
+using gw::rules::DailyForDate;
+using gw::rules::DailyForDay;
+using gw::rules::DailyForTime;
 
 TEST(DailyTest, DatesGiveTheDocumentedLevelAndStart) {
     DailyChallenge c;
@@ -47,8 +47,8 @@ TEST(DailyTest, OnlyCalendarDatesAreTaken) {
 TEST(DailyTest, ShareTextGivesTheTimeInTenthsRoundedDown) {
     DailyChallenge c;
     ASSERT_TRUE(DailyForDate("2027-01-04", c));
-    EXPECT_EQ(gw::game::DailyShareText(c, 14'299), "Gatewarden daily 2027-01-04: level 3 in 14.2 s");
-    EXPECT_EQ(gw::game::DailyShareText(c, 900), "Gatewarden daily 2027-01-04: level 3 in 0.9 s");
+    EXPECT_EQ(gw::rules::DailyShareText(c, 14'299), "Gatewarden daily 2027-01-04: level 3 in 14.2 s");
+    EXPECT_EQ(gw::rules::DailyShareText(c, 900), "Gatewarden daily 2027-01-04: level 3 in 0.9 s");
 }
 
 // The state hash after the first tick of a day's challenge, played from the standard start with the
@@ -68,14 +68,14 @@ TEST(DailyTest, ADaysFirstTickIsTheSameStateOnEveryBuild) {
     for (const auto& day : days) {
         DailyChallenge c;
         ASSERT_TRUE(DailyForDate(day.date, c)) << day.date;
-        gw::game::RunHeader header = gw::game::RunHeader::Standard();
+        gw::rules::RunHeader header = gw::rules::RunHeader::Standard();
         header.level = c.level;
         header.randomState = c.randomState;
         header.lastCursorX = 397, header.lastCursorY = 250;
         header.firstClock = 1000;
-        gw::game::RunPlayer player(header);
-        player.Play({gw::game::RunInput::Kind::kTick, 397, 250, header.firstClock, true});
-        EXPECT_EQ(gw::game::StateHash(player.Game()), day.hash) << day.date << " (level " << c.level << ")";
+        gw::rules::RunPlayer player(header);
+        player.Play({gw::rules::RunInput::Kind::kTick, 397, 250, header.firstClock, true});
+        EXPECT_EQ(gw::rules::StateHash(player.Game()), day.hash) << day.date << " (level " << c.level << ")";
     }
 }
 

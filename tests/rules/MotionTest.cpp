@@ -4,7 +4,7 @@
 #include "TestGame.h"
 #include "rules/Motion.h"
 
-namespace gw::game {
+namespace gw::rules {
 namespace {
 
 using testing::TestGame;
@@ -257,4 +257,4 @@ TEST(MouseSpeed, SmoothsWithTruncationAndBlocksFromTwentyPixels) {
 }
 
 }  // namespace
-}  // namespace gw::game
+}  // namespace gw::rules

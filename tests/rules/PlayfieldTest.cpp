@@ -7,7 +7,7 @@
 #include "TestGame.h"
 #include "rules/Levels.h"
 
-namespace gw::game {
+namespace gw::rules {
 namespace {
 
 using testing::TestGame;
@@ -267,4 +267,4 @@ TEST(Random, SameSeedSameSequenceAndNonNegative31Bits) {
 }
 
 }  // namespace
-}  // namespace gw::game
+}  // namespace gw::rules

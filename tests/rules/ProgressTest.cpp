@@ -11,7 +11,7 @@
 #include "tests/support/Capture.h"
 #include "tests/support/TempFolder.h"
 
-namespace gw::game {
+namespace gw::rules {
 namespace {
 
 Progress WithTimes(int level, bool sound, std::initializer_list<int> firstTimes) {
@@ -127,4 +127,4 @@ TEST_F(ProgressFile, SaveIntoAMissingFolderFails) {
 }
 
 }  // namespace
-}  // namespace gw::game
+}  // namespace gw::rules

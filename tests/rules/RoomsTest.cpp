@@ -6,7 +6,7 @@
 #include "TestGame.h"
 #include "rules/Rooms.h"
 
-namespace gw::game {
+namespace gw::rules {
 namespace {
 
 using testing::TestGame;
@@ -237,4 +237,4 @@ TEST(Schedule, ThreeSecondsCountAcrossTheClockWrappingAround) {
 }
 
 }  // namespace
-}  // namespace gw::game
+}  // namespace gw::rules

@@ -14,18 +14,18 @@ inline constexpr const char* kCorpusHeading =
     "# run file, ticks, won, level time (ms), final state hash, FNV-1a of every tick's state hash\n";
 
 struct CorpusReplay {
-    gw::game::RunRefusal refusal = gw::game::RunRefusal::kNone;
-    gw::game::ReplayResult result;
+    gw::rules::RunRefusal refusal = gw::rules::RunRefusal::kNone;
+    gw::rules::ReplayResult result;
     std::uint64_t tickDigest = 0xCBF29CE484222325ull;
 };
 
 inline CorpusReplay ReplayForCorpus(const std::string& bytes) {
     CorpusReplay replay;
-    gw::game::RecordedRun run;
-    replay.refusal = gw::game::ReadRun(bytes, run);
-    if (replay.refusal != gw::game::RunRefusal::kNone) return replay;
-    replay.result = gw::game::Replay(run, [&](std::uint32_t, const gw::game::GameLogic& game) {
-        const std::uint64_t hash = gw::game::StateHash(game);
+    gw::rules::RecordedRun run;
+    replay.refusal = gw::rules::ReadRun(bytes, run);
+    if (replay.refusal != gw::rules::RunRefusal::kNone) return replay;
+    replay.result = gw::rules::Replay(run, [&](std::uint32_t, const gw::rules::GameLogic& game) {
+        const std::uint64_t hash = gw::rules::StateHash(game);
         for (int i = 0; i < 8; ++i) {
             replay.tickDigest ^= (hash >> (8 * i)) & 0xFF;
             replay.tickDigest *= 0x100000001B3ull;

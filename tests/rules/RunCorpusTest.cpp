@@ -29,7 +29,7 @@ TEST(RunCorpus, EveryRunReplaysToTheHashesOfEveryTickThatItsRecordingGave) {
         SCOPED_TRACE(name);
         const std::string bytes = ReadAll(folder + "/" + name);
         const gwtest::CorpusReplay replay = gwtest::ReplayForCorpus(bytes);
-        ASSERT_EQ(replay.refusal, gw::game::RunRefusal::kNone) << gw::game::RefusalText(replay.refusal);
+        ASSERT_EQ(replay.refusal, gw::rules::RunRefusal::kNone) << gw::rules::RefusalText(replay.refusal);
         EXPECT_TRUE(replay.result.matches) << "the replay does not end as the recording did";
         EXPECT_EQ(gwtest::CorpusLine(name, bytes), line);
         ++runs;

@@ -14,7 +14,7 @@
 #include "storage/Crc32.h"
 #include "tests/rules/TestGame.h"
 
-namespace gw::game {
+namespace gw::rules {
 namespace {
 
 // Keeps what the recorder hands over, in memory.
@@ -272,4 +272,4 @@ TEST(RunReplay, AWinEndsTheRunAndANewBestTimeKeepsItUnderTheLevelsName) {
 }
 
 }  // namespace
-}  // namespace gw::game
+}  // namespace gw::rules

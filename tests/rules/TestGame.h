@@ -4,7 +4,7 @@
 #include "rules/GameLogic.h"
 #include "rules/PlainPrototypes.h"
 
-namespace gw::game::testing {
+namespace gw::rules::testing {
 
 struct TestGame {
     explicit TestGame(int level = 1) {
@@ -35,4 +35,4 @@ struct TestGame {
     GameLogic game{scene, prototypes.Get(), 794.0f};
 };
 
-}  // namespace gw::game::testing
+}  // namespace gw::rules::testing

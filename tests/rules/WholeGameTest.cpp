@@ -8,7 +8,7 @@
 #include "tests/support/StoredProgress.h"
 #include "tests/support/TempFolder.h"
 
-namespace gw::game {
+namespace gw::rules {
 namespace {
 
 using testing::TestGame;
@@ -146,4 +146,4 @@ TEST_F(WholeGame, OnlyAStrictlyFasterWinReplacesTheRecord) {
 }
 
 }  // namespace
-}  // namespace gw::game
+}  // namespace gw::rules

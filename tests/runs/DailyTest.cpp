@@ -75,9 +75,9 @@ protected:
         PlayTest::TearDown();
     }
 
-    static inline const gw::game::DailyChallenge kDay = [] {
-        gw::game::DailyChallenge day;
-        gw::game::DailyForDate("2027-01-05", day);
+    static inline const gw::rules::DailyChallenge kDay = [] {
+        gw::rules::DailyChallenge day;
+        gw::rules::DailyForDate("2027-01-05", day);
         return day;
     }();
     std::unique_ptr<gw::results::Store> store_;
@@ -104,8 +104,8 @@ TEST_F(DailyChallengeTest, AScriptedPlayerWinsTheDaysChallengeAndItIsVerifiedAnd
     game->StartLevel();
 
     // The player plans on the rules from the start the window set up, then plays it through input.
-    const gw::game::GameLogic& logic = *game->Game();
-    gw::game::RunHeader header = gw::game::RunHeader::Standard();
+    const gw::rules::GameLogic& logic = *game->Game();
+    gw::rules::RunHeader header = gw::rules::RunHeader::Standard();
     header.level = kDay.level;
     header.randomState = kDay.randomState;
     header.mouseSpeedX = logic.state.mouseSpeedX, header.mouseSpeedY = logic.state.mouseSpeedY;
@@ -123,7 +123,7 @@ TEST_F(DailyChallengeTest, AScriptedPlayerWinsTheDaysChallengeAndItIsVerifiedAnd
     const std::int32_t timeMs = game->State()->elapsed;
     std::printf("won %s (level %d) in %d ms over %zu ticks\n", kDay.date.c_str(), kDay.level, timeMs,
                 plan.pointer.size());
-    const std::string share = gw::game::DailyShareText(kDay, timeMs);
+    const std::string share = gw::rules::DailyShareText(kDay, timeMs);
     // The start-up code shows the share text in the message box between events.
     headless::ClearRecords();
     ASSERT_TRUE(startup.AfterEvent());
@@ -131,7 +131,7 @@ TEST_F(DailyChallengeTest, AScriptedPlayerWinsTheDaysChallengeAndItIsVerifiedAnd
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, share);
     EXPECT_EQ(boxes[0].caption, "Daily challenge");
-    EXPECT_EQ(game->State()->bestTimes[static_cast<std::size_t>(kDay.level - 1)], gw::game::kNoTime);
+    EXPECT_EQ(game->State()->bestTimes[static_cast<std::size_t>(kDay.level - 1)], gw::rules::kNoTime);
 
     // The game's upload, as the server answered it.
     auto answered = answered_.get_future();
@@ -160,11 +160,11 @@ TEST_F(DailyChallengeTest, AScriptedPlayerWinsTheDaysChallengeAndItIsVerifiedAnd
     // The listed run is the day's start and replays to the win it claims.
     auto bytes = client.Get(("/api/runs/" + runId).c_str());
     ASSERT_TRUE(bytes);
-    gw::game::RecordedRun run;
-    ASSERT_EQ(gw::game::ReadRun(bytes->body, run), gw::game::RunRefusal::kNone);
+    gw::rules::RecordedRun run;
+    ASSERT_EQ(gw::rules::ReadRun(bytes->body, run), gw::rules::RunRefusal::kNone);
     EXPECT_EQ(run.header.randomState, kDay.randomState);
-    gw::game::ReplayResult replay;
-    ASSERT_EQ(gw::game::ReplayFile(bytes->body, replay), gw::game::RunRefusal::kNone);
+    gw::rules::ReplayResult replay;
+    ASSERT_EQ(gw::rules::ReplayFile(bytes->body, replay), gw::rules::RunRefusal::kNone);
     EXPECT_TRUE(replay.won && replay.matches);
     EXPECT_EQ(replay.levelTimeMs, timeMs);
     game->quitOnDestroy = false;

@@ -24,8 +24,8 @@
 
 namespace fs = std::filesystem;
 namespace headless = gw::headless;
-using gw::game::GameLogic;
-using gw::game::RunInput;
+using gw::rules::GameLogic;
+using gw::rules::RunInput;
 
 namespace {
 
@@ -40,9 +40,9 @@ std::string ReadAll(const fs::path& path) {
 }
 
 // The header the recorder will write for the level the window is about to start.
-gw::game::RunHeader HeaderBefore(OGameWindow& window, int level) {
+gw::rules::RunHeader HeaderBefore(OGameWindow& window, int level) {
     GameLogic& g = *window.Game();
-    gw::game::RunHeader h = gw::game::RunHeader::Standard();
+    gw::rules::RunHeader h = gw::rules::RunHeader::Standard();
     h.level = level;
     h.randomState = g.random.State();
     h.mouseSpeedX = g.state.mouseSpeedX, h.mouseSpeedY = g.state.mouseSpeedY;
@@ -91,12 +91,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::vector<std::string> lines;
-    for (int level = 1; level <= gw::game::kLevelCount; ++level) {
+    for (int level = 1; level <= gw::rules::kLevelCount; ++level) {
         // Won: the planner tries starts until one wins within the limit; each try leaves a run not won.
         Plan plan;
         for (int attempt = 0; attempt < 12 && !plan.won; ++attempt) {
             window->Game()->state.level = level;
-            const gw::game::RunHeader header = HeaderBefore(*window, level);
+            const gw::rules::RunHeader header = HeaderBefore(*window, level);
             plan = PlanLevel(header);
             std::printf("level %d attempt %d: %s in %zu ticks\n", level, attempt,
                         plan.won ? "won" : "not won", plan.pointer.size());

@@ -14,10 +14,10 @@
 
 namespace gwtest {
 
-using gw::game::Body;
-using gw::game::GameLogic;
-using gw::game::PlainBody;
-using gw::game::RunInput;
+using gw::rules::Body;
+using gw::rules::GameLogic;
+using gw::rules::PlainBody;
+using gw::rules::RunInput;
 
 constexpr std::uint32_t kTickMs = 25;
 constexpr int kDecisionTicks = 8;  // the player reconsiders the pointer this often
@@ -27,7 +27,7 @@ constexpr int kMaxTicks = 12000;   // five minutes: a level not won by then is t
 // A plain game to plan on: the rules on plain bodies, copied from another at will.
 class Sim {
 public:
-    explicit Sim(const gw::game::RunHeader& header) : player_(header), clock_(header.firstClock) {}
+    explicit Sim(const gw::rules::RunHeader& header) : player_(header), clock_(header.firstClock) {}
 
     void CopyFrom(const Sim& other) {
         GameLogic& g = player_.Game();
@@ -61,7 +61,7 @@ private:
         for (std::size_t i = 0; i < to.size(); ++i)
             *static_cast<PlainBody*>(to[i]) = *static_cast<PlainBody*>(from[i]);
     }
-    gw::game::RunPlayer player_;
+    gw::rules::RunPlayer player_;
     std::uint32_t clock_;
     int x_ = 0, y_ = 0;
     bool started_ = false;
@@ -132,7 +132,7 @@ struct Plan {
 
 // Plays the level from `header` on plain bodies, choosing every few ticks the pointer whose next
 // ticks look best.
-inline Plan PlanLevel(const gw::game::RunHeader& header) {
+inline Plan PlanLevel(const gw::rules::RunHeader& header) {
     Sim game(header), probe(header);
     const GameLogic& g = game.Game();
     const bool vertical = !g.field.verticalHoles.empty(), horizontal = !g.field.horizontalHoles.empty();

@@ -17,7 +17,7 @@
 
 namespace {
 
-using gw::game::RunInput;
+using gw::rules::RunInput;
 using playtest::PlayTest;
 namespace fs = std::filesystem;
 
@@ -32,8 +32,8 @@ protected:
 
     // Starts the run's level in `game` from the run's header and plays its inputs through the headless
     // queue and frame passes at the recorded clock.
-    static void PlayThrough(OGameWindow* game, const gw::game::RecordedRun& run) {
-        gw::game::TakeRunStart(*game->Game(), run.header);
+    static void PlayThrough(OGameWindow* game, const gw::rules::RecordedRun& run) {
+        gw::rules::TakeRunStart(*game->Game(), run.header);
         game->StartLevel();
         for (const RunInput& input : run.inputs) {
             if (input.kind == RunInput::Kind::kMove) {
@@ -48,8 +48,8 @@ protected:
 
 TEST_F(RunsTest, TheWindowRecordsTheCorpusWinByteForByteAndKeepsItForTheNewBestTime) {
     const std::string corpus = ReadAll(std::string(GW_RUN_CORPUS_DIR) + "/level-04-won.gwrun");
-    gw::game::RecordedRun run;
-    ASSERT_EQ(gw::game::ReadRun(corpus, run), gw::game::RunRefusal::kNone);
+    gw::rules::RecordedRun run;
+    ASSERT_EQ(gw::rules::ReadRun(corpus, run), gw::rules::RunRefusal::kNone);
     OGameWindow* game = MakeGame();
     PlayThrough(game, run);
     ASSERT_TRUE(game->State()->finished);
@@ -59,9 +59,10 @@ TEST_F(RunsTest, TheWindowRecordsTheCorpusWinByteForByteAndKeepsItForTheNewBestT
     // The kept run confirms the best time saved with it.
     std::string line;
     ASSERT_EQ(gw::StateFileStore(StateFile().string()).Load(line), gw::ProgressStore::LoadResult::kLoaded);
-    const gw::game::Progress progress = gw::game::ParseProgressLine(line);
-    gw::game::ReplayResult replay;
-    ASSERT_EQ(gw::game::ReplayFile(ReadAll(RunFile("level-04.gwrun")), replay), gw::game::RunRefusal::kNone);
+    const gw::rules::Progress progress = gw::rules::ParseProgressLine(line);
+    gw::rules::ReplayResult replay;
+    ASSERT_EQ(gw::rules::ReplayFile(ReadAll(RunFile("level-04.gwrun")), replay),
+              gw::rules::RunRefusal::kNone);
     EXPECT_TRUE(replay.matches);
     EXPECT_EQ(replay.levelTimeMs / 1000, progress.bestTimes[3]);
     EXPECT_EQ(progress.bestTimes[3], 19);
@@ -76,7 +77,7 @@ TEST_F(RunsTest, TheWindowRecordsTheCorpusWinByteForByteAndKeepsItForTheNewBestT
 // state whatever level was chosen, and its win keeps no best time and no level run, leaving the share
 // text to be shown.
 TEST_F(RunsTest, TheDailyChallengeStartsFromTheDaysStateAndKeepsItsTimeApart) {
-    const gw::game::DailyChallenge today = gw::game::DailyForDay(20825);
+    const gw::rules::DailyChallenge today = gw::rules::DailyForDay(20825);
     OGameWindow::daily = today;
     OGameWindow* game = MakeGame();
     game->Game()->state.level = 9;
@@ -86,16 +87,16 @@ TEST_F(RunsTest, TheDailyChallengeStartsFromTheDaysStateAndKeepsItsTimeApart) {
         Frame();
     }
     ClickOn(game, game->newButton);
-    gw::game::RecordedRun started;
-    ASSERT_EQ(gw::game::ReadRun(ReadAll(RunFile("last.gwrun")), started), gw::game::RunRefusal::kNone);
+    gw::rules::RecordedRun started;
+    ASSERT_EQ(gw::rules::ReadRun(ReadAll(RunFile("last.gwrun")), started), gw::rules::RunRefusal::kNone);
     EXPECT_EQ(started.header.level, today.level);
     EXPECT_EQ(started.header.randomState, today.randomState);
 
     // A day whose challenge is the corpus's level 4 start: the corpus's inputs win it.
     const std::string corpus = ReadAll(std::string(GW_RUN_CORPUS_DIR) + "/level-04-won.gwrun");
-    gw::game::RecordedRun run;
-    ASSERT_EQ(gw::game::ReadRun(corpus, run), gw::game::RunRefusal::kNone);
-    gw::game::DailyChallenge level4 = gw::game::DailyForDay(20823);
+    gw::rules::RecordedRun run;
+    ASSERT_EQ(gw::rules::ReadRun(corpus, run), gw::rules::RunRefusal::kNone);
+    gw::rules::DailyChallenge level4 = gw::rules::DailyForDay(20823);
     ASSERT_EQ(level4.level, 4);
     level4.randomState = run.header.randomState;
     OGameWindow::daily = level4;
@@ -104,7 +105,7 @@ TEST_F(RunsTest, TheDailyChallengeStartsFromTheDaysStateAndKeepsItsTimeApart) {
     ASSERT_TRUE(game->State()->finished);
     EXPECT_EQ(ReadAll(RunFile("last.gwrun")), corpus);
     EXPECT_FALSE(fs::exists(RunFile("level-04.gwrun")));
-    EXPECT_EQ(game->State()->bestTimes[3], gw::game::kNoTime);
+    EXPECT_EQ(game->State()->bestTimes[3], gw::rules::kNoTime);
     EXPECT_EQ(game->TakeDailyMessage(), "Gatewarden daily 2027-01-05: level 4 in 19.1 s");
     EXPECT_EQ(game->TakeDailyMessage(), "");
 }
@@ -117,8 +118,8 @@ TEST_F(RunsTest, NewAndACloseFromOutsideKeepTheRunNotWonAndALevelLeftAtOnceKeeps
     }
     ClickOn(game, game->newButton);  // the run of the first level ends here
     const std::string afterNew = ReadAll(RunFile("last.gwrun"));
-    gw::game::ReplayResult replay;
-    ASSERT_EQ(gw::game::ReplayFile(afterNew, replay), gw::game::RunRefusal::kNone);
+    gw::rules::ReplayResult replay;
+    ASSERT_EQ(gw::rules::ReplayFile(afterNew, replay), gw::rules::RunRefusal::kNone);
     EXPECT_TRUE(replay.matches);
     EXPECT_FALSE(replay.won);
     EXPECT_EQ(replay.ticks, 40u);
@@ -130,7 +131,7 @@ TEST_F(RunsTest, NewAndACloseFromOutsideKeepTheRunNotWonAndALevelLeftAtOnceKeeps
     gw::headless::CloseRequest(game->systemWindow);
     gw::headless::DispatchPending();
     ASSERT_TRUE(game->closeRequest);
-    ASSERT_EQ(gw::game::ReplayFile(ReadAll(RunFile("last.gwrun")), replay), gw::game::RunRefusal::kNone);
+    ASSERT_EQ(gw::rules::ReplayFile(ReadAll(RunFile("last.gwrun")), replay), gw::rules::RunRefusal::kNone);
     EXPECT_TRUE(replay.matches);
     EXPECT_EQ(replay.ticks, 10u);
     // Nothing but the runs and the progress in the folder: no temporary file left behind.
@@ -142,10 +143,10 @@ TEST_F(RunsTest, NewAndACloseFromOutsideKeepTheRunNotWonAndALevelLeftAtOnceKeeps
 
 TEST_F(RunsTest, AWatchedRunPlaysAtItsOwnSpeedIgnoringInputSavesNothingAndEndsWhereItsReplayDoes) {
     const std::string bytes = ReadAll(std::string(GW_RUN_CORPUS_DIR) + "/level-09-won.gwrun");
-    gw::game::RecordedRun run;
-    ASSERT_EQ(gw::game::ReadRun(bytes, run), gw::game::RunRefusal::kNone);
-    gw::game::ReplayResult replay;
-    ASSERT_EQ(gw::game::ReplayFile(bytes, replay), gw::game::RunRefusal::kNone);
+    gw::rules::RecordedRun run;
+    ASSERT_EQ(gw::rules::ReadRun(bytes, run), gw::rules::RunRefusal::kNone);
+    gw::rules::ReplayResult replay;
+    ASSERT_EQ(gw::rules::ReplayFile(bytes, replay), gw::rules::RunRefusal::kNone);
 
     CreationSettings().requestedWidth = 800;
     CreationSettings().requestedHeight = 600;
@@ -174,12 +175,12 @@ TEST_F(RunsTest, AWatchedRunPlaysAtItsOwnSpeedIgnoringInputSavesNothingAndEndsWh
     EXPECT_EQ(doneCalls, 1);
     EXPECT_TRUE(watch->State()->finished);
     EXPECT_EQ(watch->State()->elapsed, replay.levelTimeMs);
-    EXPECT_EQ(gw::game::StateHash(*watch->Game()), replay.finalHash);
+    EXPECT_EQ(gw::rules::StateHash(*watch->Game()), replay.finalHash);
     const RunInput& last = run.inputs.back();
     EXPECT_EQ(watch->Marker()->absX, last.x - 5);
     EXPECT_EQ(watch->Marker()->absY, last.y - 5);
     for (int i = 0; i < 200; ++i) Frame();  // the window keeps showing the end
-    EXPECT_EQ(gw::game::StateHash(*watch->Game()), replay.finalHash);
+    EXPECT_EQ(gw::rules::StateHash(*watch->Game()), replay.finalHash);
 
     // Nothing was saved: no progress and no run.
     EXPECT_TRUE(fs::is_empty(folder_ / "state"));
@@ -188,9 +189,9 @@ TEST_F(RunsTest, AWatchedRunPlaysAtItsOwnSpeedIgnoringInputSavesNothingAndEndsWh
 }
 
 TEST_F(RunsTest, ARunOfAnotherSkinIsNotWatched) {
-    gw::game::RecordedRun run;
-    ASSERT_EQ(gw::game::ReadRun(ReadAll(std::string(GW_RUN_CORPUS_DIR) + "/level-01-won.gwrun"), run),
-              gw::game::RunRefusal::kNone);
+    gw::rules::RecordedRun run;
+    ASSERT_EQ(gw::rules::ReadRun(ReadAll(std::string(GW_RUN_CORPUS_DIR) + "/level-01-won.gwrun"), run),
+              gw::rules::RunRefusal::kNone);
     run.header.atom = {{22, 22}};
     CreationSettings().requestedWidth = 800;
     CreationSettings().requestedHeight = 600;

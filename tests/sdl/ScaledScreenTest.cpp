@@ -177,7 +177,7 @@ TEST_F(ScaledScreen, PointerDragStripAndMovesMapBackToEnginePixels) {
     EXPECT_EQ(cursor.y, 120);
     // Holes follow the pointer as at the window's own size: the vertical hole's middle at the cursor's
     // height.
-    const gw::game::Body* hole = game->Game()->field.verticalHoles[0];
+    const gw::rules::Body* hole = game->Game()->field.verticalHoles[0];
     EXPECT_EQ(hole->Y() + hole->Height() / 2, 120);
 
     // A move in engine pixels moves the window by twice as many screen pixels.

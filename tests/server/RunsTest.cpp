@@ -39,8 +39,8 @@ std::string LevelName(int level) {
 std::string WonRun(int level) { return Corpus(LevelName(level) + "-won.gwrun"); }
 
 std::int32_t WonTimeMs(int level) {
-    gw::game::RecordedRun run;
-    EXPECT_EQ(gw::game::ReadRun(WonRun(level), run), gw::game::RunRefusal::kNone);
+    gw::rules::RecordedRun run;
+    EXPECT_EQ(gw::rules::ReadRun(WonRun(level), run), gw::rules::RunRefusal::kNone);
     return run.outcome.levelTimeMs;
 }
 
@@ -211,24 +211,24 @@ TEST_F(RunsTest, AVerifiedRunKeepsTheNameItWasFirstPublishedUnder) {
 
     // Nor under a third name as a copy spelt and clocked otherwise: every clock shifted, a move sent
     // twice, the footer sealed from its own replay. It is still the same play.
-    gw::game::RecordedRun copied;
-    ASSERT_EQ(gw::game::ReadRun(fetched->body, copied), gw::game::RunRefusal::kNone);
+    gw::rules::RecordedRun copied;
+    ASSERT_EQ(gw::rules::ReadRun(fetched->body, copied), gw::rules::RunRefusal::kNone);
     copied.header.firstClock += 12345;
     for (auto& input : copied.inputs)
-        if (input.kind == gw::game::RunInput::Kind::kTick) input.clock += 12345;
+        if (input.kind == gw::rules::RunInput::Kind::kTick) input.clock += 12345;
     for (std::size_t i = 0; i < copied.inputs.size(); ++i) {
-        if (copied.inputs[i].kind == gw::game::RunInput::Kind::kMove) {
+        if (copied.inputs[i].kind == gw::rules::RunInput::Kind::kMove) {
             copied.inputs.insert(copied.inputs.begin() + static_cast<std::ptrdiff_t>(i), copied.inputs[i]);
             break;
         }
     }
-    const gw::game::ReplayResult resealed = gw::game::Replay(copied);
+    const gw::rules::ReplayResult resealed = gw::rules::Replay(copied);
     ASSERT_TRUE(resealed.won);
     copied.outcome.finalHash = resealed.finalHash;
-    const std::string respelt = gw::game::WriteRun(copied);
+    const std::string respelt = gw::rules::WriteRun(copied);
     ASSERT_NE(respelt, fetched->body);
-    gw::game::ReplayResult check;
-    ASSERT_EQ(gw::game::ReplayFile(respelt, check), gw::game::RunRefusal::kNone);
+    gw::rules::ReplayResult check;
+    ASSERT_EQ(gw::rules::ReplayFile(respelt, check), gw::rules::RunRefusal::kNone);
     ASSERT_TRUE(check.matches) << "the copy verifies on its own";
     auto copiedUp = Upload({{"level-03", respelt, "level-03.gwrun", ""}}, "?name=Eve");
     ASSERT_EQ(copiedUp->status, 200) << copiedUp->body;
@@ -248,14 +248,14 @@ TEST_F(RunsTest, BadRunsAreRefusedWithTheirReasons) {
     edited[edited.size() / 2] = static_cast<char>(edited[edited.size() / 2] ^ 0x01);
 
     // Every tick's clock step doubled, the footer kept: a run played at half speed.
-    gw::game::RecordedRun slow;
-    ASSERT_EQ(gw::game::ReadRun(WonRun(4), slow), gw::game::RunRefusal::kNone);
+    gw::rules::RecordedRun slow;
+    ASSERT_EQ(gw::rules::ReadRun(WonRun(4), slow), gw::rules::RunRefusal::kNone);
     for (auto& input : slow.inputs)
-        if (input.kind == gw::game::RunInput::Kind::kTick)
+        if (input.kind == gw::rules::RunInput::Kind::kTick)
             input.clock = slow.header.firstClock + 2 * (input.clock - slow.header.firstClock);
-    const std::string slowed = gw::game::WriteRun(slow);
+    const std::string slowed = gw::rules::WriteRun(slow);
 
-    const std::string oversized = WonRun(5) + std::string(gw::game::kMaxRunBytes, '\0');
+    const std::string oversized = WonRun(5) + std::string(gw::rules::kMaxRunBytes, '\0');
 
     const struct {
         const char* part;
@@ -305,7 +305,7 @@ TEST_F(RunsTest, BadRunsAreRefusedWithTheirReasons) {
     EXPECT_EQ(client_->Post("/api/runs", "", "application/octet-stream")->status, 400);
     // A declared length past the limit is answered before any of the body is read.
     std::string status = RawStatus("POST /api/runs HTTP/1.1\r\nHost: x\r\nContent-Length: " +
-                                   std::to_string(12 * gw::game::kMaxRunBytes) + "\r\n\r\n");
+                                   std::to_string(12 * gw::rules::kMaxRunBytes) + "\r\n\r\n");
     EXPECT_EQ(status, "413");
     // A body anywhere else is refused as before.
     EXPECT_EQ(client_->Post("/", "x", "text/plain")->status, 400);
@@ -336,7 +336,7 @@ TEST_F(RunsTest, DailyChallengeTakesOnlyThatDaysStart) {
     const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
                          std::chrono::system_clock::now().time_since_epoch())
                          .count();
-    const gw::game::DailyChallenge today = gw::game::DailyForTime(now);
+    const gw::rules::DailyChallenge today = gw::rules::DailyForTime(now);
     // A corpus run of the day's level is of another start.
     auto up = client_->Post(("/api/daily/" + today.date + "?name=Ann").c_str(), WonRun(today.level),
                             "application/octet-stream");

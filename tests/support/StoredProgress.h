@@ -11,17 +11,17 @@ namespace gwtest {
 
 // Reads the progress line stored at `path` into `progress` (see ParseProgressLine); false, leaving
 // `progress` as it was, unless the store loaded a line.
-inline bool LoadStoredProgress(const std::string& path, gw::game::Progress& progress) {
+inline bool LoadStoredProgress(const std::string& path, gw::rules::Progress& progress) {
     std::string line;
     if (gw::StateFileStore(path).Load(line) != gw::ProgressStore::LoadResult::kLoaded) return false;
-    gw::game::ParseProgressLine(line, progress);
+    gw::rules::ParseProgressLine(line, progress);
     return true;
 }
 
 // Keeps `progress` at `path` as the game's save does; whether the store reported it kept.
-inline bool SaveStoredProgress(const std::string& path, const gw::game::Progress& progress) {
+inline bool SaveStoredProgress(const std::string& path, const gw::rules::Progress& progress) {
     bool kept = false;
-    gw::StateFileStore(path).Save(gw::game::FormatProgressLine(progress), [&kept](bool k) { kept = k; });
+    gw::StateFileStore(path).Save(gw::rules::FormatProgressLine(progress), [&kept](bool k) { kept = k; });
     return kept;
 }
 

@@ -108,7 +108,7 @@ enum class Glyph { Close, Minimise, Help };
 
 ArtClip titleButton(const std::string& name, Glyph glyph) {
     // The upper rows sit on the top frame bar, the rest on the background.
-    const Image bar = drawBar(1, gw::game::skin::kBarThickness, palette::kFrame);
+    const Image bar = drawBar(1, gw::rules::skin::kBarThickness, palette::kFrame);
     const Underlay under = [bar](int, int y) { return y < bar.height ? bar.at(0, y) : kBackground; };
     return strip(
         "CLP/" + name + ".clp", kTitleButtonW, kTitleButtonH,

@@ -7,7 +7,7 @@
 
 namespace artgen {
 
-namespace skin = gw::game::skin;
+namespace skin = gw::rules::skin;
 
 namespace {
 

@@ -20,8 +20,8 @@
 
 namespace {
 
-using gw::game::Body;
-using gw::game::GameLogic;
+using gw::rules::Body;
+using gw::rules::GameLogic;
 
 constexpr float kClientWidth = 794.0f;  // the game window's client area is 794 x 594
 constexpr std::uint32_t kStartTime = 1000;
@@ -257,14 +257,14 @@ std::string Hex(std::uint64_t value) {
 int ReplayRun(const std::string& path, bool trace) {
     std::vector<std::uint8_t> bytes;
     std::string why;
-    if (!gw::ReadRegularFile(path, gw::game::kMaxRunBytes, bytes, &why)) {
+    if (!gw::ReadRegularFile(path, gw::rules::kMaxRunBytes, bytes, &why)) {
         std::fprintf(stderr, "gwsim: %s: %s\n", path.c_str(), why.c_str());
         return 2;
     }
-    gw::game::RecordedRun run;
-    const gw::game::RunRefusal refusal = gw::game::ReadRun(bytes.data(), bytes.size(), run);
-    if (refusal != gw::game::RunRefusal::kNone) {
-        std::fprintf(stderr, "gwsim: %s: refused: %s\n", path.c_str(), gw::game::RefusalText(refusal));
+    gw::rules::RecordedRun run;
+    const gw::rules::RunRefusal refusal = gw::rules::ReadRun(bytes.data(), bytes.size(), run);
+    if (refusal != gw::rules::RunRefusal::kNone) {
+        std::fprintf(stderr, "gwsim: %s: refused: %s\n", path.c_str(), gw::rules::RefusalText(refusal));
         return 2;
     }
     std::string out;
@@ -272,22 +272,22 @@ int ReplayRun(const std::string& path, bool trace) {
         std::fwrite(out.data(), 1, out.size(), stdout);
         out.clear();
     };
-    gw::game::TickObserver observer;
+    gw::rules::TickObserver observer;
     std::size_t next = 0;  // the input after the last tick, to find each tick's clock and cursor
     if (trace) {
-        gw::game::RunPlayer start(run.header);
+        gw::rules::RunPlayer start(run.header);
         out += StateLine(start.Game(), 0, run.header.firstClock,
                          {run.header.lastCursorX, run.header.lastCursorY});
         out += '\n';
         observer = [&](std::uint32_t tick, const GameLogic& game) {
-            while (run.inputs[next].kind != gw::game::RunInput::Kind::kTick) ++next;
-            const gw::game::RunInput& input = run.inputs[next++];
+            while (run.inputs[next].kind != gw::rules::RunInput::Kind::kTick) ++next;
+            const gw::rules::RunInput& input = run.inputs[next++];
             out += StateLine(game, tick, input.clock, {input.x, input.y});
             out += '\n';
             if (out.size() > (1u << 16)) flush();
         };
     }
-    const gw::game::ReplayResult result = gw::game::Replay(run, observer);
+    const gw::rules::ReplayResult result = gw::rules::Replay(run, observer);
     Json json;
     json.Open('{');
     json.Key("level").Number(static_cast<long long>(result.level));
@@ -331,7 +331,7 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
         const std::string_view value = argv[++i];
         if (name == "--level") {
             const auto level = ParseNumber<int>(value);
-            if (!level || *level < 1 || *level > gw::game::kLevelCount) return std::nullopt;
+            if (!level || *level < 1 || *level > gw::rules::kLevelCount) return std::nullopt;
             options.level = *level;
             haveLevel = true;
         } else if (name == "--seed") {
@@ -384,8 +384,8 @@ int main(int argc, char** argv) {
     }
     CursorTrack cursors(std::move(cursorLines));
 
-    gw::game::PlainPrototypes prototypes;
-    gw::game::PlainScene scene;
+    gw::rules::PlainPrototypes prototypes;
+    gw::rules::PlainScene scene;
     GameLogic game(scene, prototypes.Get(), kClientWidth);
     game.random.Seed(options->seed);
     game.state.level = options->level;
@@ -401,7 +401,7 @@ int main(int argc, char** argv) {
         previous = cursor;
         now += kTickMs;
         game.Tick(now, cursor.x, cursor.y);
-        for (Body* atom : game.field.atoms) static_cast<gw::game::PlainBody*>(atom)->Move();
+        for (Body* atom : game.field.atoms) static_cast<gw::rules::PlainBody*>(atom)->Move();
         out += StateLine(game, t, now, cursor);
         out += '\n';
         if (out.size() > (1u << 16)) {

@@ -71,18 +71,18 @@ bool ReadProgressLine(const std::string& path, std::string& line, bool quiet = f
 std::string KeptRun(const std::string& statePath, int level, int seconds) {
     const std::filesystem::path file = std::filesystem::path(statePath).parent_path() /
                                        gw::ProgressStore::kRunsFolder /
-                                       gw::game::RunRecorder::LevelRunName(level);
+                                       gw::rules::RunRecorder::LevelRunName(level);
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return "no run kept";
     std::vector<std::uint8_t> bytes;
     std::string why;
-    if (!gw::ReadRegularFile(file.string(), gw::game::kMaxRunBytes, bytes, &why))
+    if (!gw::ReadRegularFile(file.string(), gw::rules::kMaxRunBytes, bytes, &why))
         return "run unreadable: " + why;
     const std::string text(bytes.begin(), bytes.end());
-    gw::game::ReplayResult result;
-    const gw::game::RunRefusal refusal = gw::game::ReplayFile(text, result);
-    if (refusal != gw::game::RunRefusal::kNone)
-        return std::string("run refused: ") + gw::game::RefusalText(refusal);
+    gw::rules::ReplayResult result;
+    const gw::rules::RunRefusal refusal = gw::rules::ReplayFile(text, result);
+    if (refusal != gw::rules::RunRefusal::kNone)
+        return std::string("run refused: ") + gw::rules::RefusalText(refusal);
     if (!result.matches) return "run kept, but it does not replay as recorded";
     if (result.level != level || !result.won || result.levelTimeMs / 1000 != seconds) {
         return "run kept, of another time (" + std::to_string(result.levelTimeMs / 1000) + " s)";
@@ -93,16 +93,16 @@ std::string KeptRun(const std::string& statePath, int level, int seconds) {
 int Show(const std::string& path) {
     std::string line;
     if (!ReadProgressLine(path, line)) return kFailed;
-    const gw::game::Progress progress = gw::game::ParseProgressLine(line);
+    const gw::rules::Progress progress = gw::rules::ParseProgressLine(line);
     std::printf("Level: %d\n", progress.level);
     std::printf("Sound: %s\n", progress.soundOn ? "on" : "off");
     std::printf("Best times:\n");
     int total = 0;
-    for (int i = 0; i < gw::game::kLevelCount; ++i) {
+    for (int i = 0; i < gw::rules::kLevelCount; ++i) {
         const int time = progress.bestTimes[static_cast<std::size_t>(i)];
         total += time;
-        if (time == gw::game::kNoTime) {
-            std::printf("  level %2d: none yet (counts as %d s)\n", i + 1, gw::game::kNoTime);
+        if (time == gw::rules::kNoTime) {
+            std::printf("  level %2d: none yet (counts as %d s)\n", i + 1, gw::rules::kNoTime);
         } else {
             std::printf("  level %2d: %d s (%s)\n", i + 1, time, KeptRun(path, i + 1, time).c_str());
         }
