@@ -12,6 +12,8 @@
 #include "storage/BackgroundStore.h"
 #include "storage/StateFileStore.h"
 
+namespace gw::app {
+
 namespace platform = gw::platform;
 
 namespace {
@@ -22,19 +24,19 @@ constexpr std::uint32_t kGameStyle = kIntroStyle | platform::kStyleThinFrame;
 
 }  // namespace
 
-OStartup::OStartup() = default;
-OStartup::OStartup(Progress progress) : progress_(progress) {}
-OStartup::~OStartup() = default;
+Startup::Startup() = default;
+Startup::Startup(Progress progress) : progress_(progress) {}
+Startup::~Startup() = default;
 
-bool OStartup::Fail(int code, bool showMessage) {
+bool Startup::Fail(int code, bool showMessage) {
     if (showMessage) platform::ShowMessageBox(kNoClipMessage, "");
-    StopFrameThread();
+    gw::engine::StopFrameThread();
     exitCode = code;
     return false;
 }
 
-bool OStartup::Begin() {
-    OCreationSettings& settings = CreationSettings();
+bool Startup::Begin() {
+    gw::engine::CreationSettings& settings = gw::engine::WindowCreation();
     settings.backgroundColour = kBackground;
     settings.requestedWidth = 400;
     settings.requestedHeight = 400;
@@ -59,8 +61,8 @@ bool OStartup::Begin() {
     return true;
 }
 
-bool OStartup::StartGame() {
-    OCreationSettings& settings = CreationSettings();
+bool Startup::StartGame() {
+    gw::engine::CreationSettings& settings = gw::engine::WindowCreation();
     settings.requestedWidth = 800;
     settings.requestedHeight = 600;
     settings.styleFlags = kGameStyle;
@@ -80,7 +82,7 @@ bool OStartup::StartGame() {
     }
     game->quitOnDestroy = true;
     game->deleteOnDestroy = false;
-    game->dialogs = &GameDialogs();
+    game->dialogs = &gw::dialogs::GameDialogs();
     if (!game->Create()) {
         game->quitOnDestroy = false;  // this program ends here, not through the quit message
         game->Dispose();
@@ -96,7 +98,7 @@ bool OStartup::StartGame() {
     return true;
 }
 
-void OStartup::ReportSaves() {
+void Startup::ReportSaves() {
     if (progress_.hostMayWait) {
         saves_.WaitSettled();
     } else if (!saves_.Settled()) {
@@ -108,24 +110,24 @@ void OStartup::ReportSaves() {
     }
 }
 
-bool OStartup::AfterEvent() {
+bool Startup::AfterEvent() {
     if (stage == kIntro) {
         // An intro closed from outside is already gone; the game starts as if it had finished.
-        const bool gone = !IsLiveWindow(intro);
+        const bool gone = !gw::engine::IsLiveWindow(intro);
         if (!gone && !intro->closeRequest) return true;
         if (!gone) intro->Dispose();
         intro = nullptr;
         stage = kGame;
         if (!StartGame()) return false;
     }
-    if (stage == kGame && IsLiveWindow(game)) {
+    if (stage == kGame && gw::engine::IsLiveWindow(game)) {
         // Shown here, between events, rather than inside the window's tick.
         if (const std::string daily = game->TakeDailyMessage(); !daily.empty())
             (offerShare ? offerShare : platform::ShowMessageBox)(daily.c_str(), "Daily challenge");
     }
     if (stage == kGame) {
         // A game window destroyed by the system has disposed of itself and posted the quit message.
-        if (!IsLiveWindow(game)) {
+        if (!gw::engine::IsLiveWindow(game)) {
             game = nullptr;
             stage = kEnded;
             ReportSaves();
@@ -139,11 +141,11 @@ bool OStartup::AfterEvent() {
     return true;
 }
 
-bool OStartup::ReadyToFinish() { return saves_.Settled(); }
+bool Startup::ReadyToFinish() { return saves_.Settled(); }
 
-void OStartup::SaveProgressNow(bool onlyIfChanged) {
-    if (stage != kGame || !IsLiveWindow(game) || game->closeRequest) return;
-    OEngineLock engine;
+void Startup::SaveProgressNow(bool onlyIfChanged) {
+    if (stage != kGame || !gw::engine::IsLiveWindow(game) || game->closeRequest) return;
+    gw::canvas::EngineLock engine;
     const gw::rules::GameState* state = game->State();
     if (!state) return;
     // Compared as saved: a box ticked in the levels window changes nothing kept until Ok starts it.
@@ -153,9 +155,11 @@ void OStartup::SaveProgressNow(bool onlyIfChanged) {
     game->SaveProgress();
 }
 
-int OStartup::Finish(int quitCode) {
+int Startup::Finish(int quitCode) {
     if (!progress_.hostMayWait || stage != kEnded) ReportSaves();
     if (quitCode == kExitOk) platform::ShellOpen(kExitPage, true);
     exitCode = quitCode;
     return quitCode;
 }
+
+}  // namespace gw::app

@@ -15,7 +15,9 @@ class StateFileStore;
 class OGameWindow;
 class OWndIntro;
 
-class OStartup : public OProgram {
+namespace gw::app {
+
+class Startup : public gw::engine::Program {
 public:
     enum Stage { kIntro = 0, kGame = 1, kEnded = 2 };
 
@@ -43,9 +45,9 @@ public:
         const char* unreadableMessage = kProgressUnreadableMessage;
     };
 
-    OStartup();
-    explicit OStartup(Progress progress);
-    ~OStartup();
+    Startup();
+    explicit Startup(Progress progress);
+    ~Startup();
 
     // Creation settings and the intro window. False when the program must end at once (exitCode).
     bool Begin() override;
@@ -87,3 +89,5 @@ private:
     // The progress as SaveProgressNow last saved it, or as the game window loaded it.
     gw::rules::Progress lastKept_;
 };
+
+}  // namespace gw::app

@@ -11,12 +11,14 @@
 #include "rules/Replay.h"
 #include "game/WatchWindow.h"
 
+namespace gw::app {
+
 namespace platform = gw::platform;
 
-OWatchProgram::OWatchProgram(gw::rules::RecordedRun run) : run_(std::move(run)) {}
+WatchProgram::WatchProgram(gw::rules::RecordedRun run) : run_(std::move(run)) {}
 
-std::string OWatchProgram::OutcomeLine(const OWatchWindow& window) {
-    const gw::rules::GameLogic& game = *const_cast<OWatchWindow&>(window).Game();
+std::string WatchProgram::OutcomeLine(const gw::game::WatchWindow& window) {
+    const gw::rules::GameLogic& game = *const_cast<gw::game::WatchWindow&>(window).Game();
     char line[160];
     std::snprintf(line, sizeof line,
                   "{\"level\":%d,\"won\":%s,\"level_time_ms\":%d,\"ticks\":%u,\"final_hash\":\"%016llx\"}",
@@ -26,26 +28,26 @@ std::string OWatchProgram::OutcomeLine(const OWatchWindow& window) {
     return line;
 }
 
-bool OWatchProgram::Begin() {
+bool WatchProgram::Begin() {
     // The game window's settings, as the start-up stages give them (app/Startup.cpp).
-    OCreationSettings& settings = CreationSettings();
+    gw::engine::CreationSettings& settings = gw::engine::WindowCreation();
     settings.backgroundColour = 0xFFC0C0;
     settings.requestedWidth = 800;
     settings.requestedHeight = 600;
     settings.styleFlags = platform::kStyleBorderless | platform::kStyleFixedSize | platform::kStyleThinFrame;
-    window_ = new (std::nothrow) OWatchWindow(run_);
-    if (!window_) return End(OStartup::kExitNoClip);
+    window_ = new (std::nothrow) gw::game::WatchWindow(run_);
+    if (!window_) return End(Startup::kExitNoClip);
     char caption[64];
-    std::snprintf(caption, sizeof caption, "%s: watching level %d", OStartup::kCaption, run_.header.level);
+    std::snprintf(caption, sizeof caption, "%s: watching level %d", Startup::kCaption, run_.header.level);
     window_->SetCaption(caption);
     if (window_->errorCode != 0) {
         window_->Dispose();
         window_ = nullptr;
-        return End(OStartup::kExitNoWindow);
+        return End(Startup::kExitNoWindow);
     }
     window_->quitOnDestroy = true;
     window_->deleteOnDestroy = false;
-    window_->onDone = [](const OWatchWindow& w) {
+    window_->onDone = [](const gw::game::WatchWindow& w) {
         std::printf("%s\n", OutcomeLine(w).c_str());
         std::fflush(stdout);
     };
@@ -56,14 +58,14 @@ bool OWatchProgram::Begin() {
         window_ = nullptr;
         if (otherSkin)
             std::fputs("gatewarden: the run was recorded with other sprites or window size\n", stderr);
-        return End(OStartup::kExitNoClip);
+        return End(Startup::kExitNoClip);
     }
     window_->Redraw();
     return true;
 }
 
-bool OWatchProgram::AfterEvent() {
-    if (window_ && !IsLiveWindow(window_)) {
+bool WatchProgram::AfterEvent() {
+    if (window_ && !gw::engine::IsLiveWindow(window_)) {
         window_ = nullptr;
     } else if (window_ && window_->closeRequest) {
         window_->Dispose();
@@ -72,13 +74,13 @@ bool OWatchProgram::AfterEvent() {
     return true;
 }
 
-int OWatchProgram::Finish(int quitCode) {
+int WatchProgram::Finish(int quitCode) {
     exitCode = quitCode;
     return quitCode;
 }
 
-bool OWatchProgram::End(int code) {
-    StopFrameThread();
+bool WatchProgram::End(int code) {
+    gw::engine::StopFrameThread();
     exitCode = code;
     return false;
 }
@@ -90,3 +92,5 @@ bool ReadRunToWatch(const std::string& name, const std::string& bytes, gw::rules
                  gw::rules::RefusalText(refusal));
     return false;
 }
+
+}  // namespace gw::app

@@ -8,11 +8,15 @@
 #include "engine/Program.h"
 #include "rules/Run.h"
 
-class OWatchWindow;
+namespace gw::game {
+class WatchWindow;
+}  // namespace gw::game
 
-class OWatchProgram final : public OProgram {
+namespace gw::app {
+
+class WatchProgram final : public gw::engine::Program {
 public:
-    explicit OWatchProgram(gw::rules::RecordedRun run);
+    explicit WatchProgram(gw::rules::RecordedRun run);
 
     // Opens the watch window. False when it cannot be made (exit code 1; also for a run recorded with
     // other sprites or another window size, said on standard error) or has no system window (2).
@@ -23,14 +27,16 @@ public:
 
     // The line printed when the run has played to its end, as `gwsim --replay` gives it (without the
     // file's values).
-    static std::string OutcomeLine(const OWatchWindow& window);
+    static std::string OutcomeLine(const gw::game::WatchWindow& window);
 
 private:
     bool End(int code);
 
     gw::rules::RecordedRun run_;
-    OWatchWindow* window_ = nullptr;
+    gw::game::WatchWindow* window_ = nullptr;
 };
 
 // Reads a run file's bytes for watching; false with the reason on standard error ("gatewarden: NAME: ...").
 bool ReadRunToWatch(const std::string& name, const std::string& bytes, gw::rules::RecordedRun& run);
+
+}  // namespace gw::app

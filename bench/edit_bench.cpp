@@ -32,9 +32,9 @@ void Keystroke(OEdit* edit) {
 }
 
 void BM_KeystrokeAtTenThousandVsTenCharacters(benchmark::State& state) {
-    CreationSettings().styleFlags = 7;
-    CreationSettings().requestedWidth = 400;
-    CreationSettings().requestedHeight = 200;
+    gw::engine::WindowCreation().styleFlags = 7;
+    gw::engine::WindowCreation().requestedWidth = 400;
+    gw::engine::WindowCreation().requestedHeight = 200;
     auto* window = new OWindow(nullptr);
     window->Create();
     OEdit* shortField = FieldOf(window, 10, 20);

@@ -57,10 +57,10 @@ struct GameScene {
     // `atoms` atoms: the first 20 where level 10 has them, the rest spread over the playfield.
     explicit GameScene(int atomCount = 20) {
         gw::headless::KeepPresentLog(false);
-        CreationSettings().styleFlags = 7;
-        CreationSettings().requestedWidth = 800;
-        CreationSettings().requestedHeight = 600;
-        CreationSettings().backgroundColour = 0xFFC0C0;
+        gw::engine::WindowCreation().styleFlags = 7;
+        gw::engine::WindowCreation().requestedWidth = 800;
+        gw::engine::WindowCreation().requestedHeight = 600;
+        gw::engine::WindowCreation().backgroundColour = 0xFFC0C0;
         window = new OWindow(nullptr);
         window->Create();
         // Walls: the frame bars around the playfield and two inner bars, behind everything else.
@@ -172,12 +172,12 @@ BENCHMARK(BM_GameSceneRedrawVsFullRepaint);
 
 // Best nanoseconds per Redraw of a frame under each plan in `plans`, timed in alternating batches of
 // frames so that every plan sees the same load.
-std::vector<double> BestPlanNanoseconds(GameScene& scene, const std::vector<ORedrawPlan>& plans,
+std::vector<double> BestPlanNanoseconds(GameScene& scene, const std::vector<gw::engine::RedrawPlan>& plans,
                                         int frames = 40, int rounds = 9) {
     std::vector<double> best(plans.size(), 1e30);
     for (int round = 0; round < rounds; ++round)
         for (std::size_t p = 0; p < plans.size(); ++p) {
-            SetRedrawPlan(plans[p]);
+            gw::engine::SetRedrawPlan(plans[p]);
             std::chrono::duration<double, std::nano> took{0};
             for (int f = 0; f < frames; ++f) {
                 scene.Step();
@@ -187,7 +187,7 @@ std::vector<double> BestPlanNanoseconds(GameScene& scene, const std::vector<ORed
             }
             best[p] = std::min(best[p], took.count() / frames);
         }
-    SetRedrawPlan(ORedrawPlan::Cheapest);
+    gw::engine::SetRedrawPlan(gw::engine::RedrawPlan::Cheapest);
     return best;
 }
 
@@ -202,7 +202,8 @@ void BM_RedrawAgainstTheCheaperPlan(benchmark::State& state) {
         scene.window->Redraw();
     }
     const std::vector<double> ns =
-        BestPlanNanoseconds(scene, {ORedrawPlan::Cheapest, ORedrawPlan::Incremental, ORedrawPlan::Full});
+        BestPlanNanoseconds(scene, {gw::engine::RedrawPlan::Cheapest, gw::engine::RedrawPlan::Incremental,
+                                    gw::engine::RedrawPlan::Full});
     const double cheaper = std::min(ns[1], ns[2]);
     state.counters["ratio"] = cheaper > 0 ? ns[0] / cheaper : 0;
     state.counters["redraw_ns"] = ns[0];

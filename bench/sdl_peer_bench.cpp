@@ -31,10 +31,10 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
 OWindow* MakeWindow() {
     static OWindow* window = [] {
         gw::headless::KeepPresentLog(false);
-        CreationSettings().styleFlags = 7;
-        CreationSettings().requestedWidth = 800;
-        CreationSettings().requestedHeight = 600;
-        CreationSettings().backgroundColour = 0xFFC0C0;
+        gw::engine::WindowCreation().styleFlags = 7;
+        gw::engine::WindowCreation().requestedWidth = 800;
+        gw::engine::WindowCreation().requestedHeight = 600;
+        gw::engine::WindowCreation().backgroundColour = 0xFFC0C0;
         auto* w = new OWindow(nullptr);
         w->Create();
         return w;
@@ -77,17 +77,17 @@ void RunSpriteBlit(benchmark::State& state, Mode mode, bool atom) {
     OWindow* window = MakeWindow();
     const int W = window->BufferWidth(), H = window->BufferHeight();
     const std::unique_ptr<OBitmap> sprite = atom ? MakeSprite(20, 20, true) : MakeSprite(W, H, true);
-    const OBitmapHeader& header = sprite->info->header;
+    const gw::canvas::BitmapHeader& header = sprite->info->header;
     const int w = header.width, h = header.height;
     // An atom lands at an odd place inside the playfield, a full-window sprite covers the window.
     const int x = atom ? 331 : 0, y = atom ? 207 : 0;
     const std::uint32_t transparency = mode == Mode::Blended ? 128 : 0;
     const std::uint32_t key = mode == Mode::Opaque ? 0xFFFFFFFFu : kKey;
     // Opaque: the same picture with no key pixel drawn as a whole.
-    const OOpaqueRuns* runs = mode == Mode::Opaque ? nullptr : sprite->opaqueRuns;
-    OOpaqueRuns allOpaque;
+    const gw::canvas::OpaqueRuns* runs = mode == Mode::Opaque ? nullptr : sprite->opaqueRuns;
+    gw::canvas::OpaqueRuns allOpaque;
     if (mode == Mode::Opaque) {
-        MakeOpaqueRuns(header, sprite->pixels, sprite->stride, key, allOpaque);
+        gw::canvas::MakeOpaqueRuns(header, sprite->pixels, sprite->stride, key, allOpaque);
         runs = &allOpaque;
     }
     if (runs == nullptr) {

@@ -5,18 +5,20 @@
 
 #include "canvas/EngineLock.h"
 
+namespace gw::canvas {
+
 namespace {
 
 // A handful of windows at most: a list searched from the front. Changed only under the engine lock.
-std::vector<const OCanvas*>& LiveCanvases() {
+std::vector<const Canvas*>& LiveCanvases() {
     // Never destroyed: objects released by static destructors at the end of the process still look.
-    static auto* live = new std::vector<const OCanvas*>;
+    static auto* live = new std::vector<const Canvas*>;
     return *live;
 }
 
 }  // namespace
 
-bool OCanvas::IsLive(const OCanvas* canvas) {
+bool Canvas::IsLive(const Canvas* canvas) {
     if (!canvas) return false;
     // A thread holding the lock (every per-frame path) looks without taking it again.
     const auto look = [&] {
@@ -24,17 +26,19 @@ bool OCanvas::IsLive(const OCanvas* canvas) {
         return std::find(live.begin(), live.end(), canvas) != live.end();
     };
     if (HoldsEngineLock()) return look();
-    OEngineLock engine;
+    EngineLock engine;
     return look();
 }
 
-void OCanvas::JoinLiveSet() {
-    OEngineLock engine;
+void Canvas::JoinLiveSet() {
+    EngineLock engine;
     LiveCanvases().push_back(this);
 }
 
-void OCanvas::LeaveLiveSet() {
-    OEngineLock engine;
+void Canvas::LeaveLiveSet() {
+    EngineLock engine;
     auto& live = LiveCanvases();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
+
+}  // namespace gw::canvas

@@ -12,8 +12,10 @@
 // follows them.
 class OGraph;
 
+namespace gw::canvas {
+
 // The bitmap header that describes a back buffer (the standard 40-byte header).
-struct OBitmapHeader {
+struct BitmapHeader {
     std::uint32_t size = 40;
     std::int32_t width = 0;
     std::int32_t height = 0;  // positive: rows bottom-up; negative: top-down
@@ -26,12 +28,12 @@ struct OBitmapHeader {
     std::uint32_t clrUsed = 0;
     std::uint32_t clrImportant = 0;
 };
-static_assert(sizeof(OBitmapHeader) == 40, "the bitmap header is 40 bytes");
+static_assert(sizeof(BitmapHeader) == 40, "the bitmap header is 40 bytes");
 
-class OCanvas {
+class Canvas {
 public:
-    OCanvas(const OCanvas&) = delete;
-    OCanvas& operator=(const OCanvas&) = delete;
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
 
     // ---- Sink: what drawable objects tell the scene that shows them ----
     // A region notice (kind 0 show, 1 hide) of `source`, which climbed to the canvas through `top`.
@@ -44,10 +46,10 @@ public:
 
     // Whether `canvas` exists: a link to a canvas is followed only while it does. Under the engine lock
     // or taking it, as the set changes only under it.
-    static bool IsLive(const OCanvas* canvas);
+    static bool IsLive(const Canvas* canvas);
 
     // ---- Back buffer: as large as the screen when it was made, 24 bits, rows bottom-up ----
-    OBitmapHeader bufferHeader;
+    BitmapHeader bufferHeader;
     std::uint8_t* pixels = nullptr;
     gw::platform::BackBuffer* buffer = nullptr;
     std::vector<std::uint8_t> backgroundRow;  // one stride of the background pixel
@@ -62,9 +64,11 @@ public:
     int BufferHeight() const { return bufferHeader.height < 0 ? -bufferHeader.height : bufferHeader.height; }
 
 protected:
-    OCanvas() = default;
-    ~OCanvas() = default;
+    Canvas() = default;
+    ~Canvas() = default;
     // The canvas exists from JoinLiveSet to LeaveLiveSet (its owner's construction to its end).
     void JoinLiveSet();
     void LeaveLiveSet();
 };
+
+}  // namespace gw::canvas

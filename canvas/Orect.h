@@ -15,6 +15,8 @@ struct ORECT {
     bool operator==(const ORECT&) const = default;
 };
 
+namespace gw::canvas {
+
 // Nearest whole number with halves rounded toward zero: 2.5 -> 2, 2.6 -> 3, -2.5 -> -2, -2.6 -> -3.
 // Values beyond +-2^30 are held there and a value that is not a number gives 0, so the result is always
 // a safe pixel coordinate. Inline and free of library calls: the redraw rounds every rectangle it
@@ -41,3 +43,5 @@ inline int PixelTrunc(float value) {
 
 // Clamps r in place to the rectangle (left, top, right, bottom); the result may be empty.
 void ClampRect(ORECT& r, float left, float top, float right, float bottom);
+
+}  // namespace gw::canvas

@@ -172,15 +172,15 @@ void Blit24(std::uint8_t* dst, const std::uint8_t* src, int width, int rows, std
 // columns [srcLeft, srcRight) of each; `dst` is where column srcLeft of the first row lands and
 // `dstStep` the bytes from one destination row to the next (negative when the rows run the other way).
 void BlitRuns(std::uint8_t* dst, std::ptrdiff_t dstStep, const std::uint8_t* src, std::size_t srcStride,
-              const OOpaqueRuns& runs, int srcRow, int rows, std::uint32_t srcLeft, std::uint32_t srcRight,
-              int level) {
+              const gw::canvas::OpaqueRuns& runs, int srcRow, int rows, std::uint32_t srcLeft,
+              std::uint32_t srcRight, int level) {
     const std::uint16_t blend = static_cast<std::uint16_t>(level);
     // Pixel columns [from, to) of one row; d and s point at column srcLeft of its destination and source.
     auto draw = [&](std::uint8_t* d, const std::uint8_t* s, std::uint32_t from, std::uint32_t to) {
         const std::size_t at = 3 * static_cast<std::size_t>(from - srcLeft),
                           bytes = 3 * static_cast<std::size_t>(to - from);
         if (level == 0) {
-            CopyRow(d + at, s + at, bytes);
+            gw::platform::CopyRow(d + at, s + at, bytes);
             return;
         }
         std::size_t p = 0;
@@ -193,24 +193,25 @@ void BlitRuns(std::uint8_t* dst, std::ptrdiff_t dstStep, const std::uint8_t* src
         // No key pixel at all: every row is one run, with nothing to look up; opaque, the rows of the
         // rectangle are plain copies of one length.
         if (level == 0) {
-            CopyRows(dst, dstStep, first, srcStep, 3 * static_cast<std::size_t>(srcRight - srcLeft), rows);
+            gw::platform::CopyRows(dst, dstStep, first, srcStep,
+                                   3 * static_cast<std::size_t>(srcRight - srcLeft), rows);
             return;
         }
         for (int i = 0; i < rows; ++i) draw(dst + i * dstStep, first + i * srcStep, srcLeft, srcRight);
         return;
     }
-    const OOpaqueRuns::Run* const all = runs.runs.data();
+    const gw::canvas::OpaqueRuns::Run* const all = runs.runs.data();
     const std::uint32_t* const starts = runs.rowStarts.data() + srcRow;
     if (level == 0 && runs.oneRunPerRow) {
         // Opaque with one run in every row, as a round or any other convex sprite has: the run of a row
         // needs no lookup, and clipped to the columns drawn it is at most one plain copy.
-        const OOpaqueRuns::Run* const rowRuns = all + srcRow;
+        const gw::canvas::OpaqueRuns::Run* const rowRuns = all + srcRow;
         for (int i = 0; i < rows; ++i) {
             const std::uint32_t from = std::max(rowRuns[i].begin, srcLeft),
                                 to = std::min(rowRuns[i].end, srcRight);
             if (from < to)
-                CopyRow(dst + i * dstStep + 3 * (from - srcLeft), first + i * srcStep + 3 * (from - srcLeft),
-                        3 * (to - from));
+                gw::platform::CopyRow(dst + i * dstStep + 3 * (from - srcLeft),
+                                      first + i * srcStep + 3 * (from - srcLeft), 3 * (to - from));
         }
         return;
     }
@@ -219,17 +220,20 @@ void BlitRuns(std::uint8_t* dst, std::ptrdiff_t dstStep, const std::uint8_t* src
         for (int i = 0; i < rows; ++i) {
             std::uint8_t* const d = dst + i * dstStep;
             const std::uint8_t* const s = first + i * srcStep;
-            for (const OOpaqueRuns::Run* run = all + starts[i]; run != all + starts[i + 1]; ++run) {
+            for (const gw::canvas::OpaqueRuns::Run* run = all + starts[i]; run != all + starts[i + 1];
+                 ++run) {
                 if (run->begin >= srcRight) break;
                 const std::uint32_t from = std::max(run->begin, srcLeft), to = std::min(run->end, srcRight);
-                if (from < to) CopyRow(d + 3 * (from - srcLeft), s + 3 * (from - srcLeft), 3 * (to - from));
+                if (from < to)
+                    gw::platform::CopyRow(d + 3 * (from - srcLeft), s + 3 * (from - srcLeft),
+                                          3 * (to - from));
             }
         }
         return;
     }
     for (int i = 0; i < rows; ++i) {
-        const OOpaqueRuns::Run* run = all + starts[i];
-        const OOpaqueRuns::Run* const last = all + starts[i + 1];
+        const gw::canvas::OpaqueRuns::Run* run = all + starts[i];
+        const gw::canvas::OpaqueRuns::Run* const last = all + starts[i + 1];
         for (; run != last && run->begin < srcRight; ++run) {
             const std::uint32_t from = std::max(run->begin, srcLeft), to = std::min(run->end, srcRight);
             if (from < to) draw(dst + i * dstStep, first + i * srcStep, from, to);
@@ -295,21 +299,22 @@ void BlitWords(std::uint8_t* dst, const std::uint8_t* src, int width, int rows, 
 constexpr WordFormat k565{5, 11, 0x001F001F, 0x003F003F, 0x001F001F};
 constexpr WordFormat k555{5, 10, 0x001F001F, 0x001F001F, 0x001F001F};
 
-// How many ODrawingUnderEngineLock markers this thread has open.
+// How many gw::canvas::DrawingUnderEngineLock markers this thread has open.
 thread_local int drawingUnderEngineLock = 0;
 
 gw::platform::IntRect RoundedClip(const ORECT& clip) {
-    return {PixelRound(clip.left), PixelRound(clip.top), PixelRound(clip.right), PixelRound(clip.bottom)};
+    return {gw::canvas::PixelRound(clip.left), gw::canvas::PixelRound(clip.top),
+            gw::canvas::PixelRound(clip.right), gw::canvas::PixelRound(clip.bottom)};
 }
 
 }  // namespace
 
-ODrawingUnderEngineLock::ODrawingUnderEngineLock() { ++drawingUnderEngineLock; }
-ODrawingUnderEngineLock::~ODrawingUnderEngineLock() { --drawingUnderEngineLock; }
+gw::canvas::DrawingUnderEngineLock::DrawingUnderEngineLock() { ++drawingUnderEngineLock; }
+gw::canvas::DrawingUnderEngineLock::~DrawingUnderEngineLock() { --drawingUnderEngineLock; }
 
-bool MakeOpaqueRuns(const OBitmapHeader& header, const std::uint8_t* pixels, std::uint32_t stride,
-                    std::uint32_t key, OOpaqueRuns& out) {
-    out = OOpaqueRuns{};
+bool gw::canvas::MakeOpaqueRuns(const gw::canvas::BitmapHeader& header, const std::uint8_t* pixels,
+                                std::uint32_t stride, std::uint32_t key, gw::canvas::OpaqueRuns& out) {
+    out = gw::canvas::OpaqueRuns{};
     if (header.bitCount != 24 || pixels == nullptr) return false;
     const std::uint32_t width = header.width < 0 ? 0u - static_cast<std::uint32_t>(header.width)
                                                  : static_cast<std::uint32_t>(header.width);
@@ -319,7 +324,7 @@ bool MakeOpaqueRuns(const OBitmapHeader& header, const std::uint8_t* pixels, std
     // Each run costs about as much to start as a few pixels cost to test; below an average of eight
     // pixels per run the runs would not save time.
     const std::uint64_t most = static_cast<std::uint64_t>(width) * rows / 8 + rows;
-    OOpaqueRuns result;
+    gw::canvas::OpaqueRuns result;
     result.key = key;
     result.width = width;
     result.rowStarts.reserve(rows + 1);
@@ -340,15 +345,15 @@ bool MakeOpaqueRuns(const OBitmapHeader& header, const std::uint8_t* pixels, std
                           std::adjacent_find(result.rowStarts.begin(), result.rowStarts.end(),
                                              [](std::uint32_t a, std::uint32_t b) { return b != a + 1; }) ==
                               result.rowStarts.end();
-    result.solid = result.runs.size() == rows &&
-                   std::all_of(result.runs.begin(), result.runs.end(), [&](const OOpaqueRuns::Run& run) {
-                       return run.begin == 0 && run.end == width;
-                   });
+    result.solid = result.runs.size() == rows && std::all_of(result.runs.begin(), result.runs.end(),
+                                                             [&](const gw::canvas::OpaqueRuns::Run& run) {
+                                                                 return run.begin == 0 && run.end == width;
+                                                             });
     out = std::move(result);
     return true;
 }
 
-gw::platform::IntRect ClearRect(OCanvas* window, ORECT& r) {
+gw::platform::IntRect ClearRect(gw::canvas::Canvas* window, ORECT& r) {
     if (!window || !window->pixels) return {0, 0, 0, 0};
     const int W = window->BufferWidth(), H = window->BufferHeight();
     if (r.left < 0) r.left = 0;
@@ -356,8 +361,10 @@ gw::platform::IntRect ClearRect(OCanvas* window, ORECT& r) {
     if (r.right > W) r.right = static_cast<float>(W);
     if (r.bottom > H) r.bottom = static_cast<float>(H);
     // Clamped again after rounding: a coordinate that is not a number survives the float clamp.
-    const int l = std::clamp(PixelRound(r.left), 0, W), t = std::clamp(PixelRound(r.top), 0, H);
-    const int rr = std::clamp(PixelRound(r.right), 0, W), b = std::clamp(PixelRound(r.bottom), 0, H);
+    const int l = std::clamp(gw::canvas::PixelRound(r.left), 0, W),
+              t = std::clamp(gw::canvas::PixelRound(r.top), 0, H);
+    const int rr = std::clamp(gw::canvas::PixelRound(r.right), 0, W),
+              b = std::clamp(gw::canvas::PixelRound(r.bottom), 0, H);
     if (rr - l <= 0 || b <= t) return {0, 0, 0, 0};
     const std::size_t bytes = static_cast<std::size_t>(rr - l) * 3;
     const std::uint8_t* from = window->backgroundRow.data() + 3 * l;
@@ -366,7 +373,7 @@ gw::platform::IntRect ClearRect(OCanvas* window, ORECT& r) {
     const std::ptrdiff_t step = bottomUp ? -static_cast<std::ptrdiff_t>(window->stride) : window->stride;
     const std::ptrdiff_t first =
         static_cast<std::ptrdiff_t>(bottomUp ? H - 1 - t : t) * window->stride + 3 * l;
-    CopyRows(window->pixels + first, step, from, 0, bytes, b - t);
+    gw::platform::CopyRows(window->pixels + first, step, from, 0, bytes, b - t);
     return {l, t, rr, b};
 }
 
@@ -403,10 +410,10 @@ void Blit(std::uint8_t* dst, const std::uint8_t* src, int dstLeft, int dstTop, i
         Blit32(d, s, width, rows, dstStride, srcStride, lvl, key);
 }
 
-void DrawBitmap(OCanvas* window, const OBitmapHeader& header, const std::uint8_t* pixels, std::uint32_t key,
-                std::uint32_t transparency, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh,
-                const OOpaqueRuns* runs) {
-    std::optional<OEngineLock> engine;
+void DrawBitmap(gw::canvas::Canvas* window, const gw::canvas::BitmapHeader& header,
+                const std::uint8_t* pixels, std::uint32_t key, std::uint32_t transparency, int dx, int dy,
+                int dw, int dh, int sx, int sy, int sw, int sh, const gw::canvas::OpaqueRuns* runs) {
+    std::optional<gw::canvas::EngineLock> engine;
     if (drawingUnderEngineLock == 0) engine.emplace();
     if (!window || !window->pixels || !pixels) return;
     // The back buffer is 24-bit and the blitter treats both sides alike, so only 24-bit bitmaps can
@@ -466,21 +473,22 @@ void DrawBitmap(OCanvas* window, const OBitmapHeader& header, const std::uint8_t
     }
 }
 
-int TextWidth(OCanvas* window, const char* text, const OTextStyle& style) {
+int TextWidth(gw::canvas::Canvas* window, const char* text, const gw::platform::TextStyle& style) {
     gw::platform::Size extent;
     if (!window || !window->buffer || !text) return 0;
     return gw::platform::MeasureText(*window->buffer, std::string_view(text), style, extent) ? extent.width
                                                                                              : 0;
 }
 
-int TextHeight(OCanvas* window, const char* text, const OTextStyle& style) {
+int TextHeight(gw::canvas::Canvas* window, const char* text, const gw::platform::TextStyle& style) {
     gw::platform::Size extent;
     if (!window || !window->buffer || !text) return 0;
     return gw::platform::MeasureText(*window->buffer, std::string_view(text), style, extent) ? extent.height
                                                                                              : 0;
 }
 
-void DrawText(OCanvas* window, const char* text, const OTextStyle& style, int x, int y, const ORECT& clip) {
+void DrawText(gw::canvas::Canvas* window, const char* text, const gw::platform::TextStyle& style, int x,
+              int y, const ORECT& clip) {
     if (!text || !*text || !window || !window->buffer) return;
     gw::platform::Size extent;
     const std::string_view run(text);

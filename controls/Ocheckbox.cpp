@@ -125,7 +125,7 @@ void OCheckbox::SetText(const char* text) {
         if (auto* stateControl = dynamic_cast<OControl*>(child)) stateControl->SetText(text);
 }
 
-void OCheckbox::CaptureChanged(OWindowControl* holder) {
+void OCheckbox::CaptureChanged(gw::engine::WindowControl* holder) {
     OControl* current = CurrentControl();
     if (current != nullptr && holder == this && window != nullptr) {
         Window()->SetCaptureControl(current);
@@ -134,7 +134,7 @@ void OCheckbox::CaptureChanged(OWindowControl* holder) {
     OControl::CaptureChanged(holder);
 }
 
-void OCheckbox::FocusChanged(OWindowControl* holder) {
+void OCheckbox::FocusChanged(gw::engine::WindowControl* holder) {
     OControl* current = CurrentControl();
     if (current == nullptr || holder != this)
         OControl::FocusChanged(holder);

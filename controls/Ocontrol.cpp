@@ -38,7 +38,7 @@ OControl::~OControl() {
     // A control released while it still holds the window's capture or focus (a child control, which the
     // window's own bookkeeping does not see) must not leave the window pointing at freed memory. The
     // holders are cleared directly: a half-destroyed object must not receive change calls.
-    if (window == nullptr || !OCanvas::IsLive(window)) return;
+    if (window == nullptr || !gw::canvas::Canvas::IsLive(window)) return;
     Window()->ForgetControl(this);
 }
 
@@ -111,7 +111,7 @@ void OControl::UpdateState() {
     previousState = state;
 }
 
-void OControl::CaptureChanged(OWindowControl* holder) {
+void OControl::CaptureChanged(gw::engine::WindowControl* holder) {
     if (holder == this)
         state |= kCaptured;
     else
@@ -143,7 +143,7 @@ void OControl::MouseMove(int x, int y) {
     UpdateState();
 }
 
-void OControl::FocusChanged(OWindowControl* holder) {
+void OControl::FocusChanged(gw::engine::WindowControl* holder) {
     if (holder == this)
         state |= kFocused;
     else

@@ -12,7 +12,7 @@ class OText;
 
 // A group that tracks hover, press, Enter, focus and capture, turns changes of that state into numbered
 // events and hands them to its parent control or to its window's Command.
-class OControl : public OWindowControl {
+class OControl : public gw::engine::WindowControl {
 public:
     // State bits.
     static constexpr std::uint32_t kHover = 1;      // the pointer is over the control
@@ -53,17 +53,18 @@ public:
     // Hiding a visible, attached control takes the window's capture and focus away (from whoever holds them).
     void SetVisible(bool visible) override;
 
-    // ---- Operations added by controls, in slot order (those the window calls come from OWindowControl) ----
-    // True when visible and (x, y), relative to the absolute position, lies inside the size.
+    // ---- Operations added by controls, in slot order (those the window calls come from
+    // gw::engine::WindowControl) ---- True when visible and (x, y), relative to the absolute position, lies
+    // inside the size.
     bool HitTest(int x, int y) override;
     virtual void SetText(const char* text);
     // Null when the control has no text.
     virtual const char* GetText();
     // Emits the events for the state bits that changed since the last call.
     virtual void UpdateState();
-    void CaptureChanged(OWindowControl* holder) override;
+    void CaptureChanged(gw::engine::WindowControl* holder) override;
     void MouseMove(int x, int y) override;
-    void FocusChanged(OWindowControl* holder) override;
+    void FocusChanged(gw::engine::WindowControl* holder) override;
     void InputDown(int code, int x, int y) override;
     void InputUp(int code, int x, int y) override;
     void CharInput(std::uint8_t ch) override;
@@ -76,7 +77,8 @@ public:
     // The parent when it is a live control, else null.
     OControl* ParentControl() const;
 
-    // ---- Fields, in declaration order (focusable, which the window reads, is OWindowControl's) ----
+    // ---- Fields, in declaration order (focusable, which the window reads, is gw::engine::WindowControl's)
+    // ----
     std::uint32_t previousState = 0;
     std::optional<std::string> hoverSound;
     std::optional<std::string> clickSound;
@@ -190,8 +192,8 @@ public:
     void CharInput(std::uint8_t ch) override;
     const char* GetText() override;
     void SetText(const char* text) override;
-    void CaptureChanged(OWindowControl* holder) override;
-    void FocusChanged(OWindowControl* holder) override;
+    void CaptureChanged(gw::engine::WindowControl* holder) override;
+    void FocusChanged(gw::engine::WindowControl* holder) override;
     void PostRegion(OGraph* source, std::uint8_t kind, ORECT* rect) override;
     void Notify(OControl* source, std::uint16_t code) override;
     OGraph* Clone() override;
@@ -221,7 +223,7 @@ public:
                   int pressedStart, bool focusable, const char* fallbackPath);
 
     // Attaching insets the caption by (h - text height) / 2 on every side and builds the caret frames.
-    void SetWindow(OCanvas* window) override;
+    void SetWindow(gw::canvas::Canvas* window) override;
     // The caption's text; a shorter text pulls the caret back to its end.
     void SetText(const char* text) override;
     void InputDown(int code, int x, int y) override;

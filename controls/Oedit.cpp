@@ -22,7 +22,7 @@ void OEdit::MakeEdit(const char* captionText, const char* clipPath, int normalSt
 
 OClip* OEdit::CaretClip() const { return IsAlive(caretClip) ? caretClip : nullptr; }
 
-void OEdit::SetWindow(OCanvas* newWindow) {
+void OEdit::SetWindow(gw::canvas::Canvas* newWindow) {
     OText* text = Caption();
     // Detaching, or attaching again to the same window, changes no layout.
     if (newWindow == nullptr || newWindow == window || IsDestroying() || text == nullptr) {

@@ -8,7 +8,9 @@
 #include "graph/Olongtext.h"
 #include "graph/Otext.h"
 
-void PlayHoverSound(OGameOperations* game) {
+namespace gw::dialogs {
+
+void PlayHoverSound(gw::game::GameOperations* game) {
     const gw::rules::GameState* state = game ? game->State() : nullptr;
     if (state && state->soundOn) gw::platform::PlayWave(kDialogHoverSound);
 }
@@ -33,7 +35,7 @@ void AddButtonPair(OWindow& dialog, OButton* left, OButton* right, float gap) {
     dialog.AddObject(right);
 }
 
-void BuildConfirmation(OWindow& dialog, const OConfirmationLook& look, OButton*& yes, OButton*& no) {
+void BuildConfirmation(OWindow& dialog, const ConfirmationLook& look, OButton*& yes, OButton*& no) {
     const float w = dialog.width;
     yes = MakeDialogButton("Yes");
     no = MakeDialogButton("No");
@@ -45,10 +47,10 @@ void BuildConfirmation(OWindow& dialog, const OConfirmationLook& look, OButton*&
         dialog.AddObject(picture);
     } else {
         OGraph::Destroy(picture);
-        OTextFlow flow;
+        gw::graph::TextFlow flow;
         InitTextFlow(flow, &dialog);
         flow.penY = look.questionTop;
-        flow.alignment = kFlowCentre;
+        flow.alignment = gw::graph::kFlowCentre;
         flow.style.height = 36;
         flow.style.colour = look.questionColour;
         FlowText(flow, look.question);
@@ -56,20 +58,20 @@ void BuildConfirmation(OWindow& dialog, const OConfirmationLook& look, OButton*&
     dialog.frameRate = 12;
 }
 
-OConfirmation::OConfirmation(OWindow* owner, const OConfirmationLook& look) : ODialog(owner), look_(look) {}
+Confirmation::Confirmation(OWindow* owner, const ConfirmationLook& look) : Dialog(owner), look_(look) {}
 
-bool OConfirmation::Create() {
-    OEngineLock engine;
+bool Confirmation::Create() {
+    gw::canvas::EngineLock engine;
     BuildConfirmation(*this, look_, yesButton, noButton);
     return OWindow::Create();
 }
 
-bool OConfirmation::Destroy() {
+bool Confirmation::Destroy() {
     yesButton = noButton = nullptr;
     return OWindow::Destroy();
 }
 
-void OConfirmation::KeyDown(int code, int x, int y) {
+void Confirmation::KeyDown(int code, int x, int y) {
     if (code == kKeyEscape) {
         PostClose();
         return;
@@ -77,7 +79,7 @@ void OConfirmation::KeyDown(int code, int x, int y) {
     OWindow::KeyDown(code, x, y);
 }
 
-void OConfirmation::Command(OWindowControl* source, std::uint16_t event) {
+void Confirmation::Command(gw::engine::WindowControl* source, std::uint16_t event) {
     const bool answer = source && (source == yesButton || source == noButton);
     if (!answer) return;
     if (event == OControl::kEventEntered) {
@@ -87,3 +89,5 @@ void OConfirmation::Command(OWindowControl* source, std::uint16_t event) {
         PostClose();
     }
 }
+
+}  // namespace gw::dialogs

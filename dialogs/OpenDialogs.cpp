@@ -8,6 +8,8 @@
 #include "dialogs/Wndoptions.h"
 #include "game/Game.h"
 
+namespace gw::dialogs {
+
 bool OpenHelpWindow(OGameWindow* game) {
     return OpenDialog<OWndHelp>(game, game, OWndHelp::kWidth, OWndHelp::kHeight) != nullptr;
 }
@@ -18,7 +20,7 @@ bool OpenLevelsWindow(OGameWindow* game) {
 
 namespace {
 
-class ProgramDialogs final : public OGameDialogs {
+class ProgramDialogs final : public gw::game::GameDialogs {
 public:
     bool OpenQuit(OGameWindow& game) override {
         return OpenDialog<OWndExit>(&game, &game, OGameWindow::kConfirmationWidth,
@@ -34,7 +36,9 @@ public:
 
 }  // namespace
 
-OGameDialogs& GameDialogs() {
+gw::game::GameDialogs& GameDialogs() {
     static ProgramDialogs dialogs;
     return dialogs;
 }
+
+}  // namespace gw::dialogs

@@ -2,8 +2,12 @@
 // the quit and new-level confirmations, through the set of dialogs the game window is given.
 #pragma once
 
-class OGameDialogs;
+namespace gw::game {
+class GameDialogs;
+}  // namespace gw::game
 class OGameWindow;
+
+namespace gw::dialogs {
 
 // Opens the help window over `game`; false when it could not be made (the game goes on as before).
 bool OpenHelpWindow(OGameWindow* game);
@@ -11,4 +15,6 @@ bool OpenHelpWindow(OGameWindow* game);
 bool OpenLevelsWindow(OGameWindow* game);
 
 // The program's dialogs, for OGameWindow::dialogs.
-OGameDialogs& GameDialogs();
+gw::game::GameDialogs& GameDialogs();
+
+}  // namespace gw::dialogs

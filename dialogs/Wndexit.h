@@ -3,7 +3,7 @@
 
 #include "dialogs/Dialog.h"
 
-class OWndExit : public OConfirmation {
+class OWndExit : public gw::dialogs::Confirmation {
 public:
     static constexpr const char* kPicture = "CLP\\ExitPic.clp";
     static constexpr const char* kQuestion = "Quit the game?";

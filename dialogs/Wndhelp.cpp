@@ -9,25 +9,25 @@
 #include "graph/Olongtext.h"
 #include "graph/Otext.h"
 
-OWndHelp::OWndHelp(OWindow* owner) : ODialog(owner) {}
+OWndHelp::OWndHelp(OWindow* owner) : gw::dialogs::Dialog(owner) {}
 
 bool OWndHelp::Create() {
-    OEngineLock engine;
-    playButton = MakeDialogButton("Play", 22);
+    gw::canvas::EngineLock engine;
+    playButton = gw::dialogs::MakeDialogButton("Play", 22);
     playButton->SetPosition(width - playButton->w - 10, height - playButton->h - 10, 0);
     AddObject(playButton);
     // With the focus on Play, Enter closes the window before the pointer has moved at all.
     SetFocusControl(playButton);
 
-    OTextFlow flow;
+    gw::graph::TextFlow flow;
     InitTextFlow(flow, this);
     SetMargins(flow, 20, static_cast<std::int32_t>(width - 20));
-    flow.alignment = kFlowCentre;
+    flow.alignment = gw::graph::kFlowCentre;
     flow.style.height = 36;
     flow.style.colour = 0x000064;
     FlowText(flow, kTitle);
 
-    flow.alignment = kFlowLeft;
+    flow.alignment = gw::graph::kFlowLeft;
     flow.style.height = 22;
     flow.style.colour = 0;
     std::snprintf(flow.style.faceName, sizeof flow.style.faceName, "%s", "Arial");
@@ -47,7 +47,7 @@ bool OWndHelp::Destroy() {
 }
 
 void OWndHelp::KeyDown(int code, int x, int y) {
-    if (code == kKeyEscape) {
+    if (code == gw::dialogs::kKeyEscape) {
         // As Play: the scene stops at once and the window closes.
         closeRequest = true;
         PostClose();
@@ -56,10 +56,10 @@ void OWndHelp::KeyDown(int code, int x, int y) {
     OWindow::KeyDown(code, x, y);
 }
 
-void OWndHelp::Command(OWindowControl* source, std::uint16_t event) {
+void OWndHelp::Command(gw::engine::WindowControl* source, std::uint16_t event) {
     if (source == nullptr || source != playButton) return;
     if (event == OControl::kEventEntered) {
-        PlayHoverSound(game);
+        gw::dialogs::PlayHoverSound(game);
     } else if (event == OControl::kEventCommand) {
         // The scene stops at once; the window goes when its close request has been handled.
         closeRequest = true;

@@ -7,7 +7,7 @@
 
 class OButton;
 
-class OWndHelp : public ODialog {
+class OWndHelp : public gw::dialogs::Dialog {
 public:
     // Requested outer size when the game window opens it.
     static constexpr int kWidth = 690;
@@ -36,7 +36,7 @@ public:
     bool Create() override;
     bool Destroy() override;
     void KeyDown(int code, int x, int y) override;
-    void Command(OWindowControl* source, std::uint16_t event) override;
+    void Command(gw::engine::WindowControl* source, std::uint16_t event) override;
 
     OButton* playButton = nullptr;
 

@@ -4,7 +4,7 @@
 #include "engine/FrameThread.h"
 #include "graph/Oclip.h"
 
-int& IntroFadeCounter() {
+int& gw::dialogs::IntroFadeCounter() {
     static int counter = 255;
     return counter;
 }
@@ -12,7 +12,7 @@ int& IntroFadeCounter() {
 OWndIntro::OWndIntro(OWindow* owner) : OWindow(owner) {}
 
 bool OWndIntro::Create() {
-    OEngineLock engine;
+    gw::canvas::EngineLock engine;
     OClip** logos[3] = {&logo1, &logo2, &logo3};
     static constexpr const char* kNames[3] = {"CLP\\Logo1.clp", "CLP\\Logo2.clp", "CLP\\Logo3.clp"};
     for (int i = 0; i < 3; ++i) {
@@ -48,7 +48,7 @@ void OWndIntro::ForgetReleasedLogos() {
 }
 
 bool OWndIntro::Destroy() {
-    OEngineLock engine;
+    gw::canvas::EngineLock engine;
     if (!logo3Added_ && logo3 && OGraph::IsAlive(logo3)) OGraph::Destroy(logo3);
     logo1 = logo2 = logo3 = nullptr;
     animating_ = false;
@@ -56,7 +56,7 @@ bool OWndIntro::Destroy() {
 }
 
 void OWndIntro::Fade(OClip* a, OClip* b) {
-    int& counter = IntroFadeCounter();
+    int& counter = gw::dialogs::IntroFadeCounter();
     counter -= kFadeStep;
     if (counter <= 0) return;
     if (a) a->SetTransparency(static_cast<std::uint32_t>(counter));
@@ -106,13 +106,14 @@ void OWndIntro::MoveApart() {
     logo3Added_ = true;
     ForgetReleasedLogos();
     if (logo3)
-        logo3->SetTransparency(static_cast<std::uint32_t>(IntroFadeCounter() > 0 ? IntroFadeCounter() : 0));
-    IntroFadeCounter() = 255;
+        logo3->SetTransparency(static_cast<std::uint32_t>(
+            gw::dialogs::IntroFadeCounter() > 0 ? gw::dialogs::IntroFadeCounter() : 0));
+    gw::dialogs::IntroFadeCounter() = 255;
     phase = 2;
 }
 
 void OWndIntro::FadeInMiddle() {
-    if (IntroFadeCounter() < kEndCounter) Finish();
+    if (gw::dialogs::IntroFadeCounter() < kEndCounter) Finish();
     Fade(logo3, nullptr);
 }
 
@@ -122,7 +123,7 @@ void OWndIntro::Finish() {
 }
 
 void OWndIntro::Tick(std::uint32_t now) {
-    OEngineLock engine;
+    gw::canvas::EngineLock engine;
     // A phase that completes hands over to the next one within the same tick. Once the intro has
     // ended, the last phase keeps setting the request and waking the start-up loop until it is gone.
     if (animating_) {

@@ -7,9 +7,13 @@
 
 class OClip;
 
+namespace gw::dialogs {
+
 // The intro's fade counter: 255 when the program starts, shared by all phases and only ever lowered
 // (by 10 a tick), except for one reset to 255 when the middle piece appears.
 int& IntroFadeCounter();
+
+}  // namespace gw::dialogs
 
 class OWndIntro : public OWindow {
 public:

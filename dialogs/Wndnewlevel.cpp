@@ -3,7 +3,8 @@
 
 #include "rules/GameState.h"
 
-OWndNewLevel::OWndNewLevel(OWindow* owner) : OConfirmation(owner, {kPicture, kQuestion, 40, 0xFF0000}) {}
+OWndNewLevel::OWndNewLevel(OWindow* owner)
+    : gw::dialogs::Confirmation(owner, {kPicture, kQuestion, 40, 0xFF0000}) {}
 
 void OWndNewLevel::Confirmed() {
     if (game == nullptr || game->State() == nullptr) return;

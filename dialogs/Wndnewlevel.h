@@ -3,7 +3,7 @@
 
 #include "dialogs/Dialog.h"
 
-class OWndNewLevel : public OConfirmation {
+class OWndNewLevel : public gw::dialogs::Confirmation {
 public:
     static constexpr const char* kPicture = "CLP\\NewLevel.clp";
     static constexpr const char* kQuestion = "Start new level?";

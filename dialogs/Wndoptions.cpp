@@ -20,7 +20,7 @@ std::string Formatted(const char* format, int value) {
 
 // A dialog button that plays the default sound itself when entered and clicked.
 OButton* MakeSoundingButton(const char* caption) {
-    OButton* button = MakeDialogButton(caption);
+    OButton* button = gw::dialogs::MakeDialogButton(caption);
     button->SetSounds(OControl::kDefaultSound, OControl::kDefaultSound);
     return button;
 }
@@ -43,17 +43,17 @@ OText* MakeLabel(OWindow& window, const std::string& text, std::uint32_t colour)
 
 }  // namespace
 
-std::string LevelLabelText(int level) { return Formatted("Level %2d", level); }
+std::string gw::dialogs::LevelLabelText(int level) { return Formatted("Level %2d", level); }
 
-std::string TotalTimeText(int total) { return Formatted("Total time:  %5d", total); }
+std::string gw::dialogs::TotalTimeText(int total) { return Formatted("Total time:  %5d", total); }
 
-OWndOptions::OWndOptions(OWindow* owner) : ODialog(owner) {}
+OWndOptions::OWndOptions(OWindow* owner) : gw::dialogs::Dialog(owner) {}
 
 bool OWndOptions::Create() {
-    OEngineLock engine;
+    gw::canvas::EngineLock engine;
     okButton = MakeSoundingButton("Ok");
     publishButton = MakeSoundingButton("Publish");
-    AddButtonPair(*this, okButton, publishButton, 20);
+    gw::dialogs::AddButtonPair(*this, okButton, publishButton, 20);
 
     // The boxes' faces are clones of these two, which are released once the boxes hold their clones.
     OButton* uncheckedFace = MakeBoxFace(kUncheckedClip);
@@ -77,7 +77,7 @@ bool OWndOptions::Create() {
         levelBoxes.push_back(box);
         AddObject(box);
 
-        OText* level = MakeLabel(*this, LevelLabelText(i + 1), kLabelColour);
+        OText* level = MakeLabel(*this, gw::dialogs::LevelLabelText(i + 1), kLabelColour);
         level->SetPosition(box->absX + box->w + 10, y, 0);
         levelLabels.push_back(level);
 
@@ -91,7 +91,7 @@ bool OWndOptions::Create() {
     totalLabel->style.height = 22;
     totalLabel->style.colour = kTotalColour;
     totalLabel->style.weight = 600;
-    totalLabel->SetText(TotalTimeText(totalTime).c_str());
+    totalLabel->SetText(gw::dialogs::TotalTimeText(totalTime).c_str());
     AddObject(totalLabel);
     const OText* lastTime = timeLabels.back();
     totalLabel->SetPosition(width - totalLabel->w - 30, lastTime->absY + lastTime->h + 5, 0);
@@ -116,8 +116,8 @@ bool OWndOptions::Destroy() {
 }
 
 bool OWndOptions::OpenResultWindow() {
-    CreationSettings().requestedWidth = OWndResult::kWidth;
-    CreationSettings().requestedHeight = OWndResult::kHeight;
+    gw::engine::WindowCreation().requestedWidth = OWndResult::kWidth;
+    gw::engine::WindowCreation().requestedHeight = OWndResult::kHeight;
     auto* result = new OWndResult(this);
     result->game = game;
     result->totalTime = totalTime;
@@ -129,7 +129,7 @@ bool OWndOptions::OpenResultWindow() {
 }
 
 void OWndOptions::KeyDown(int code, int x, int y) {
-    if (code == kKeyEscape) {
+    if (code == gw::dialogs::kKeyEscape) {
         // As a close from outside: the level chosen so far stays chosen, nothing is started.
         PostClose();
         return;
@@ -137,7 +137,7 @@ void OWndOptions::KeyDown(int code, int x, int y) {
     OWindow::KeyDown(code, x, y);
 }
 
-void OWndOptions::Command(OWindowControl* source, std::uint16_t event) {
+void OWndOptions::Command(gw::engine::WindowControl* source, std::uint16_t event) {
     // The buttons and boxes play their own sounds; only clicks matter here.
     if (source == nullptr || event != OControl::kEventCommand) return;
     gw::rules::GameState* state = game ? game->State() : nullptr;

@@ -11,7 +11,7 @@ class OButton;
 class OCheckbox;
 class OText;
 
-class OWndOptions : public ODialog {
+class OWndOptions : public gw::dialogs::Dialog {
 public:
     // Requested outer size when the game window opens it.
     static constexpr int kWidth = 260;
@@ -28,7 +28,7 @@ public:
     bool Create() override;
     bool Destroy() override;
     void KeyDown(int code, int x, int y) override;
-    void Command(OWindowControl* source, std::uint16_t event) override;
+    void Command(gw::engine::WindowControl* source, std::uint16_t event) override;
 
     // Opens the result window over this one with the total; false when it could not be made.
     bool OpenResultWindow();
@@ -48,6 +48,10 @@ protected:
     ~OWndOptions() override = default;
 };
 
+namespace gw::dialogs {
+
 // The texts of the levels window: "Level %2d" and "Total time:  %5d".
 std::string LevelLabelText(int level);
 std::string TotalTimeText(int total);
+
+}  // namespace gw::dialogs

@@ -14,19 +14,19 @@
 #include "graph/Olongtext.h"
 #include "graph/Otext.h"
 
-OWndResult::OWndResult(OWindow* owner) : ODialog(owner) {}
+OWndResult::OWndResult(OWindow* owner) : gw::dialogs::Dialog(owner) {}
 
 bool OWndResult::Create() {
-    OEngineLock engine;
-    okButton = MakeDialogButton("Ok");
-    cancelButton = MakeDialogButton("Cancel");
-    AddButtonPair(*this, okButton, cancelButton, 20);
+    gw::canvas::EngineLock engine;
+    okButton = gw::dialogs::MakeDialogButton("Ok");
+    cancelButton = gw::dialogs::MakeDialogButton("Cancel");
+    gw::dialogs::AddButtonPair(*this, okButton, cancelButton, 20);
 
-    OTextFlow flow;
+    gw::graph::TextFlow flow;
     InitTextFlow(flow, this);
     SetMargins(flow, 20, static_cast<std::int32_t>(width - 20));
     flow.penY += 10;
-    flow.alignment = kFlowCentre;
+    flow.alignment = gw::graph::kFlowCentre;
     flow.style.height = 36;
     flow.style.colour = 0x000064;
     FlowText(flow, "Your total time is");
@@ -117,12 +117,12 @@ void OWndResult::Tick(std::uint32_t now) {
 }
 
 void OWndResult::KeyDown(int code, int x, int y) {
-    if (code == kKeyEscape && upload_) {
+    if (code == gw::dialogs::kKeyEscape && upload_) {
         // Published already: the address opens now, without waiting for the runs' answer.
         OpenResult(0);
         return;
     }
-    if (code == kKeyEscape) {
+    if (code == gw::dialogs::kKeyEscape) {
         // As Cancel: nothing is published, also when Ok follows before the window has gone.
         answered_ = true;
         PostClose();
@@ -131,11 +131,11 @@ void OWndResult::KeyDown(int code, int x, int y) {
     OWindow::KeyDown(code, x, y);
 }
 
-void OWndResult::Command(OWindowControl* source, std::uint16_t event) {
+void OWndResult::Command(gw::engine::WindowControl* source, std::uint16_t event) {
     const bool button = source && (source == okButton || source == cancelButton);
     if (!button || answered_) return;
     if (event == OControl::kEventEntered) {
-        PlayHoverSound(game);
+        gw::dialogs::PlayHoverSound(game);
     } else if (event == OControl::kEventCommand) {
         // The address holds only digits after the fixed part, so no typed name can change what opens.
         // A second click or Enter that arrives before the close request is handled publishes nothing more.

@@ -10,7 +10,7 @@
 class OButton;
 class OEdit;
 
-class OWndResult : public ODialog {
+class OWndResult : public gw::dialogs::Dialog {
 public:
     // Requested outer size when the levels window opens it.
     static constexpr int kWidth = 400;
@@ -23,7 +23,7 @@ public:
     bool Create() override;
     bool Destroy() override;
     void KeyDown(int code, int x, int y) override;
-    void Command(OWindowControl* source, std::uint16_t event) override;
+    void Command(gw::engine::WindowControl* source, std::uint16_t event) override;
     void Tick(std::uint32_t now) override;
 
     // The address Ok opens for the total and the name now in the field.

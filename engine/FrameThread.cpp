@@ -16,6 +16,8 @@
 #include "graph/Ogroup.h"
 #include "platform/Platform.h"
 
+namespace gw::engine {
+
 namespace {
 
 struct FrameThreadState {
@@ -53,7 +55,7 @@ PassResult RunPass(const std::uint32_t* given);
 // The thread sleeps from one pass to the next for the smallest whole number of milliseconds in which
 // the fastest window has a frame due (rate x period >= 1000 ms): 25 ms at 40 frames a second, 84 ms at
 // 12. It sleeps to an absolute deadline on the steady clock: the moment the engine clock steps to the
-// last pass's reading plus that period, which OTickPhase learns from the passes' own readings. So
+// last pass's reading plus that period, which TickPhase learns from the passes' own readings. So
 // neither the pass's length nor the millisecond steps of the engine clock shorten the interval (a
 // wait cut to 24 ms would make the next pass find its frame not yet due, and the frame would come a
 // whole period late), and a pass that woke a little late, still within the millisecond, does not
@@ -129,7 +131,7 @@ bool RosterIsStill() {
         if (window->closeRequest) continue;  // its Tick notes the time and stops
         for (const OGraph* object : window->objects)
             if (OGraph::IsAlive(object) && !TickIsStill(*object)) return false;
-        for (const OWindowControl* control : window->controls)
+        for (const WindowControl* control : window->controls)
             if (OGraph::IsAlive(control) && !TickIsStill(*control)) return false;
     }
     return true;
@@ -142,13 +144,13 @@ void DeferPassesAfter(std::uint32_t now, int rate) {
     d.last = now;
     d.next = now + PacingPeriodMs(rate);
     framePassesDeferred.store(true, std::memory_order_relaxed);
-    lockEntryWork.store(&RunDeferredFramePasses, std::memory_order_relaxed);
+    gw::canvas::lockEntryWork.store(&RunDeferredFramePasses, std::memory_order_relaxed);
 }
 
 void EndDeferral() {
     Deferred().active = false;
     framePassesDeferred.store(false, std::memory_order_relaxed);
-    lockEntryWork.store(nullptr, std::memory_order_relaxed);
+    gw::canvas::lockEntryWork.store(nullptr, std::memory_order_relaxed);
 }
 
 // Runs the held-back passes due by `now`, each at its own time. The deferral ends when a pass leaves
@@ -174,7 +176,7 @@ void FrameThreadMain() {
     using Steady = std::chrono::steady_clock;
     Steady::time_point deadline = Steady::now();
     std::uint32_t lastNow = 0, periodMs = 0;
-    OTickPhase phase;
+    TickPhase phase;
     const auto signalled = [&] { return s.stop || s.wake || s.resume; };
     onFrameThread = true;
     for (;;) {
@@ -203,7 +205,7 @@ void FrameThreadMain() {
                                  pass.readTo + period);
         bool deferring = false;
         {
-            OEngineLock engine;
+            gw::canvas::EngineLock engine;
             if (RosterIsStill()) {
                 DeferPassesAfter(pass.now, pass.rate);
                 deferring = true;
@@ -221,7 +223,7 @@ void FrameThreadMain() {
                 s.wake = false;
             }
             if (stopped) break;
-            OEngineLock engine;
+            gw::canvas::EngineLock engine;
             // Another thread may have run them and ended the deferral already; a window that joined
             // the roster is passed at once, after the held-back passes.
             RunPassesDueBy(EngineClock(), !woken);
@@ -244,7 +246,7 @@ void FrameThreadMain() {
         if (stopped) break;
     }
     // Forget the thread under the engine lock; the lock itself stays usable.
-    OEngineLock engine;
+    gw::canvas::EngineLock engine;
     EndDeferral();
     std::lock_guard lock(s.mutex);
     s.running = false;
@@ -256,7 +258,7 @@ void FrameThreadMain() {
 PassResult RunPass(const std::uint32_t* given) {
     PassResult pass;
     {
-        OEngineLock engine;
+        gw::canvas::EngineLock engine;
         if (given) {
             pass.now = *given;
         } else {
@@ -283,7 +285,7 @@ PassResult RunPass(const std::uint32_t* given) {
 std::uint32_t EngineClock() { return gw::platform::ClockMs(); }
 
 void RunDeferredFramePasses() {
-    // The frame thread runs its own; the lock is held here (OEngineLock's constructor calls this).
+    // The frame thread runs its own; the lock is held here (gw::canvas::EngineLock's constructor calls this).
     if (onFrameThread || !Deferred().active) return;
     RunPassesDueBy(EngineClock(), false);
     FrameThreadState& s = State();
@@ -296,14 +298,14 @@ std::uint32_t FramePass() { return RunPass(nullptr).wait; }
 
 std::uint32_t FramePass(std::uint32_t now) { return RunPass(&now).wait; }
 
-OPacedPass PacedFramePass(std::uint32_t now) {
+PacedPass PacedFramePass(std::uint32_t now) {
     const PassResult pass = RunPass(&now);
-    return OPacedPass{pass.wait, PacingPeriodMs(pass.rate)};
+    return PacedPass{pass.wait, PacingPeriodMs(pass.rate)};
 }
 
 void StartFrameThread() {
     FrameThreadState& s = State();
-    EngineLock();  // the lock exists before the thread can take it
+    gw::canvas::EngineMutex();  // the lock exists before the thread can take it
     std::lock_guard lock(s.mutex);
     if (s.running) return;
     s.running = true;
@@ -338,7 +340,7 @@ bool StopFrameThread() {
 }
 
 void RosterInsert(OWindow* window) {
-    OEngineLock engine;
+    gw::canvas::EngineLock engine;
     Roster().insert(window);
     // An idle thread waits up to a second between passes; a new window should not wait that long for
     // its first frame.
@@ -351,11 +353,13 @@ void RosterInsert(OWindow* window) {
 }
 
 void RosterRemove(OWindow* window) {
-    OEngineLock engine;
+    gw::canvas::EngineLock engine;
     Roster().erase(window);
 }
 
 bool RosterContains(const OWindow* window) {
-    OEngineLock engine;
+    gw::canvas::EngineLock engine;
     return Roster().count(const_cast<OWindow*>(window)) != 0;
 }
+
+}  // namespace gw::engine

@@ -8,9 +8,11 @@
 
 class OWindow;
 
+namespace gw::engine {
+
 // Set while the frame thread holds back passes that could change nothing (FrameThread.cpp); any other
-// thread that takes the engine lock then runs them first (lockEntryWork), so that whatever it does
-// comes after them.
+// thread that takes the engine lock then runs them first (gw::canvas::lockEntryWork), so that whatever it
+// does comes after them.
 inline std::atomic<bool> framePassesDeferred{false};
 void RunDeferredFramePasses();
 
@@ -31,11 +33,11 @@ std::uint32_t FramePass(std::uint32_t now);
 // pacing period, the smallest whole number of milliseconds in which the fastest window of the roster
 // has a frame due (25 at 40 frames a second). The next pass finds a frame due once the engine clock
 // shows `now` + periodMs.
-struct OPacedPass {
+struct PacedPass {
     std::uint32_t wait = 0;
     std::uint32_t periodMs = 1000;
 };
-OPacedPass PacedFramePass(std::uint32_t now);
+PacedPass PacedFramePass(std::uint32_t now);
 
 // The frame thread of the desktop hosts (their loop, hosts/desktop/Loop.cpp, starts it before the first
 // window). Starts it when none is running.
@@ -57,3 +59,5 @@ bool StopFrameThread();
 void RosterInsert(OWindow* window);
 void RosterRemove(OWindow* window);
 bool RosterContains(const OWindow* window);
+
+}  // namespace gw::engine

@@ -160,8 +160,8 @@ SceneScratch& Scratch() {
     return *scratch;
 }
 
-ORedrawPlan& PlanSetting() {
-    static ORedrawPlan plan = ORedrawPlan::Cheapest;
+gw::engine::RedrawPlan& PlanSetting() {
+    static gw::engine::RedrawPlan plan = gw::engine::RedrawPlan::Cheapest;
     return plan;
 }
 
@@ -196,12 +196,12 @@ ORECT Union(const ORECT& a, const ORECT& b) {
 // The plan to repaint with when the dirty list holds `dirty` and `adds` are still to come, with
 // `entries` objects on screen, for a window whose client area is `client`. `repaint` is set to the one
 // rectangle a merged or full repaint covers.
-ORedrawPlan ChoosePlan(const std::vector<ORECT>& dirty, const std::vector<ORECT>& adds, std::size_t entries,
-                       const ORECT& client, ORECT& repaint) {
-    const ORedrawPlan setting = PlanSetting();
-    if (setting == ORedrawPlan::Incremental || setting == ORedrawPlan::Joined ||
+gw::engine::RedrawPlan ChoosePlan(const std::vector<ORECT>& dirty, const std::vector<ORECT>& adds,
+                                  std::size_t entries, const ORECT& client, ORECT& repaint) {
+    const gw::engine::RedrawPlan setting = PlanSetting();
+    if (setting == gw::engine::RedrawPlan::Incremental || setting == gw::engine::RedrawPlan::Joined ||
         (dirty.empty() && adds.empty()))
-        return ORedrawPlan::Incremental;
+        return gw::engine::RedrawPlan::Incremental;
     ORECT box{0, 0, 0, 0};
     bool first = true;
     double area = 0;
@@ -214,7 +214,7 @@ ORedrawPlan ChoosePlan(const std::vector<ORECT>& dirty, const std::vector<ORECT>
             area += Area(r);
             ++count;
         }
-    if (count == 0) return ORedrawPlan::Incremental;
+    if (count == 0) return gw::engine::RedrawPlan::Incremental;
     // A full repaint covers the client area and whatever else is dirty (places left beyond its edges).
     const ORECT full = Union(box, client);
     const double m = static_cast<double>(entries), added = static_cast<double>(adds.size());
@@ -224,14 +224,14 @@ ORedrawPlan ChoosePlan(const std::vector<ORECT>& dirty, const std::vector<ORECT>
     const double one = kPerRect + (kPerRectAndEntry + kPerEntryDrawn) * m;
     const double merged = one + kPerPixel * Area(box);
     const double whole = one + kPerPixel * Area(full);
-    ORedrawPlan plan = setting;
-    if (plan == ORedrawPlan::Cheapest) {
-        plan = ORedrawPlan::Incremental;
+    gw::engine::RedrawPlan plan = setting;
+    if (plan == gw::engine::RedrawPlan::Cheapest) {
+        plan = gw::engine::RedrawPlan::Incremental;
         double best = incremental - kLeastSaving;
-        if (merged < best) plan = ORedrawPlan::Merged, best = merged;
-        if (whole < best) plan = ORedrawPlan::Full;
+        if (merged < best) plan = gw::engine::RedrawPlan::Merged, best = merged;
+        if (whole < best) plan = gw::engine::RedrawPlan::Full;
     }
-    repaint = plan == ORedrawPlan::Full ? full : box;
+    repaint = plan == gw::engine::RedrawPlan::Full ? full : box;
     return plan;
 }
 
@@ -270,13 +270,13 @@ bool JoiningPays(std::size_t joins, std::size_t entries) {
 
 }  // namespace
 
-void SetRedrawPlan(ORedrawPlan plan) { PlanSetting() = plan; }
-ORedrawPlan RedrawPlan() { return PlanSetting(); }
+void gw::engine::SetRedrawPlan(gw::engine::RedrawPlan plan) { PlanSetting() = plan; }
+gw::engine::RedrawPlan gw::engine::CurrentRedrawPlan() { return PlanSetting(); }
 
 void OWindow::AddObject(OGraph* object) {
-    OEngineLock engine;
+    gw::canvas::EngineLock engine;
     if (!OGraph::IsAlive(object)) return;
-    if (auto* control = dynamic_cast<OWindowControl*>(object)) {
+    if (auto* control = dynamic_cast<gw::engine::WindowControl*>(object)) {
         controls.push_back(control);
         object->order = kControlOrderBase + static_cast<int>(controls.size());
     } else {
@@ -288,7 +288,7 @@ void OWindow::AddObject(OGraph* object) {
 }
 
 void OWindow::RemoveObject(OGraph* object) {
-    OEngineLock engine;
+    gw::canvas::EngineLock engine;
     // The object's first pending notice (its hide, as it goes) marks the place to repaint.
     auto forgetFirstNotice = [&] {
         auto notice = std::find_if(pending.begin(), pending.end(),
@@ -343,8 +343,9 @@ void OWindow::RemoveObject(OGraph* object) {
                 if (OGraph::IsAlive(objects[i])) --objects[i]->order;
             if (position < objects.size()) renumberEntries();
         }
-        auto it = std::find_if(controls.begin(), controls.end(),
-                               [&](OWindowControl* c) { return static_cast<OGraph*>(c) == object; });
+        auto it = std::find_if(controls.begin(), controls.end(), [&](gw::engine::WindowControl* c) {
+            return static_cast<OGraph*>(c) == object;
+        });
         if (it != controls.end()) {
             const std::size_t position = static_cast<std::size_t>(it - controls.begin());
             controls.erase(it);
@@ -361,7 +362,7 @@ void OWindow::RemoveObject(OGraph* object) {
 }
 
 void OWindow::RecordRegion(OGraph* top, OGraph* source, std::uint8_t kind, const ORECT& rect) {
-    OEngineLock engine;
+    gw::canvas::EngineLock engine;
     if ((kind != OGraph::kShow && kind != OGraph::kHide) || rect.IsEmpty()) return;
     OGraphNotify notice;
     notice.top = top;
@@ -400,7 +401,7 @@ void OWindow::AddDirtyRect(const ORECT& r) {
 }
 
 void OWindow::Redraw() {
-    OEngineLock engine;
+    gw::canvas::EngineLock engine;
     if (IsClosing()) return;
 
     // Merge: per source, only its first and last notice since the last redraw matter. The scratch
@@ -468,11 +469,13 @@ void OWindow::Redraw() {
     pending.clear();
     ORECT repaint;
     const ORECT client{0, 0, width, height};
-    if (ChoosePlan(dirty, adds, display.size(), client, repaint) == ORedrawPlan::Incremental) {
-        const std::size_t joins =
-            RedrawPlan() == ORedrawPlan::Incremental ? 0 : JoinMoves(adds, scratch.joined);
-        const bool join =
-            RedrawPlan() == ORedrawPlan::Joined ? joins > 0 : JoiningPays(joins, display.size());
+    if (ChoosePlan(dirty, adds, display.size(), client, repaint) == gw::engine::RedrawPlan::Incremental) {
+        const std::size_t joins = gw::engine::CurrentRedrawPlan() == gw::engine::RedrawPlan::Incremental
+                                      ? 0
+                                      : JoinMoves(adds, scratch.joined);
+        const bool join = gw::engine::CurrentRedrawPlan() == gw::engine::RedrawPlan::Joined
+                              ? joins > 0
+                              : JoiningPays(joins, display.size());
         for (const ORECT& r : join ? scratch.joined : adds) AddDirtyRect(r);
     } else {
         dirty.assign(1, repaint);
@@ -498,7 +501,7 @@ void OWindow::Redraw() {
     std::vector<gw::platform::IntRect>& frame = scratch.frame;
     frame.clear();
     {
-        const ODrawingUnderEngineLock drawing;  // the engine lock is held from the top of Redraw
+        const gw::canvas::DrawingUnderEngineLock drawing;  // the engine lock is held from the top of Redraw
         for (std::size_t i = 0; i < dirty.size(); ++i) {
             const ORECT r = dirty[i];
             ORECT clear = r;

@@ -21,25 +21,25 @@ std::thread::id& MainThread() {
 
 }  // namespace
 
-OCreationSettings& CreationSettings() {
-    static OCreationSettings settings;
+gw::engine::CreationSettings& gw::engine::WindowCreation() {
+    static gw::engine::CreationSettings settings;
     return settings;
 }
 
-std::vector<OWindow*>& LiveWindows() {
+std::vector<OWindow*>& gw::engine::LiveWindows() {
     static std::vector<OWindow*> windows;
     return windows;
 }
 
 // A window is live exactly while its canvas is: both join and leave their sets together.
-bool IsLiveWindow(const OWindow* window) { return OCanvas::IsLive(window); }
+bool gw::engine::IsLiveWindow(const OWindow* window) { return gw::canvas::Canvas::IsLive(window); }
 
 OWindow::OWindow(OWindow* ownerWindow) {
     // The frame thread, where there is one, is the host's: it runs before the first window is made.
     if (MainThread() == std::thread::id()) MainThread() = std::this_thread::get_id();
 
-    OEngineLock engine;
-    const OCreationSettings& settings = CreationSettings();
+    gw::canvas::EngineLock engine;
+    const gw::engine::CreationSettings& settings = gw::engine::WindowCreation();
     closeRequest = true;
     errorCode = 1;
     placementFlags = settings.placementFlags;
@@ -79,7 +79,7 @@ OWindow::OWindow(OWindow* ownerWindow) {
         return;
     }
     MakeBackBuffer();
-    LiveWindows().push_back(this);
+    gw::engine::LiveWindows().push_back(this);
     JoinLiveSet();
     Place();
     platform::ShowSystemWindow(systemWindow);
@@ -93,12 +93,12 @@ void OWindow::MakeBackBuffer() {
     const int h = std::max(screen.height, 1);
     stride = ((24 * w + 31) & ~31) / 8;
     bytesPerPixel = 3;
-    bufferHeader = OBitmapHeader{};
+    bufferHeader = gw::canvas::BitmapHeader{};
     bufferHeader.width = w;
     bufferHeader.height = h;
     bufferHeader.sizeImage = static_cast<std::uint32_t>(h) * static_cast<std::uint32_t>(stride);
 
-    const std::uint32_t colour = CreationSettings().backgroundColour;
+    const std::uint32_t colour = gw::engine::WindowCreation().backgroundColour;
     backgroundPixel[0] = static_cast<std::uint8_t>(colour >> 16);  // blue
     backgroundPixel[1] = static_cast<std::uint8_t>(colour >> 8);   // green
     backgroundPixel[2] = static_cast<std::uint8_t>(colour);        // red
@@ -120,7 +120,7 @@ void OWindow::MakeBackBuffer() {
 
 void OWindow::Place() {
     platform::IntRect reference{0, 0, 0, 0};
-    if (owner && IsLiveWindow(owner) && owner->systemWindow) {
+    if (owner && gw::engine::IsLiveWindow(owner) && owner->systemWindow) {
         reference = platform::OuterRect(owner->systemWindow);
     } else {
         const platform::Size screen = platform::ScreenSize();
@@ -136,11 +136,11 @@ void OWindow::Place() {
 
 bool OWindow::MoveTo(float x, float y) {
     if (!systemWindow) return false;
-    return platform::MoveSystemWindow(systemWindow, PixelTrunc(x), PixelTrunc(y));
+    return platform::MoveSystemWindow(systemWindow, gw::canvas::PixelTrunc(x), gw::canvas::PixelTrunc(y));
 }
 
 bool OWindow::Create() {
-    OEngineLock engine;
+    gw::canvas::EngineLock engine;
     closeRequest = false;
     if (frameRate <= 0) frameRate = 1;
     if (systemWindow && buffer && !presenting) {
@@ -148,12 +148,12 @@ bool OWindow::Create() {
         presenting = true;
     }
     // Whoever runs the frame passes (the frame thread, a host's timer, a test) ticks it from now on.
-    RosterInsert(this);
+    gw::engine::RosterInsert(this);
     return true;
 }
 
 bool OWindow::Destroy() {
-    OEngineLock engine;
+    gw::canvas::EngineLock engine;
     status |= kClosing;
     closeRequest = true;
     if (presenting) {
@@ -165,9 +165,9 @@ bool OWindow::Destroy() {
     objects.clear();
     for (OGraph* object : ownObjects)
         if (OGraph::IsAlive(object)) OGraph::Destroy(object);
-    const std::vector<OWindowControl*> ownControls = std::move(controls);
+    const std::vector<gw::engine::WindowControl*> ownControls = std::move(controls);
     controls.clear();
-    for (OWindowControl* control : ownControls)
+    for (gw::engine::WindowControl* control : ownControls)
         if (OGraph::IsAlive(control)) OGraph::Destroy(control);
     return true;
 }
@@ -175,7 +175,7 @@ bool OWindow::Destroy() {
 void OWindow::QueryClose(bool&) {}
 
 void OWindow::Tick(std::uint32_t now) {
-    OEngineLock engine;
+    gw::canvas::EngineLock engine;
     const std::uint32_t frames = ((now - lastFrameTime) * static_cast<std::uint32_t>(frameRate)) / 1000u;
     if (frames == 0) return;
     lastFrameTime = now;
@@ -226,19 +226,19 @@ void OWindow::ReleaseSystemResources() {
     buffer = nullptr;
     pixels = nullptr;
     backgroundRow.clear();
-    bufferHeader = OBitmapHeader{};
+    bufferHeader = gw::canvas::BitmapHeader{};
     caption.clear();
 }
 
 void OWindow::Dispose() {
     bool quit = false;
     {
-        OEngineLock engine;
-        RosterRemove(this);
+        gw::canvas::EngineLock engine;
+        gw::engine::RosterRemove(this);
         capture = nullptr;
         focus = nullptr;
         status |= kClosing;
-        if (owner && IsLiveWindow(owner)) {
+        if (owner && gw::engine::IsLiveWindow(owner)) {
             OWindow* previous = owner;
             owner = nullptr;
             previous->SetDisabled(false);
@@ -252,13 +252,13 @@ void OWindow::Dispose() {
         Destroy();
         ReleaseSystemResources();
         quit = quitOnDestroy;
-        auto& live = LiveWindows();
+        auto& live = gw::engine::LiveWindows();
         live.erase(std::remove(live.begin(), live.end(), this), live.end());
         LeaveLiveSet();
         delete this;
     }
     if (quit) {
-        StopFrameThread();
+        gw::engine::StopFrameThread();
         platform::PostQuit(0);
     }
 }

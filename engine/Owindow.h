@@ -12,31 +12,34 @@
 #include "platform/Platform.h"
 #include "graph/Ograph.h"
 
-class OWindowControl;  // engine/WindowControl.h
+namespace gw::engine {
+class WindowControl;  // engine/WindowControl.h
 
 // The process-wide values every OWindow constructor reads. A caller sets them before it constructs
 // a window; they keep their values for every window made afterwards.
-struct OCreationSettings {
+struct CreationSettings {
     std::uint32_t backgroundColour = 0;  // 0x00BBGGRR
     std::uint32_t styleFlags = 4;        // 1 borderless, 2 fixed size, 4 thin frame
     int requestedWidth = 800;            // outer size; 0 = the screen's
     int requestedHeight = 600;
     std::uint32_t placementFlags = 15;  // 1|2 centre horizontally, 4|8 centre vertically
 };
-OCreationSettings& CreationSettings();
+CreationSettings& WindowCreation();
 
 // Display list order: by source identity.
-struct OBySource {
+struct BySource {
     bool operator()(const OGraphNotify& a, const OGraphNotify& b) const {
         return std::less<const OGraph*>()(a.source, b.source);
     }
 };
 
+}  // namespace gw::engine
+
 // The window is the canvas its scene's objects draw in: its back buffer, and the sink their notices reach.
 // Its work is split by concern, one source file each: lifecycle (Owindow.cpp), modality and capture
 // (Owindowmodal.cpp), input routing and the system events (Owindowinput.cpp), scene and redraw
 // (Oscene.cpp).
-class OWindow : public OCanvas {
+class OWindow : public gw::canvas::Canvas {
 public:
     // Status bit: Destroy or Dispose has started.
     static constexpr std::uint32_t kClosing = 2;
@@ -60,7 +63,7 @@ public:
     virtual void KeyUp(int code, int x, int y);
     virtual void Char(std::uint8_t ch);
     void RecordRegion(OGraph* top, OGraph* source, std::uint8_t kind, const ORECT& rect) override;
-    virtual void Command(OWindowControl* source, std::uint16_t event);
+    virtual void Command(gw::engine::WindowControl* source, std::uint16_t event);
 
     // ---- Lifecycle and the system window ----
     // Ends the window for good; the object is deleted. Called without the engine lock held.
@@ -78,13 +81,13 @@ public:
     // Enabling also activates the window and tells its controls where the pointer is now (see
     // RoutePointerHere), so a press on a pointer that has not moved since lands on the control under it.
     void SetDisabled(bool disabled);
-    void SetCaptureControl(OWindowControl* control);
-    void SetFocusControl(OWindowControl* control);
+    void SetCaptureControl(gw::engine::WindowControl* control);
+    void SetFocusControl(gw::engine::WindowControl* control);
     void FocusNext();
     // A control that is being deleted while it holds the capture or the focus (a child control, which
     // the window's lists do not see): that holder becomes none with no change calls, as a half-deleted
     // object must not receive them, and the system capture is let go.
-    void ForgetControl(const OWindowControl* control);
+    void ForgetControl(const gw::engine::WindowControl* control);
 
     // ---- Input routing ----
     // Routes the pointer's present position to the controls as a move does (the capture holder, or the
@@ -109,23 +112,23 @@ public:
     int dragStrip[4] = {0, 0, 0, 0};  // left, top, right, bottom
     std::vector<ORECT> dirty;
     std::vector<OGraphNotify> pending;
-    std::set<OGraphNotify, OBySource> display;
+    std::set<OGraphNotify, gw::engine::BySource> display;
     bool deleteOnDestroy = true;
     std::uint32_t placementFlags = 15;
     OWindow* owner = nullptr;
     std::uint32_t styleFlags = 4;
     std::uint32_t status = 0;
     std::vector<OGraph*> objects;
-    std::vector<OWindowControl*> controls;
+    std::vector<gw::engine::WindowControl*> controls;
     // Outside the window's own closing, changed only through SetFocusControl, SetCaptureControl and
     // ForgetControl.
-    OWindowControl* focus = nullptr;
-    OWindowControl* capture = nullptr;
+    gw::engine::WindowControl* focus = nullptr;
+    gw::engine::WindowControl* capture = nullptr;
     bool disabled = false;
     int errorCode = 1;
     bool quitOnDestroy = false;
 
-    // The back buffer and the client size are the canvas's (OCanvas).
+    // The back buffer and the client size are the canvas's (gw::canvas::Canvas).
 
     gw::platform::WindowHandle systemWindow = nullptr;
     bool presenting = false;  // the presentation is open for the back buffer
@@ -164,6 +167,10 @@ private:
     bool tickIsSceneOnly_ = false;
 };
 
+namespace gw::engine {
+
 // Windows whose constructor ran to its end and that are not yet disposed of, in construction order.
 std::vector<OWindow*>& LiveWindows();
 bool IsLiveWindow(const OWindow* window);
+
+}  // namespace gw::engine

@@ -14,8 +14,8 @@ namespace {
 bool IsMouseCode(int code) { return code == 1 || code == 2 || code == 4; }
 
 // Controls get coordinates relative to their absolute position, truncated toward zero.
-int LocalX(const OGraph* g, int x) { return PixelTrunc(static_cast<float>(x) - g->absX); }
-int LocalY(const OGraph* g, int y) { return PixelTrunc(static_cast<float>(y) - g->absY); }
+int LocalX(const OGraph* g, int x) { return gw::canvas::PixelTrunc(static_cast<float>(x) - g->absX); }
+int LocalY(const OGraph* g, int y) { return gw::canvas::PixelTrunc(static_cast<float>(y) - g->absY); }
 
 }  // namespace
 
@@ -28,7 +28,7 @@ void OWindow::MouseMoved(int x, int y) {
         if (capture || IsClosing() || disabled) return;
     }
     for (std::size_t i = 0; i < controls.size(); ++i) {
-        OWindowControl* control = controls[i];
+        gw::engine::WindowControl* control = controls[i];
         if (!control || !OGraph::IsAlive(control)) continue;
         const int lx = LocalX(control, x), ly = LocalY(control, y);
         if (control->HitTest(lx, ly)) {
@@ -64,12 +64,12 @@ void OWindow::Char(std::uint8_t ch) {
     if (focus) focus->CharInput(ch);
 }
 
-void OWindow::Command(OWindowControl* source, std::uint16_t event) {
-    if (owner && IsLiveWindow(owner)) owner->Command(source, event);
+void OWindow::Command(gw::engine::WindowControl* source, std::uint16_t event) {
+    if (owner && gw::engine::IsLiveWindow(owner)) owner->Command(source, event);
 }
 
 void OWindow::RoutePointerHere() {
-    OEngineLock engine;
+    gw::canvas::EngineLock engine;
     if (!systemWindow || disabled || IsClosing()) return;
     int x = 0, y = 0;
     CursorPosition(x, y);
@@ -85,7 +85,7 @@ platform::Reply OWindow::OnEvent(const platform::Event& event) {
     using platform::Reply;
     bool dispose = false;
     {
-        OEngineLock engine;
+        gw::canvas::EngineLock engine;
         switch (event.kind) {
             case EventKind::Destroy:
                 dispose = OnDestroyed();
@@ -121,7 +121,7 @@ platform::Reply OWindow::OnEvent(const platform::Event& event) {
 bool OWindow::OnDestroyed() {
     capture = nullptr;
     focus = nullptr;
-    if (owner && IsLiveWindow(owner)) owner->SetDisabled(false);
+    if (owner && gw::engine::IsLiveWindow(owner)) owner->SetDisabled(false);
     if (IsClosing()) return false;
     owner = nullptr;
     platform::AttachTarget(systemWindow, nullptr, nullptr);
@@ -157,7 +157,7 @@ platform::Reply OWindow::OnHitTest(const platform::Event& event) {
     const int x = event.x, y = event.y;
     if (x < dragStrip[0] || x >= dragStrip[2] || y < dragStrip[1] || y >= dragStrip[3])
         return platform::Reply::Default;
-    for (OWindowControl* control : controls)
+    for (gw::engine::WindowControl* control : controls)
         if (control && OGraph::IsAlive(control) && control->HitTest(LocalX(control, x), LocalY(control, y)))
             return platform::Reply::Default;
     return platform::Reply::Caption;

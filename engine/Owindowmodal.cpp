@@ -9,7 +9,7 @@
 namespace platform = gw::platform;
 
 void OWindow::SetDisabled(bool disable) {
-    OEngineLock engine;
+    gw::canvas::EngineLock engine;
     if (systemWindow) platform::SetEnabled(systemWindow, !disable);
     disabled = disable;
     if (!disable && systemWindow) {
@@ -23,10 +23,10 @@ void OWindow::SetDisabled(bool disable) {
 
 void OWindow::CaptureLost() { SetCaptureControl(nullptr); }
 
-void OWindow::SetCaptureControl(OWindowControl* control) {
-    OEngineLock engine;
+void OWindow::SetCaptureControl(gw::engine::WindowControl* control) {
+    gw::canvas::EngineLock engine;
     if (control == capture) return;
-    OWindowControl* old = capture;
+    gw::engine::WindowControl* old = capture;
     if (old && OGraph::IsAlive(old)) old->CaptureChanged(control);
     capture = control;
     if (control) {
@@ -37,18 +37,18 @@ void OWindow::SetCaptureControl(OWindowControl* control) {
     }
 }
 
-void OWindow::SetFocusControl(OWindowControl* control) {
-    OEngineLock engine;
+void OWindow::SetFocusControl(gw::engine::WindowControl* control) {
+    gw::canvas::EngineLock engine;
     if (control && !control->focusable) return;
     if (control == focus) return;
-    OWindowControl* old = focus;
+    gw::engine::WindowControl* old = focus;
     if (old && OGraph::IsAlive(old)) old->FocusChanged(control);
     focus = control;
     if (control) control->FocusChanged(control);
 }
 
 void OWindow::FocusNext() {
-    OEngineLock engine;
+    gw::canvas::EngineLock engine;
     std::size_t start = 0;
     if (focus && OGraph::IsAlive(focus)) {
         const OGraph* top = focus;
@@ -62,7 +62,7 @@ void OWindow::FocusNext() {
     }
     // No wrap-around: after the last focusable control nothing is focused.
     for (std::size_t i = start; i < controls.size(); ++i) {
-        OWindowControl* control = controls[i];
+        gw::engine::WindowControl* control = controls[i];
         if (control && OGraph::IsAlive(control) && control->focusable) {
             SetFocusControl(control);
             return;
@@ -71,8 +71,8 @@ void OWindow::FocusNext() {
     SetFocusControl(nullptr);
 }
 
-void OWindow::ForgetControl(const OWindowControl* control) {
-    OEngineLock engine;
+void OWindow::ForgetControl(const gw::engine::WindowControl* control) {
+    gw::canvas::EngineLock engine;
     if (capture == control) {
         capture = nullptr;
         if (systemWindow && platform::MouseCaptureOwner() == systemWindow) platform::ReleaseMouse();

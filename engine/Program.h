@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace gw::engine {
+
 // A host is a backend together with its entry point: it owns the loop. Whatever its system looks like,
 // it takes the same steps, all on its user-interface thread unless said otherwise:
 //  1. `Begin` of the program, once.
@@ -18,9 +20,9 @@
 // `AfterEvent` or `Begin` returning false ends the program at once with `exitCode`, without `Finish`.
 // No step blocks on its own; only a host whose system wants it (a desktop's message loop) waits
 // between steps.
-class OProgram {
+class Program {
 public:
-    virtual ~OProgram() = default;
+    virtual ~Program() = default;
     // Opens the first windows. False when the program has ended already (exitCode says how).
     virtual bool Begin() = 0;
     // Runs after every event delivered to a window and after every wake-up. False when the program has
@@ -38,3 +40,5 @@ public:
 
     int exitCode = 0;
 };
+
+}  // namespace gw::engine

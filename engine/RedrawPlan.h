@@ -4,7 +4,9 @@
 // every way; only the work and the rectangles presented differ.
 #pragma once
 
-enum class ORedrawPlan {
+namespace gw::engine {
+
+enum class RedrawPlan {
     Cheapest,     // the default: the cheapest of the three by the estimate below
     Incremental,  // each dirty rectangle alone, whatever it costs
     Joined,       // each alone, but a moved object's overlapping old and new places as their union
@@ -14,5 +16,7 @@ enum class ORedrawPlan {
 
 // Process-wide; benchmarks and tests choose a fixed plan to compare the plans or to prove each of them
 // draws the same pixels. Set while no redraw runs (under the engine lock or before any window exists).
-void SetRedrawPlan(ORedrawPlan plan);
-ORedrawPlan RedrawPlan();
+void SetRedrawPlan(RedrawPlan plan);
+RedrawPlan CurrentRedrawPlan();
+
+}  // namespace gw::engine

@@ -3,18 +3,20 @@
 
 #include <algorithm>
 
+namespace gw::engine {
+
 namespace {
 
-constexpr OTickPhase::Duration kStep = std::chrono::milliseconds(1);
+constexpr TickPhase::Duration kStep = std::chrono::milliseconds(1);
 
 // Steps from `from` to `to` on the wrapping 32-bit engine clock, as a signed count.
-OTickPhase::Duration StepsBetween(std::uint32_t from, std::uint32_t to) {
+TickPhase::Duration StepsBetween(std::uint32_t from, std::uint32_t to) {
     return kStep * static_cast<std::int32_t>(to - from);
 }
 
 }  // namespace
 
-void OTickPhase::Observe(Clock::time_point before, Clock::time_point after, std::uint32_t tick) {
+void TickPhase::Observe(Clock::time_point before, Clock::time_point after, std::uint32_t tick) {
     if (after < before) return;
     // Step `tick` came after before - 1 ms (or the clock would have shown more) and at or before
     // `after` (or it could not have been read).
@@ -37,10 +39,12 @@ void OTickPhase::Observe(Clock::time_point before, Clock::time_point after, std:
     hi_ = hi;
 }
 
-OTickPhase::Clock::time_point OTickPhase::WakeFor(std::uint32_t tick, Clock::time_point earliest,
-                                                  Clock::time_point latest) const {
+TickPhase::Clock::time_point TickPhase::WakeFor(std::uint32_t tick, Clock::time_point earliest,
+                                                Clock::time_point latest) const {
     if (!known_) return latest;
     const Clock::time_point step{
         std::chrono::duration_cast<Clock::duration>(hi_ + StepsBetween(anchor_, tick))};
     return std::clamp(step, earliest, std::max(earliest, latest));
 }
+
+}  // namespace gw::engine

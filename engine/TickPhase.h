@@ -5,13 +5,15 @@
 #include <chrono>
 #include <cstdint>
 
+namespace gw::engine {
+
 // The engine clock counts whole milliseconds. A frame is due once the clock shows a whole period since
 // the last frame's reading, which happens at one of its steps, somewhere within a millisecond of what
 // the steady clock alone would predict. Every reading of the engine clock, taken between two steady
 // clock times, narrows down where its steps lie (step k comes after `before` - 1 ms, at or before
 // `after`); readings that contradict the others (a clock that drifts, jumps or is driven by hand) start
 // the estimate afresh. The wake-up time is the earliest steady time by which the step certainly came.
-class OTickPhase {
+class TickPhase {
 public:
     using Clock = std::chrono::steady_clock;
     using Duration = std::chrono::nanoseconds;
@@ -32,3 +34,5 @@ private:
     std::uint32_t anchor_ = 0;
     Duration lo_{0}, hi_{0};
 };
+
+}  // namespace gw::engine

@@ -219,7 +219,7 @@ void OGameWindow::AddButtons() {
 }
 
 bool OGameWindow::Create() {
-    OEngineLock engine;
+    gw::canvas::EngineLock engine;
     if (!LoadPrototypes()) {
         errorCode = 2;
         return false;
@@ -246,7 +246,7 @@ bool OGameWindow::Create() {
 
     CursorPosition(cursorX_, cursorY_);
     SetDragStrip(0, 0, static_cast<int>(width), kDragStripHeight);
-    game_->random.Seed(EngineClock());
+    game_->random.Seed(gw::engine::EngineClock());
     game_->daily = daily.has_value();
     frameRate = kFrameRate;
     StartLevel();
@@ -261,7 +261,7 @@ void OGameWindow::ReleasePrototypes() {
 }
 
 bool OGameWindow::Destroy() {
-    OEngineLock engine;
+    gw::canvas::EngineLock engine;
     // The bodies go before their prototypes, so that every prototype leaves with its last clone.
     game_.reset();
     scene_.reset();
@@ -274,7 +274,7 @@ bool OGameWindow::Destroy() {
 }
 
 void OGameWindow::StartLevel() {
-    OEngineLock engine;
+    gw::canvas::EngineLock engine;
     if (!game_) return;
     if (daily) {
         // Every start of the challenge is the day's level from the day's generator state.
@@ -288,18 +288,18 @@ void OGameWindow::StartLevel() {
 }
 
 bool OGameWindow::SaveProgress() {
-    OEngineLock engine;
+    gw::canvas::EngineLock engine;
     return game_ && game_->SaveProgress();
 }
 
 bool OGameWindow::LoadRun(const std::string& name, std::string& bytes) {
-    OEngineLock engine;
+    gw::canvas::EngineLock engine;
     bytes.clear();
     return game_ && game_->store && game_->store->LoadRun(name, bytes);
 }
 
 void OGameWindow::SaveProgressAndClose() {
-    OEngineLock engine;
+    gw::canvas::EngineLock engine;
     SaveProgress();
     if (game_) recorder_.End(*game_);
     // The start-up loop sees the request after this event and disposes of the game window.
@@ -307,7 +307,7 @@ void OGameWindow::SaveProgressAndClose() {
 }
 
 void OGameWindow::QueryClose(bool& allow) {
-    OEngineLock engine;
+    gw::canvas::EngineLock engine;
     // The system window stays until the start-up loop disposes of it, exactly as after Yes; a second
     // close before that saves nothing more.
     if (!closeRequest) SaveProgressAndClose();
@@ -327,7 +327,7 @@ void OGameWindow::ShowClock() {
 }
 
 void OGameWindow::Tick(std::uint32_t now) {
-    OEngineLock engine;
+    gw::canvas::EngineLock engine;
     const bool played = game_ && !closeRequest;
     if (played) {
         // The cursor where the system has it now, also when no event has come since it moved (outside
@@ -358,17 +358,17 @@ void OGameWindow::ReportDaily(const std::string& run) {
 }
 
 std::string OGameWindow::TakeDailyMessage() {
-    OEngineLock engine;
+    gw::canvas::EngineLock engine;
     return std::move(dailyMessage_);
 }
 
 void OGameWindow::RememberName(const std::string& name) {
-    OEngineLock engine;
+    gw::canvas::EngineLock engine;
     if (game_ && game_->store) game_->store->SaveRun(kNameFile, name, nullptr);
 }
 
 void OGameWindow::MouseMoved(int x, int y) {
-    OEngineLock engine;
+    gw::canvas::EngineLock engine;
     cursorX_ = x;
     cursorY_ = y;
     OWindow::MouseMoved(x, y);
@@ -379,7 +379,7 @@ void OGameWindow::MouseMoved(int x, int y) {
 }
 
 void OGameWindow::KeyDown(int code, int x, int y) {
-    OEngineLock engine;
+    gw::canvas::EngineLock engine;
     cursorX_ = x;
     cursorY_ = y;
     // The input that opens the pending new-level dialog is used up by it: it reaches no control (a
@@ -408,7 +408,7 @@ void OGameWindow::KeyDown(int code, int x, int y) {
     OWindow::KeyDown(code, x, y);
 }
 
-void OGameWindow::Command(OWindowControl* source, std::uint16_t event) {
+void OGameWindow::Command(gw::engine::WindowControl* source, std::uint16_t event) {
     if (event != OControl::kEventCommand || !source) return;
     if (source == helpButton) {
         OpenHelp();

@@ -24,7 +24,7 @@ class ClipBody;
 class WindowScene;
 }  // namespace gw::game
 
-class OGameWindow : public OWindow, public OGameOperations {
+class OGameWindow : public OWindow, public gw::game::GameOperations {
 public:
     // Client-area positions of the frame bars (the bars overlap the playfield's edge on purpose).
     static constexpr float kBottomBarY = 490;
@@ -56,7 +56,7 @@ public:
     void Tick(std::uint32_t now) override;
     void MouseMoved(int x, int y) override;
     void KeyDown(int code, int x, int y) override;
-    void Command(OWindowControl* source, std::uint16_t event) override;
+    void Command(gw::engine::WindowControl* source, std::uint16_t event) override;
 
     // ---- Game operations the dialogs call (valid once Create has succeeded) ----
     // Builds and spawns the current level of the game state, resets its clock, shows "Level %d" and redraws.
@@ -85,7 +85,7 @@ public:
 
     // The dialogs this window opens; set by whoever makes the window. Without them buttons and keys that
     // open a dialog do nothing.
-    OGameDialogs* dialogs = nullptr;
+    gw::game::GameDialogs* dialogs = nullptr;
 
     // The actions behind buttons and keys.
     void OpenQuitDialog();

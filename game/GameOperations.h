@@ -10,8 +10,10 @@ struct GameState;
 
 class OGameWindow;
 
+namespace gw::game {
+
 // The game operations a dialog calls: the game state it reads and changes, Start level, Save progress.
-class OGameOperations {
+class GameOperations {
 public:
     // Null while the game has no state (before the window's Create, after its Destroy).
     virtual gw::rules::GameState* State() = 0;
@@ -29,12 +31,12 @@ public:
     }
 
 protected:
-    ~OGameOperations() = default;
+    ~GameOperations() = default;
 };
 
 // The dialogs the game window opens over itself (quit and new-level confirmations, help, levels). Each
 // returns false when the dialog could not be made; the game then goes on as before.
-class OGameDialogs {
+class GameDialogs {
 public:
     virtual bool OpenQuit(OGameWindow& game) = 0;
     virtual bool OpenNewLevel(OGameWindow& game) = 0;
@@ -42,5 +44,7 @@ public:
     virtual bool OpenLevels(OGameWindow& game) = 0;
 
 protected:
-    ~OGameDialogs() = default;
+    ~GameDialogs() = default;
 };
+
+}  // namespace gw::game

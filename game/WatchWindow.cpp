@@ -7,6 +7,8 @@
 #include "graph/Obitmap.h"
 #include "rules/Replay.h"
 
+namespace gw::game {
+
 namespace {
 
 constexpr int kMarkerSize = 11;
@@ -53,14 +55,14 @@ gw::ProgressStore& NothingKeptStore() {
 
 }  // namespace
 
-OWatchWindow::OWatchWindow(gw::rules::RecordedRun run)
+WatchWindow::WatchWindow(gw::rules::RecordedRun run)
     : OGameWindow(NothingKeptStore(), gw::SaveTracker{}), run_(std::move(run)) {}
 
-bool OWatchWindow::Create() {
+bool WatchWindow::Create() {
     // Held from before the window joins the frame thread's roster until the run's start is set up: a
     // frame pass in between would feed the run's first inputs to a game still at the window's own
     // start, and the watch would end at another time than the run.
-    OEngineLock engine;
+    gw::canvas::EngineLock engine;
     if (!OGameWindow::Create()) return false;
     // The run must meet the sizes it was played with, or it would play another game here.
     const gw::rules::RunHeader& h = run_.header;
@@ -90,12 +92,12 @@ bool OWatchWindow::Create() {
     return true;
 }
 
-void OWatchWindow::PlaceMarker(int x, int y) {
+void WatchWindow::PlaceMarker(int x, int y) {
     if (OGraph::IsAlive(marker_))
         marker_->SetPosition(x - kMarkerSize / 2, y - kMarkerSize / 2, kMarkerDepth);
 }
 
-void OWatchWindow::Feed(const gw::rules::RunInput& input) {
+void WatchWindow::Feed(const gw::rules::RunInput& input) {
     if (input.kind == gw::rules::RunInput::Kind::kMove) {
         game_->MouseMoved(input.x, input.y);
         PlaceMarker(input.x, input.y);
@@ -110,8 +112,8 @@ void OWatchWindow::Feed(const gw::rules::RunInput& input) {
     OWindow::Tick(input.clock);
 }
 
-void OWatchWindow::Tick(std::uint32_t now) {
-    OEngineLock engine;
+void WatchWindow::Tick(std::uint32_t now) {
+    gw::canvas::EngineLock engine;
     if (!game_ || closeRequest || done_) return;
     if (!clockSet_) {
         start_ = now;
@@ -133,15 +135,17 @@ void OWatchWindow::Tick(std::uint32_t now) {
     }
 }
 
-void OWatchWindow::MouseMoved(int, int) {}
+void WatchWindow::MouseMoved(int, int) {}
 
-void OWatchWindow::KeyDown(int code, int, int) {
+void WatchWindow::KeyDown(int code, int, int) {
     if (code == kEscape) closeRequest = true;
 }
 
-void OWatchWindow::Command(OWindowControl*, std::uint16_t) {}
+void WatchWindow::Command(gw::engine::WindowControl*, std::uint16_t) {}
 
-void OWatchWindow::QueryClose(bool& allow) {
+void WatchWindow::QueryClose(bool& allow) {
     closeRequest = true;
     allow = false;
 }
+
+}  // namespace gw::game

@@ -11,11 +11,13 @@
 
 class OBitmap;
 
-class OWatchWindow final : public OGameWindow {
+namespace gw::game {
+
+class WatchWindow final : public OGameWindow {
 public:
     static constexpr int kEscape = 0x1B;
 
-    explicit OWatchWindow(gw::rules::RecordedRun run);
+    explicit WatchWindow(gw::rules::RecordedRun run);
 
     // The game window's creation without progress, then the run's level started from its header.
     // False (error code 2) also when the run was recorded with other sprite sizes or another window
@@ -27,14 +29,14 @@ public:
     // Input is ignored; Escape ends the watch.
     void MouseMoved(int x, int y) override;
     void KeyDown(int code, int x, int y) override;
-    void Command(OWindowControl* source, std::uint16_t event) override;
+    void Command(gw::engine::WindowControl* source, std::uint16_t event) override;
     // A close from outside ends the watch, saving nothing.
     void QueryClose(bool& allow) override;
 
     // Every input of the run has been played; the window keeps showing where the run ended.
     bool Done() const { return done_; }
     // Called once when Done becomes true (on the frame thread, under the engine lock).
-    std::function<void(const OWatchWindow&)> onDone;
+    std::function<void(const WatchWindow&)> onDone;
     const gw::rules::RecordedRun& Run() const { return run_; }
     const OBitmap* Marker() const { return marker_; }
 
@@ -49,3 +51,5 @@ private:
     std::uint32_t start_ = 0;
     bool done_ = false;
 };
+
+}  // namespace gw::game

@@ -5,6 +5,8 @@
 
 #include "platform/Platform.h"
 
+namespace gw::graph {
+
 std::string ResolveDataPath(const char* name) {
     if (name == nullptr || std::strlen(name) < 2) return {};
     const std::string_view view(name);
@@ -12,3 +14,5 @@ std::string ResolveDataPath(const char* name) {
         return std::string(view);
     return gw::platform::DataFile(view.front() == '\\' ? view.substr(1) : view);
 }
+
+}  // namespace gw::graph

@@ -21,13 +21,13 @@ namespace {
 // True when the pixel rounding of some axis differs between the two positions.
 bool PixelPositionDiffers(float x0, float y0, float z0, float x1, float y1, float z1) {
     auto differs = [](float a, float b) {
-        return std::llabs(static_cast<long long>(PixelRound(a)) - PixelRound(b)) >= 1;
+        return std::llabs(static_cast<long long>(gw::canvas::PixelRound(a)) - gw::canvas::PixelRound(b)) >= 1;
     };
     return differs(x0, x1) || differs(y0, y1) || differs(z0, z1);
 }
 
 // The rectangle a frame covers, as a bitmap's own notices give it: at its whole-pixel size.
-ORECT FrameBox(const OGraph& g) { return CoveredRect(g, std::trunc(g.w), std::trunc(g.h)); }
+ORECT FrameBox(const OGraph& g) { return gw::graph::CoveredRect(g, std::trunc(g.w), std::trunc(g.h)); }
 
 }  // namespace
 
@@ -39,7 +39,7 @@ std::vector<OGraph*> OClip::LiveChildren() const {
     return live;
 }
 
-bool OClip::AttachedTo(const OCanvas* w) const {
+bool OClip::AttachedTo(const gw::canvas::Canvas* w) const {
     if (window != w) return false;
     for (const OGraph* child : frames)
         if (IsAlive(child) && child->window != w) return false;
@@ -75,7 +75,7 @@ void OClip::SetParent(OGraph* newParent) {
     ShiftChildrenBySaved();
 }
 
-void OClip::SetWindow(OCanvas* newWindow) {
+void OClip::SetWindow(gw::canvas::Canvas* newWindow) {
     if (IsDestroying() || AttachedTo(newWindow)) return;
     currentFrame = 0;
     shownFrame = 0;
@@ -124,7 +124,7 @@ bool OClip::ShiftBy(float dx, float dy, float dz) {
 }
 
 bool OClip::LoadFile(const char* path) {
-    const std::string resolved = ResolveDataPath(path);
+    const std::string resolved = gw::graph::ResolveDataPath(path);
     if (resolved.empty()) return false;
     // A folder, FIFO, device or oversized file is refused before anything is read; the clip stays as it was.
     std::vector<std::uint8_t> bytes;

@@ -14,7 +14,7 @@ public:
     void Clear() override;
     void SetKeep(bool keep) override;
     void SetParent(OGraph* parent) override;
-    void SetWindow(OCanvas* window) override;
+    void SetWindow(gw::canvas::Canvas* window) override;
     OGraph* Clone() override;
     bool SetPosition(float x, float y, float z) override;
     bool ShiftBy(float dx, float dy, float dz) override;
@@ -65,7 +65,7 @@ protected:
     // True when this object and every live child are attached to `w` already. The window detaches an
     // object by clearing its window link before calling SetWindow (none), so the link alone would leave
     // the children attached.
-    bool AttachedTo(const OCanvas* w) const;
+    bool AttachedTo(const gw::canvas::Canvas* w) const;
     // The children alive now, for loops that may release some of them.
     std::vector<OGraph*> LiveChildren() const;
 };

@@ -87,27 +87,29 @@ LiveTable& LiveSet() {
 }
 
 // A window link is followed only while that window exists.
-OCanvas* LiveWindow(OCanvas* window) { return OCanvas::IsLive(window) ? window : nullptr; }
+gw::canvas::Canvas* LiveWindow(gw::canvas::Canvas* window) {
+    return gw::canvas::Canvas::IsLive(window) ? window : nullptr;
+}
 
 // The rectangle an object covers, at its own size.
-ORECT PixelBox(const OGraph& g) { return CoveredRect(g, g.w, g.h); }
+ORECT PixelBox(const OGraph& g) { return gw::graph::CoveredRect(g, g.w, g.h); }
 
 }  // namespace
 
 OGraph::OGraph() {
-    OEngineLock engine{OEngineLock::NoPasses{}};
+    gw::canvas::EngineLock engine{gw::canvas::EngineLock::NoPasses{}};
     LiveSet().Insert(this);
 }
 
 OGraph::~OGraph() {
-    OEngineLock engine{OEngineLock::NoPasses{}};
+    gw::canvas::EngineLock engine{gw::canvas::EngineLock::NoPasses{}};
     LiveSet().Erase(this);
 }
 
 bool OGraph::IsAlive(const OGraph* object) {
     if (!object) return false;
-    if (HoldsEngineLock()) return LiveSet().Contains(object);
-    OEngineLock engine;
+    if (gw::canvas::HoldsEngineLock()) return LiveSet().Contains(object);
+    gw::canvas::EngineLock engine;
     return LiveSet().Contains(object);
 }
 
@@ -117,26 +119,26 @@ void OGraph::KeepLiveSources(std::vector<const OGraphNotify*>& notices) {
         std::erase_if(notices,
                       [&](const OGraphNotify* n) { return !n->source || !live.Contains(n->source); });
     };
-    if (HoldsEngineLock()) {
+    if (gw::canvas::HoldsEngineLock()) {
         keep();
     } else {
-        OEngineLock engine;
+        gw::canvas::EngineLock engine;
         keep();
     }
 }
 
 std::size_t OGraph::LiveCount() {
-    OEngineLock engine;
+    gw::canvas::EngineLock engine;
     return LiveSet().Size();
 }
 
 OGraph* OGraph::LiveParent() const { return IsAlive(parent) ? parent : nullptr; }
 
-ORECT CoveredRect(const OGraph& g, float width, float height) {
+ORECT gw::graph::CoveredRect(const OGraph& g, float width, float height) {
     ORECT box{g.absX, g.absY, g.absX + width, g.absY + height};
     if (box.IsEmpty()) return box;
-    box.right = std::max(box.right, static_cast<float>(PixelRound(g.absX)) + width);
-    box.bottom = std::max(box.bottom, static_cast<float>(PixelRound(g.absY)) + height);
+    box.right = std::max(box.right, static_cast<float>(gw::canvas::PixelRound(g.absX)) + width);
+    box.bottom = std::max(box.bottom, static_cast<float>(gw::canvas::PixelRound(g.absY)) + height);
     return box;
 }
 
@@ -166,8 +168,8 @@ void OGraph::SetParent(OGraph* newParent) {
     Align();
 }
 
-void OGraph::SetWindow(OCanvas* newWindow) {
-    OCanvas* old = LiveWindow(window);
+void OGraph::SetWindow(gw::canvas::Canvas* newWindow) {
+    gw::canvas::Canvas* old = LiveWindow(window);
     // As in SetParent: the window's RemoveObject detaches this object again through SetWindow (none).
     window = nullptr;
     if (old && old != newWindow && !old->IsClosing()) old->RemoveObject(this);
@@ -243,7 +245,7 @@ void OGraph::Tick(std::uint32_t time) {
 void OGraph::Draw(ORECT* clip) {
     if (!clip) return;
     const ORECT box = PixelBox(*this);
-    ClampRect(*clip, box.left, box.top, box.right, box.bottom);
+    gw::canvas::ClampRect(*clip, box.left, box.top, box.right, box.bottom);
 }
 
 void OGraph::SetVisible(bool v) { visible = v; }
@@ -255,13 +257,13 @@ void OGraph::PostRegion(OGraph* source, std::uint8_t kind, ORECT* rect) {
     // Notices cover the pixels drawn, so that what is repainted and presented is what Draw touches.
     ORECT region = PixelBox(*this);
     if (rect) {
-        ClampRect(*rect, region.left, region.top, region.right, region.bottom);
+        gw::canvas::ClampRect(*rect, region.left, region.top, region.right, region.bottom);
         if (rect->IsEmpty()) return;
         region = *rect;
     }
     if (OGraph* up = LiveParent()) {
         up->PostRegion(source, kind, &region);
-    } else if (OCanvas* win = LiveWindow(window)) {
+    } else if (gw::canvas::Canvas* win = LiveWindow(window)) {
         win->RecordRegion(this, source, kind, region);
     }
 }
@@ -339,14 +341,15 @@ void OGraph::Destroy(OGraph* object) {
             object->parent = nullptr;
             object->window = nullptr;
         }
-        OCanvas* win = LiveWindow(object->window);
+        gw::canvas::Canvas* win = LiveWindow(object->window);
         if (!win || win->IsClosing()) object->window = nullptr;
         return;
     }
     object->status |= kDestroying;
     object->SetVisible(false);
     if (OGraph* up = object->LiveParent(); up && !up->IsDestroying()) up->RemoveChild(object);
-    if (OCanvas* win = LiveWindow(object->window); win && !win->IsClosing()) win->RemoveObject(object);
+    if (gw::canvas::Canvas* win = LiveWindow(object->window); win && !win->IsClosing())
+        win->RemoveObject(object);
     object->Clear();
     if (OGraph* m = IsAlive(object->master) ? object->master : nullptr) {
         --m->cloneCount;

@@ -7,7 +7,9 @@
 
 #include "canvas/Orect.h"
 
-class OCanvas;
+namespace gw::canvas {
+class Canvas;
+}  // namespace gw::canvas
 class OGraph;
 
 // One region notification as the window keeps it.
@@ -40,7 +42,7 @@ public:
     virtual void Clear();
     virtual void SetKeep(bool keep);
     virtual void SetParent(OGraph* parent);
-    virtual void SetWindow(OCanvas* window);
+    virtual void SetWindow(gw::canvas::Canvas* window);
     virtual OGraph* Clone();
     virtual void SaveGeometry();
     virtual void RestoreGeometry();
@@ -88,7 +90,7 @@ public:
 
     // ---- Fields, in declaration order ----
     bool keep = false;
-    OCanvas* window = nullptr;  // the engine window the object draws in
+    gw::canvas::Canvas* window = nullptr;  // the engine window the object draws in
     OGraph* parent = nullptr;
     std::uint32_t lastTick = 0;
     int order = 0;
@@ -109,9 +111,13 @@ public:
     OGraph* master = nullptr;
 };
 
+namespace gw::graph {
+
 // The rectangle `g` covers on screen when its size is `width` × `height`: its own position, with the right
 // and bottom edges reaching at least the rounded left and top plus that size, so that rounding each edge
 // gives exactly the pixels drawn (rounding the own right and bottom alone would lose a row or column at
 // negative halves: y = -2.5 and the bottom 7.5 both round toward zero). A position that is not a number
 // keeps its empty rectangle.
 ORECT CoveredRect(const OGraph& g, float width, float height);
+
+}  // namespace gw::graph

@@ -1,7 +1,7 @@
 // OGroup: children attached, shown, drawn and ticked together, paced by the group's frame rate.
 #include "graph/Ogroup.h"
 
-void OGroup::SetWindow(OCanvas* newWindow) {
+void OGroup::SetWindow(gw::canvas::Canvas* newWindow) {
     if (IsDestroying() || AttachedTo(newWindow)) return;
     OGraph::SetWindow(newWindow);
     for (OGraph* child : LiveChildren()) child->SetWindow(newWindow);

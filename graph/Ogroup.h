@@ -8,7 +8,7 @@ public:
     OGroup() = default;
     ~OGroup() override = default;
 
-    void SetWindow(OCanvas* window) override;
+    void SetWindow(gw::canvas::Canvas* window) override;
     OGraph* Clone() override;
     void Tick(std::uint32_t time) override;
     void Draw(ORECT* clip) override;

@@ -14,12 +14,12 @@ namespace {
 bool IsSeparator(unsigned char c) { return c == ' ' || (c >= 9 && c <= 13); }
 
 // Moves the words of a finished line by the alignment's share of the slack and empties the line.
-void FinishLine(const OTextFlow& flow, std::vector<OText*>& line) {
+void FinishLine(const gw::graph::TextFlow& flow, std::vector<OText*>& line) {
     const std::int32_t slack = flow.right - flow.penX;
     std::int32_t shift = slack;
-    if (flow.alignment == kFlowLeft)
+    if (flow.alignment == gw::graph::kFlowLeft)
         shift = 0;
-    else if (flow.alignment == kFlowCentre)
+    else if (flow.alignment == gw::graph::kFlowCentre)
         shift = slack / 2;
     if (shift != 0)
         for (OText* word : line)
@@ -29,23 +29,23 @@ void FinishLine(const OTextFlow& flow, std::vector<OText*>& line) {
 
 }  // namespace
 
-void InitTextFlow(OTextFlow& flow, OCanvas* window) {
-    flow = OTextFlow{};
+void InitTextFlow(gw::graph::TextFlow& flow, gw::canvas::Canvas* window) {
+    flow = gw::graph::TextFlow{};
     flow.window = window;
     flow.right = window != nullptr ? static_cast<std::int32_t>(std::trunc(window->width)) : 0;
-    flow.style = OTextStyle{};
+    flow.style = gw::platform::TextStyle{};
     flow.style.height = 18;
 }
 
-void SetMargins(OTextFlow& flow, std::int32_t left, std::int32_t right) {
+void SetMargins(gw::graph::TextFlow& flow, std::int32_t left, std::int32_t right) {
     flow.left = left;
     flow.penX = left;
     flow.right = right;
 }
 
-void ApplyStyle(const OTextFlow& flow, OText& text) { text.style = flow.style; }
+void ApplyStyle(const gw::graph::TextFlow& flow, OText& text) { text.style = flow.style; }
 
-void FlowText(OTextFlow& flow, const char* text) {
+void FlowText(gw::graph::TextFlow& flow, const char* text) {
     if (text == nullptr || *text == '\0' || flow.window == nullptr) return;
 
     // Every separator ends a word, and so does the end of the text; each word carries one trailing space.

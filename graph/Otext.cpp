@@ -42,7 +42,7 @@ std::uint32_t LE32(const std::uint8_t* p) {
 
 // The rectangle a bitmap covers in its notices and clip: at its whole-pixel size, so that rounding each
 // edge gives exactly the pixels drawn (see Draw).
-ORECT BitmapBox(const OGraph& g) { return CoveredRect(g, std::trunc(g.w), std::trunc(g.h)); }
+ORECT BitmapBox(const OGraph& g) { return gw::graph::CoveredRect(g, std::trunc(g.w), std::trunc(g.h)); }
 
 }  // namespace
 
@@ -93,7 +93,8 @@ OGraph* OBitmap::Clone() {
 bool OBitmap::PixelMoved(float newX, float newY, float newZ) const {
     if (!visible) return false;
     auto differs = [](float before, float after) {
-        return std::llabs(static_cast<long long>(PixelRound(before)) - PixelRound(after)) >= 1;
+        return std::llabs(static_cast<long long>(gw::canvas::PixelRound(before)) -
+                          gw::canvas::PixelRound(after)) >= 1;
     };
     return differs(absX, newX) || differs(absY, newY) || differs(absZ, newZ);
 }
@@ -138,8 +139,8 @@ bool OBitmap::LoadImage(const cf::Image& image) {
         rgb.pixels.size() < static_cast<std::size_t>(rgb.stride()) * rgb.rows())
         return false;
 
-    ownInfo_ = std::make_unique<OBitmapInfo>();
-    OBitmapHeader& head = ownInfo_->header;
+    ownInfo_ = std::make_unique<gw::graph::BitmapInfo>();
+    gw::canvas::BitmapHeader& head = ownInfo_->header;
     head.width = rgb.width;
     head.height = rgb.height;
     head.bitCount = 24;
@@ -160,8 +161,8 @@ bool OBitmap::LoadImage(const cf::Image& image) {
 }
 
 void OBitmap::KeepOpaqueRuns() {
-    auto runs = std::make_unique<OOpaqueRuns>();
-    if (!MakeOpaqueRuns(info->header, pixels, stride, keyColour, *runs)) return;
+    auto runs = std::make_unique<gw::canvas::OpaqueRuns>();
+    if (!gw::canvas::MakeOpaqueRuns(info->header, pixels, stride, keyColour, *runs)) return;
     ownRuns_ = std::move(runs);
     opaqueRuns = ownRuns_.get();
 }
@@ -190,7 +191,7 @@ bool OBitmap::LoadStream(std::istream& stream, std::int32_t size) {
 bool OBitmap::LoadFile(const char* path) {
     if (cloneCount > 0) return false;
     Clear();
-    const std::string resolved = ResolveDataPath(path);
+    const std::string resolved = gw::graph::ResolveDataPath(path);
     if (resolved.empty()) return false;
     std::vector<std::uint8_t> bytes;
     std::string why;
@@ -206,8 +207,8 @@ void OBitmap::MakeBlank(float newW, float newH) {
     Clear();
     const auto width = static_cast<std::int32_t>(std::clamp(std::trunc(newW), 0.0f, kMaxBlankSide));
     const auto height = static_cast<std::int32_t>(std::clamp(std::trunc(newH), 0.0f, kMaxBlankSide));
-    ownInfo_ = std::make_unique<OBitmapInfo>();
-    OBitmapHeader& head = ownInfo_->header;
+    ownInfo_ = std::make_unique<gw::graph::BitmapInfo>();
+    gw::canvas::BitmapHeader& head = ownInfo_->header;
     head.width = width;
     head.height = height;
     head.bitCount = 24;
@@ -232,14 +233,14 @@ void OBitmap::Draw(ORECT* clip) {
         return size >= 1 ? static_cast<int>(std::min(std::trunc(size), kMaxSide)) : 0;
     };
     const int wholeW = whole(w), wholeH = whole(h);
-    const int ownLeft = PixelRound(absX), ownTop = PixelRound(absY);
+    const int ownLeft = gw::canvas::PixelRound(absX), ownTop = gw::canvas::PixelRound(absY);
     const int ownRight = ownLeft + wholeW, ownBottom = ownTop + wholeH;
     int left = ownLeft, top = ownTop, right = ownRight, bottom = ownBottom;
     if (clip != nullptr) {
-        left = PixelRound(clip->left);
-        top = PixelRound(clip->top);
-        right = PixelRound(clip->right);
-        bottom = PixelRound(clip->bottom);
+        left = gw::canvas::PixelRound(clip->left);
+        top = gw::canvas::PixelRound(clip->top);
+        right = gw::canvas::PixelRound(clip->right);
+        bottom = gw::canvas::PixelRound(clip->bottom);
     }
     // A clip without bounds spans the whole pixel range, whose width does not fit an int.
     const long long clipW = static_cast<long long>(right) - left,
@@ -312,7 +313,7 @@ void OText::Measure() {
     }
 }
 
-void OText::SetWindow(OCanvas* newWindow) {
+void OText::SetWindow(gw::canvas::Canvas* newWindow) {
     OGraph::SetWindow(newWindow);
     Measure();
     if (autoSize) SetSize(textWidth, textHeight, 0);
@@ -340,7 +341,8 @@ void OText::Draw(ORECT* clip) {
     if (text.empty() || firstVisible < 0 || Length() <= firstVisible) return;
     // At the rounded position, as the move rule compares rounded positions: a sub-pixel move that posts
     // nothing must not change where the text is drawn.
-    DrawText(window, text.c_str() + firstVisible, style, PixelRound(absX), PixelRound(absY), area);
+    DrawText(window, text.c_str() + firstVisible, style, gw::canvas::PixelRound(absX),
+             gw::canvas::PixelRound(absY), area);
 }
 
 OGraph* OText::Clone() {

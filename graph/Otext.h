@@ -16,17 +16,21 @@ namespace gw::clipfile {
 struct Image;
 }
 
+namespace gw::graph {
+
 // A bitmap's header with room for three colour masks and 256 colour-table entries (1076 bytes).
-struct OBitmapInfo {
-    OBitmapHeader header;
+struct BitmapInfo {
+    gw::canvas::BitmapHeader header;
     std::uint32_t colours[3 + 256] = {};
 };
+
+}  // namespace gw::graph
 
 // Pixels are always held at 24 bits per pixel: images and bitmap files of other depths are converted
 // when they are read, because the back buffer and its blitter are 24-bit.
 class OBitmap : public OGraph {
 public:
-    static constexpr std::uint32_t kInfoSize = sizeof(OBitmapInfo);
+    static constexpr std::uint32_t kInfoSize = sizeof(gw::graph::BitmapInfo);
 
     OBitmap() = default;
     ~OBitmap() override = default;
@@ -53,14 +57,14 @@ public:
     bool HasPixels() const { return pixels != nullptr; }
 
     // Shared with clones: the master owns them, a clone only points at them.
-    OBitmapInfo* info = nullptr;
+    gw::graph::BitmapInfo* info = nullptr;
     std::uint32_t infoSize = 0;
     std::uint8_t* pixels = nullptr;
     std::uint32_t stride = 0;
     // The opaque runs of loaded pixels for the key colour they were loaded with (null when not worth
     // keeping, and for a blank bitmap, whose pixels are there to be drawn into); drawing uses them while
     // the key colour is unchanged. Shared with clones like the pixels, which nothing changes after loading.
-    const OOpaqueRuns* opaqueRuns = nullptr;
+    const gw::canvas::OpaqueRuns* opaqueRuns = nullptr;
 
 private:
     // Works out the opaque runs of freshly loaded pixels for the current key colour.
@@ -69,9 +73,9 @@ private:
     // Hides around `change` when the pixel position moves (see the move redraw rule in Otext.cpp).
     bool PixelMoved(float newX, float newY, float newZ) const;
 
-    std::unique_ptr<OBitmapInfo> ownInfo_;
+    std::unique_ptr<gw::graph::BitmapInfo> ownInfo_;
     std::vector<std::uint8_t> ownPixels_;
-    std::unique_ptr<OOpaqueRuns> ownRuns_;
+    std::unique_ptr<gw::canvas::OpaqueRuns> ownRuns_;
 };
 
 class OText : public OBitmap {
@@ -79,7 +83,7 @@ public:
     explicit OText(const char* text = nullptr);
 
     void Clear() override;
-    void SetWindow(OCanvas* window) override;
+    void SetWindow(gw::canvas::Canvas* window) override;
     bool SetSize(float w, float h, float d) override;
     void Draw(ORECT* clip) override;
     OGraph* Clone() override;
@@ -101,7 +105,7 @@ public:
     float textWidth = 0;
     float textHeight = 0;
     int firstVisible = 0;
-    OTextStyle style;
+    gw::platform::TextStyle style;
     bool autoSize = true;
 
 private:
@@ -112,8 +116,8 @@ private:
     float Advance(char c) const;
 
     // What the kept widths were measured for.
-    mutable const OCanvas* keptWindow_ = nullptr;
-    mutable OTextStyle keptStyle_{};
+    mutable const gw::canvas::Canvas* keptWindow_ = nullptr;
+    mutable gw::platform::TextStyle keptStyle_{};
     mutable std::string keptText_;
     mutable std::vector<float> widths_{0.0f};
     mutable std::array<int, 256> advances_{};

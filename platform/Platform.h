@@ -12,7 +12,8 @@
 // No entry blocks. Nothing waits for the player (a message box may return before it is answered) or for
 // another thread (a caption or a present made off the user-interface thread may be queued and carried
 // out there). The one exception is PumpEvent, which only hosts that wait for events provide, for their
-// own loop (RunBlockingHost, hosts/desktop/Desktop.h); a host driven by its system's callbacks leaves it out.
+// own loop (gw::desktop::RunBlockingHost, hosts/desktop/Desktop.h); a host driven by its system's callbacks
+// leaves it out.
 //
 // Threads. The user-interface thread is the host's own: it delivers events and runs the program's steps
 // (engine/Program.h). Frames may run on another thread (the desktops' frame thread) or on the same one.
@@ -27,9 +28,8 @@
 #include <string>
 #include <string_view>
 
-struct OTextStyle;  // platform/TextStyle.h
-
 namespace gw::platform {
+struct TextStyle;  // platform/TextStyle.h
 
 // A system window; each backend defines the structure. Handles stay valid until the window is
 // destroyed (SystemWindowExists tells afterwards; a destroyed handle is never reused while the engine
@@ -207,10 +207,10 @@ void FlushDrawing(BackBuffer& buffer);
 
 // Extent in pixels of the whole text in the style (the first `text.size()` bytes, Windows-1252);
 // false when it cannot be measured. Measuring and drawing use the same font.
-bool MeasureText(BackBuffer& buffer, std::string_view text, const OTextStyle& style, Size& extent);
+bool MeasureText(BackBuffer& buffer, std::string_view text, const TextStyle& style, Size& extent);
 // Draws the text with the top-left corner of its cell at (x, y), in the style colour over what is
 // there, writing only pixels inside `clip` and the buffer.
-void DrawTextRun(BackBuffer& buffer, std::string_view text, const OTextStyle& style, int x, int y,
+void DrawTextRun(BackBuffer& buffer, std::string_view text, const TextStyle& style, int x, int y,
                  const IntRect& clip);
 
 // ---- The program's end and wake-ups -----------------------------------------------------------------
@@ -242,7 +242,7 @@ std::string DataFile(std::string_view name);
 
 // Waits for the next event of this thread and dispatches it to its window's handler; returns after a
 // wake-up too. Returns false when the quit request arrived, with its exit code in `exitCode`. UI
-// thread; only RunBlockingHost (hosts/desktop/Desktop.h) calls it.
+// thread; only gw::desktop::RunBlockingHost (hosts/desktop/Desktop.h) calls it.
 bool PumpEvent(int& exitCode);
 
 // ======== Optional services: working defaults in platform/defaults/ ========

@@ -11,6 +11,8 @@
 // copied as two pieces of a fixed size, one from each end, that meet or overlap in the middle; fixed
 // sizes compile to plain loads and stores. Longer rows go to memcpy. Source and destination never overlap.
 
+namespace gw::platform {
+
 // Copies n bytes from `from` to `to`.
 inline void CopyRow(std::uint8_t* to, const std::uint8_t* from, std::size_t n) {
     if (n > 64) {
@@ -61,3 +63,5 @@ inline void CopyRows(std::uint8_t* to, std::ptrdiff_t toStep, const std::uint8_t
         CopyRowsInPieces<4>(to, toStep, from, fromStep, n, rows);
     }
 }
+
+}  // namespace gw::platform

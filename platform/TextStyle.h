@@ -3,7 +3,9 @@
 
 #include <cstdint>
 
-struct OTextStyle {
+namespace gw::platform {
+
+struct TextStyle {
     char faceName[20] = "Arial";  // NUL-terminated
     std::uint32_t colour = 0;     // 0x00BBGGRR, red in the low byte
     std::int32_t height = 32;     // font cell height in pixels (negative: character height)
@@ -16,4 +18,6 @@ struct OTextStyle {
     std::uint8_t reserved[2] = {0, 0};  // pads the record to its stored size
 };
 
-static_assert(sizeof(OTextStyle) == 48, "the text style record is 48 bytes");
+static_assert(sizeof(TextStyle) == 48, "the text style record is 48 bytes");
+
+}  // namespace gw::platform

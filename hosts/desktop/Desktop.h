@@ -2,12 +2,16 @@
 // and the two programs their entry point starts on it.
 #pragma once
 
-class OProgram;
+namespace gw::engine {
+class Program;
+}  // namespace gw::engine
+
+namespace gw::desktop {
 
 // The loop of a host whose system lets the user-interface thread wait for events: starts the frame
 // thread, runs the program's steps (engine/Program.h) over platform::PumpEvent, and stops the frame
 // thread when the program ends. Returns the exit code. UI thread.
-int RunBlockingHost(OProgram& program);
+int RunBlockingHost(gw::engine::Program& program);
 
 // The whole program on this loop: the start-up stages (app/Startup.h), Begin, AfterEvent after every
 // event, then Finish. Returns the exit code.
@@ -16,3 +20,5 @@ int RunGatewarden();
 // Watches the run file at `path` on this loop (app/WatchProgram.h). Returns the exit code: 0 once the watch
 // is ended, 1 when the window cannot be made, 2 when the file is refused.
 int RunWatch(const char* path);
+
+}  // namespace gw::desktop

@@ -5,22 +5,26 @@
 #include "engine/Program.h"
 #include "platform/Platform.h"
 
-int RunBlockingHost(OProgram& program) {
+namespace gw::desktop {
+
+int RunBlockingHost(gw::engine::Program& program) {
     // The thread runs before the first window exists, so that window is ticked as soon as it is created.
-    StartFrameThread();
+    gw::engine::StartFrameThread();
     if (!program.Begin()) {
-        StopFrameThread();
+        gw::engine::StopFrameThread();
         return program.exitCode;
     }
     int quitCode = 0;
     while (gw::platform::PumpEvent(quitCode)) {
         if (!program.AfterEvent()) {
-            StopFrameThread();
+            gw::engine::StopFrameThread();
             return program.exitCode;
         }
     }
     // The window whose end quits the program has stopped the thread already; this covers a quit
     // posted by anyone else.
-    StopFrameThread();
+    gw::engine::StopFrameThread();
     return program.Finish(quitCode);
 }
+
+}  // namespace gw::desktop

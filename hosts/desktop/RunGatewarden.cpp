@@ -3,7 +3,11 @@
 
 #include "app/Startup.h"
 
+namespace gw::desktop {
+
 int RunGatewarden() {
-    OStartup startup;
+    gw::app::Startup startup;
     return RunBlockingHost(startup);
 }
+
+}  // namespace gw::desktop

@@ -7,6 +7,8 @@
 #include "app/WatchProgram.h"
 #include "fileread/FileRead.h"
 
+namespace gw::desktop {
+
 int RunWatch(const char* path) {
     std::vector<std::uint8_t> bytes;
     std::string why;
@@ -15,7 +17,9 @@ int RunWatch(const char* path) {
         return 2;
     }
     gw::rules::RecordedRun run;
-    if (!ReadRunToWatch(path, std::string(bytes.begin(), bytes.end()), run)) return 2;
-    OWatchProgram program(std::move(run));
+    if (!gw::app::ReadRunToWatch(path, std::string(bytes.begin(), bytes.end()), run)) return 2;
+    gw::app::WatchProgram program(std::move(run));
     return RunBlockingHost(program);
 }
+
+}  // namespace gw::desktop

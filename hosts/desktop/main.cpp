@@ -9,7 +9,7 @@
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--watch") == 0) {
-        if (argc == 3) return RunWatch(argv[2]);
+        if (argc == 3) return gw::desktop::RunWatch(argv[2]);
         std::fputs("usage: gatewarden [--watch FILE]\n", stderr);
         return 2;
     }
@@ -21,5 +21,5 @@ int main(int argc, char** argv) {
         OGameWindow::daily = gw::rules::DailyForTime(now);
     }
     // Other arguments are ignored, as a launcher may pass some.
-    return RunGatewarden();
+    return gw::desktop::RunGatewarden();
 }

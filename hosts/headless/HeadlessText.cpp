@@ -17,13 +17,13 @@ text::Renderer& Renderer() {
 
 }  // namespace
 
-bool MeasureText(BackBuffer&, std::string_view text, const OTextStyle& style, Size& extent) {
+bool MeasureText(BackBuffer&, std::string_view text, const TextStyle& style, Size& extent) {
     const text::Extent e = Renderer().Measure(text::FromTextStyle(style), text);
     extent = {e.width, e.height};
     return e.height > 0;  // every loaded font has a cell height, even for an empty text
 }
 
-void DrawTextRun(BackBuffer& buffer, std::string_view text, const OTextStyle& style, int x, int y,
+void DrawTextRun(BackBuffer& buffer, std::string_view text, const TextStyle& style, int x, int y,
                  const IntRect& clip) {
     if (buffer.pixels == nullptr) return;
     const text::Target target{buffer.pixels, buffer.width, buffer.height,

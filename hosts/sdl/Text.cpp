@@ -22,7 +22,7 @@ text::Renderer* Renderer() {
 
 }  // namespace
 
-bool MeasureText(BackBuffer&, std::string_view text, const OTextStyle& style, Size& extent) {
+bool MeasureText(BackBuffer&, std::string_view text, const TextStyle& style, Size& extent) {
     extent = Size{};
     text::Renderer* renderer = Renderer();
     if (renderer == nullptr) return false;
@@ -31,7 +31,7 @@ bool MeasureText(BackBuffer&, std::string_view text, const OTextStyle& style, Si
     return e.height > 0;  // every loaded font has a cell height, even for an empty text
 }
 
-void DrawTextRun(BackBuffer& buffer, std::string_view text, const OTextStyle& style, int x, int y,
+void DrawTextRun(BackBuffer& buffer, std::string_view text, const TextStyle& style, int x, int y,
                  const IntRect& clip) {
     text::Renderer* renderer = Renderer();
     if (renderer == nullptr || buffer.pixels == nullptr) return;

@@ -22,7 +22,7 @@ struct PageFont {
     web::CellFont cell;
 };
 
-PageFont FontOf(const OTextStyle& style) {
+PageFont FontOf(const TextStyle& style) {
     PageFont font;
     font.family =
         web::CssFontFamily(std::string_view(style.faceName, strnlen(style.faceName, sizeof style.faceName)));
@@ -54,13 +54,13 @@ int WidthOf(const PageFont& font, const std::string& utf8) {
 
 }  // namespace
 
-bool MeasureText(BackBuffer&, std::string_view text, const OTextStyle& style, Size& extent) {
+bool MeasureText(BackBuffer&, std::string_view text, const TextStyle& style, Size& extent) {
     const PageFont font = FontOf(style);
     extent = Size{WidthOf(font, Utf8Of(text)), font.cell.ascent + font.cell.descent};
     return extent.height > 0;
 }
 
-void DrawTextRun(BackBuffer& buffer, std::string_view text, const OTextStyle& style, int x, int y,
+void DrawTextRun(BackBuffer& buffer, std::string_view text, const TextStyle& style, int x, int y,
                  const IntRect& clip) {
     if (buffer.pixels == nullptr) return;
     const std::string utf8 = Utf8Of(text);

@@ -69,7 +69,7 @@ std::string WindowName(OWindow* w) {
 }
 
 // The game window's image buttons carry their words on their faces.
-const char* GameButtonName(OGameWindow* game, OWindowControl* c) {
+const char* GameButtonName(OGameWindow* game, gw::engine::WindowControl* c) {
     if (game == nullptr) return nullptr;
     if (c == game->closeButton) return "Close";
     if (c == game->minimiseButton) return "Minimise";
@@ -88,7 +88,7 @@ struct TextAt {
 
 // A control without words of its own is named by the text beside it on its row (a level box by its
 // "Level 4"), or else the text just above it (the name field by "Enter your name:").
-std::string LabelFor(const OWindowControl* c, const std::vector<TextAt>& texts) {
+std::string LabelFor(const gw::engine::WindowControl* c, const std::vector<TextAt>& texts) {
     const TextAt* best = nullptr;
     for (const TextAt& t : texts) {
         if (std::fabs(t.y - c->absY) <= 4 && t.x >= c->absX + c->w - 1 && (best == nullptr || t.x < best->x))
@@ -115,7 +115,7 @@ std::string LabelFor(const OWindowControl* c, const std::vector<TextAt>& texts) 
 std::string Snapshot() {
     std::string out = "[";
     bool firstWindow = true;
-    for (OWindow* w : LiveWindows()) {
+    for (OWindow* w : gw::engine::LiveWindows()) {
         gw::platform::SystemWindow* system = w->systemWindow;
         if (system == nullptr || !system->exists || !system->shown || system->minimised || w->IsClosing())
             continue;
@@ -162,7 +162,7 @@ std::string Snapshot() {
         out += "],\"controls\":[";
         bool firstControl = true;
         auto* game = dynamic_cast<OGameWindow*>(w);
-        for (OWindowControl* c : w->controls) {
+        for (gw::engine::WindowControl* c : w->controls) {
             if (!c->visible || c->w <= 0 || c->h <= 0) continue;
             auto* control = dynamic_cast<OControl*>(c);
             if (control == nullptr) continue;

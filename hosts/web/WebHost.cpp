@@ -18,8 +18,9 @@ namespace {
 constexpr unsigned kFinishPollMs = 5;
 
 struct HostState {
-    OProgram& (*fresh)() = nullptr;  // makes the program for each start (the first, and each Play again)
-    OProgram* program = nullptr;
+    gw::engine::Program& (*fresh)() =
+        nullptr;  // makes the program for each start (the first, and each Play again)
+    gw::engine::Program* program = nullptr;
     bool running = false;     // Begin succeeded and the program has not ended
     bool quitPosted = false;  // PostQuit came: no more events or frames, Finish follows
     int quitCode = 0;
@@ -127,7 +128,7 @@ void Pass(void* run) {
     const double read = emscripten_get_now();
     const auto now = static_cast<std::uint32_t>(static_cast<std::uint64_t>(read));
     h.inStep = true;
-    const OPacedPass pass = PacedFramePass(now);
+    const gw::engine::PacedPass pass = gw::engine::PacedFramePass(now);
     h.inStep = false;
     if (!h.running) return;
     gw_js_at_time(&Pass, run, std::floor(read) + pass.periodMs);
@@ -161,7 +162,7 @@ void Begin(void*, bool /*available*/) {
 
 }  // namespace
 
-void RunProgram(OProgram& (*fresh)()) {
+void RunProgram(gw::engine::Program& (*fresh)()) {
     Host().fresh = fresh;
     Host().program = &fresh();
     gw_js_on_page_hidden(&PageHidden, nullptr);

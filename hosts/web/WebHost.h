@@ -6,7 +6,9 @@
 
 #include "storage/ProgressStore.h"
 
-class OProgram;  // engine/Program.h
+namespace gw::engine {
+class Program;  // engine/Program.h
+}  // namespace gw::engine
 
 namespace gw::web {
 
@@ -16,7 +18,7 @@ namespace gw::web {
 // offers to play again, which runs a program `fresh` makes anew (it may drop the old one then). Progress
 // is also saved whenever the page is hidden or left. Returns at once; the browser's callbacks do the
 // rest.
-void RunProgram(OProgram& (*fresh)());
+void RunProgram(gw::engine::Program& (*fresh)());
 
 // The progress store over the browser's storage. Without storage (OpenStateStorage said so) a load
 // finds the progress unreadable, so the program tells the player once at the start, and every save

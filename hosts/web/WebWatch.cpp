@@ -49,9 +49,9 @@ void Loaded(void*, void* data, int size) {
     // makes the program anew from the same run.
     static gw::rules::RecordedRun watched;
     watched = std::move(run);
-    RunProgram([]() -> OProgram& {
-        static std::unique_ptr<OWatchProgram> program;
-        program = std::make_unique<OWatchProgram>(watched);
+    RunProgram([]() -> gw::engine::Program& {
+        static std::unique_ptr<gw::app::WatchProgram> program;
+        program = std::make_unique<gw::app::WatchProgram>(watched);
         return *program;
     });
 }

@@ -16,11 +16,12 @@ namespace {
 
 // The page keeps the program alive after main returns, so these live as long as it does.
 gw::web::StateStore store;
-std::unique_ptr<OStartup> startup;
+std::unique_ptr<gw::app::Startup> startup;
 
 // A program for each start of the game on the page: the first, and each Play again after a quit.
-OProgram& FreshProgram() {
-    startup = std::make_unique<OStartup>(OStartup::Progress{&store, false, gw::web::kNoStorageMessage});
+gw::engine::Program& FreshProgram() {
+    startup = std::make_unique<gw::app::Startup>(
+        gw::app::Startup::Progress{&store, false, gw::web::kNoStorageMessage});
     startup->offerShare = &gw::web::ShareText;
     return *startup;
 }

@@ -12,7 +12,7 @@ namespace {
 // A font made from the style and selected into `dc` for the scope; deleted afterwards.
 class SelectedFont {
 public:
-    SelectedFont(HDC dc, const OTextStyle& style) : dc_(dc) {
+    SelectedFont(HDC dc, const gw::platform::TextStyle& style) : dc_(dc) {
         char face[sizeof style.faceName + 1] = {};
         std::memcpy(face, style.faceName, strnlen(style.faceName, sizeof style.faceName));
         font_ = CreateFontA(style.height, style.width, style.escapement, style.orientation, style.weight,
@@ -53,7 +53,7 @@ int LengthOf(std::string_view text) {
 
 using namespace win32;
 
-bool MeasureText(BackBuffer& buffer, std::string_view text, const OTextStyle& style, Size& extent) {
+bool MeasureText(BackBuffer& buffer, std::string_view text, const TextStyle& style, Size& extent) {
     const HDC dc = MemoryDcOf(buffer);
     extent = {};
     if (!dc) return false;
@@ -65,7 +65,7 @@ bool MeasureText(BackBuffer& buffer, std::string_view text, const OTextStyle& st
     return true;
 }
 
-void DrawTextRun(BackBuffer& buffer, std::string_view text, const OTextStyle& style, int x, int y,
+void DrawTextRun(BackBuffer& buffer, std::string_view text, const TextStyle& style, int x, int y,
                  const IntRect& clip) {
     const HDC dc = MemoryDcOf(buffer);
     const int length = LengthOf(text);

@@ -10,7 +10,7 @@ namespace gw::text {
 
 // The record's face name is read up to its NUL or its 20 bytes, whichever comes first, so a damaged
 // record cannot make the renderer read past it. The view points into `record`.
-inline FontStyle FromTextStyle(const OTextStyle& record) {
+inline FontStyle FromTextStyle(const gw::platform::TextStyle& record) {
     FontStyle style;
     style.face = std::string_view(record.faceName, strnlen(record.faceName, sizeof record.faceName));
     style.colour = record.colour;

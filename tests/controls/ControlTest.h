@@ -38,7 +38,7 @@ using gwtest::Notice;
 class LogWindow : public gwtest::NoticeWindow {
 public:
     using NoticeWindow::NoticeWindow;
-    void Command(OWindowControl* from, std::uint16_t event) override {
+    void Command(gw::engine::WindowControl* from, std::uint16_t event) override {
         auto* source = static_cast<OControl*>(from);  // only controls report to Command
         log.push_back({source, event});
         if (onCommand) onCommand(source, event);
@@ -106,10 +106,10 @@ protected:
         WriteClip("CLP/def_edit.clp", SolidClip(3, 200, 30, 20));
         WriteClip("CLP/def_cbox.clp", SolidClip(6, 30, 30, 30));
 
-        CreationSettings() = OCreationSettings{};
-        CreationSettings().styleFlags = 1;  // borderless: the client area is the requested size
-        CreationSettings().requestedWidth = 400;
-        CreationSettings().requestedHeight = 300;
+        gw::engine::WindowCreation() = gw::engine::CreationSettings{};
+        gw::engine::WindowCreation().styleFlags = 1;  // borderless: the client area is the requested size
+        gw::engine::WindowCreation().requestedWidth = 400;
+        gw::engine::WindowCreation().requestedHeight = 300;
         window = new LogWindow(nullptr);
         ASSERT_EQ(window->errorCode, 0);
         ASSERT_TRUE(window->Create());

@@ -39,14 +39,14 @@ protected:
         headless::SetStateFolder(stateDir_.string() + "/");
 
         // As the start-up code makes the game window.
-        CreationSettings() = OCreationSettings{};
-        CreationSettings().backgroundColour = 0xFFC0C0;
-        CreationSettings().styleFlags = 7;
-        CreationSettings().requestedWidth = 800;
-        CreationSettings().requestedHeight = 600;
+        gw::engine::WindowCreation() = gw::engine::CreationSettings{};
+        gw::engine::WindowCreation().backgroundColour = 0xFFC0C0;
+        gw::engine::WindowCreation().styleFlags = 7;
+        gw::engine::WindowCreation().requestedWidth = 800;
+        gw::engine::WindowCreation().requestedHeight = 600;
         store_ = std::make_unique<gw::StateFileStore>((stateDir_ / OGameWindow::kStateFileName).string());
         game = new OGameWindow(*store_, gw::SaveTracker{});
-        game->dialogs = &GameDialogs();
+        game->dialogs = &gw::dialogs::GameDialogs();
         ASSERT_EQ(game->errorCode, 0);
         ASSERT_TRUE(game->Create()) << "the game window needs the generated data in " << GW_TEST_DATA_DIR;
         headless::ClearRecords();
@@ -95,7 +95,7 @@ protected:
     }
 
     OWndOptions* OpenLevels() {
-        EXPECT_TRUE(OpenLevelsWindow(game));
+        EXPECT_TRUE(gw::dialogs::OpenLevelsWindow(game));
         return Top<OWndOptions>();
     }
 
@@ -108,7 +108,7 @@ protected:
 // ---- Help window ----
 
 TEST_F(DialogsTest, HelpShowsTheTitleCentredAndTheFourParagraphsWrappedFromTheLeftMargin) {
-    ASSERT_TRUE(OpenHelpWindow(game));
+    ASSERT_TRUE(gw::dialogs::OpenHelpWindow(game));
     auto* help = Top<OWndHelp>();
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(help->width, 684);  // 690 x 530 outer inside the 3-pixel frame
@@ -157,12 +157,12 @@ TEST_F(DialogsTest, HelpShowsTheTitleCentredAndTheFourParagraphsWrappedFromTheLe
 }
 
 TEST_F(DialogsTest, EnterClosesHelpAtOnceWithoutThePointerMoving) {
-    ASSERT_TRUE(OpenHelpWindow(game));
+    ASSERT_TRUE(gw::dialogs::OpenHelpWindow(game));
     auto* help = Top<OWndHelp>();
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(help->focus, help->playButton);
     PressKey(help, OControl::kKeyEnter);
-    EXPECT_FALSE(IsLiveWindow(help));
+    EXPECT_FALSE(gw::engine::IsLiveWindow(help));
     EXPECT_FALSE(game->disabled);
     EXPECT_EQ(Top<OGameWindow>(), game);
     EXPECT_TRUE(headless::ShellOpens().empty());
@@ -172,7 +172,7 @@ TEST_F(DialogsTest, HoveringPlayPlaysTheSoundOnlyWithSoundOn) {
     for (const bool soundOn : {true, false}) {
         SCOPED_TRACE(soundOn);
         game->State()->soundOn = soundOn;
-        ASSERT_TRUE(OpenHelpWindow(game));
+        ASSERT_TRUE(gw::dialogs::OpenHelpWindow(game));
         auto* help = Top<OWndHelp>();
         headless::ClearRecords();
         MoveTo(help, static_cast<int>(help->playButton->absX + 5),
@@ -180,14 +180,14 @@ TEST_F(DialogsTest, HoveringPlayPlaysTheSoundOnlyWithSoundOn) {
         EXPECT_EQ(CountOf(headless::WavesPlayed(), "WAV\\over.wav"), soundOn ? 1 : 0);
         help->PostClose();
         Dispatch();
-        ASSERT_FALSE(IsLiveWindow(help));
+        ASSERT_FALSE(gw::engine::IsLiveWindow(help));
     }
 }
 
 TEST_F(DialogsTest, EachDialogReleasesAllItsObjectsWhenItCloses) {
     // The live-object set keeps every object reachable, so a leak shows in its count, not in a leak check.
     const std::size_t before = OGraph::LiveCount();
-    ASSERT_TRUE(OpenHelpWindow(game));
+    ASSERT_TRUE(gw::dialogs::OpenHelpWindow(game));
     Top<OWndHelp>()->PostClose();
     Dispatch();
     EXPECT_EQ(OGraph::LiveCount(), before) << "help";
@@ -243,7 +243,7 @@ TEST_F(DialogsTest, LevelsListsBestTimesAndTheirTotal) {
                   levels->timeLabels.back()->absY + levels->timeLabels.back()->h + 5);
         levels->PostClose();
         Dispatch();
-        ASSERT_FALSE(IsLiveWindow(levels));
+        ASSERT_FALSE(gw::engine::IsLiveWindow(levels));
     }
 }
 
@@ -267,7 +267,7 @@ TEST_F(DialogsTest, ChoosingLevelFourAndOkStartsLevelFour) {
     EXPECT_EQ(game->levelLabel->text, "Level 1") << "a click only chooses; Ok starts";
 
     ClickOn(levels, levels->okButton);
-    EXPECT_FALSE(IsLiveWindow(levels));
+    EXPECT_FALSE(gw::engine::IsLiveWindow(levels));
     EXPECT_EQ(game->State()->level, 4);
     EXPECT_EQ(game->levelLabel->text, "Level 4");
     EXPECT_FALSE(game->disabled);
@@ -278,7 +278,7 @@ TEST_F(DialogsTest, ClosingLevelsFromOutsideKeepsTheChoiceButStartsNothing) {
     ClickOn(levels, levels->levelBoxes[6]);
     headless::CloseRequest(levels->systemWindow);
     Dispatch();
-    EXPECT_FALSE(IsLiveWindow(levels));
+    EXPECT_FALSE(gw::engine::IsLiveWindow(levels));
     EXPECT_EQ(game->State()->level, 7);
     EXPECT_EQ(game->levelLabel->text, "Level 1");
 }
@@ -315,8 +315,8 @@ TEST_F(DialogsTest, PublishShowsTheSameTotalAndOkOpensTheResultAddress) {
     Type(result, "Ann & Bob?");
     EXPECT_STREQ(result->nameField->GetText(), "Ann & Bob?");
     ClickOn(result, result->okButton);
-    EXPECT_FALSE(IsLiveWindow(result));
-    EXPECT_TRUE(IsLiveWindow(levels)) << "closing returns to the levels window";
+    EXPECT_FALSE(gw::engine::IsLiveWindow(result));
+    EXPECT_TRUE(gw::engine::IsLiveWindow(levels)) << "closing returns to the levels window";
     EXPECT_FALSE(levels->disabled);
 
     const auto opens = headless::ShellOpens();
@@ -349,7 +349,7 @@ TEST_F(DialogsTest, EmptyNamePublishesTheBareRecordAndCancelPublishesNothing) {
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->totalTime, 10000);
     ClickOn(result, result->cancelButton);
-    EXPECT_FALSE(IsLiveWindow(result));
+    EXPECT_FALSE(gw::engine::IsLiveWindow(result));
     EXPECT_TRUE(headless::ShellOpens().empty());
 
     ClickOn(levels, levels->publishButton);
@@ -366,7 +366,7 @@ TEST_F(DialogsTest, EmptyNamePublishesTheBareRecordAndCancelPublishesNothing) {
     headless::ButtonUp(result->systemWindow, 1, static_cast<int>(result->okButton->absX + 5),
                        static_cast<int>(result->okButton->absY + 5));
     Dispatch();
-    EXPECT_FALSE(IsLiveWindow(result));
+    EXPECT_FALSE(gw::engine::IsLiveWindow(result));
     const auto opens = headless::ShellOpens();
     ASSERT_EQ(opens.size(), 1u);
     EXPECT_EQ(opens[0].target, gw::dialogs::ResultAddress(gw::dialogs::EncodeResult("10000\t0\t\tgtw\texe")));
@@ -380,7 +380,7 @@ TEST_F(DialogsTest, AResultWindowThatCannotBeMadeLeavesTheLevelsWindowWorking) {
     EXPECT_EQ(Top<OWndOptions>(), levels);
     EXPECT_FALSE(levels->disabled);
     ClickOn(levels, levels->okButton);
-    EXPECT_FALSE(IsLiveWindow(levels));
+    EXPECT_FALSE(gw::engine::IsLiveWindow(levels));
 }
 
 // ---- The pointer after a dialog ----
@@ -397,10 +397,10 @@ TEST_F(DialogsTest, APressOnThePointerLeftWhereItWasWhenTheDialogOpenedReachesTh
     const Case cases[] = {
         {"Levels, Escape", &OGameWindow::levelsButton,
          [](OWindow* w) { return dynamic_cast<OWndOptions*>(w) != nullptr; },
-         [](OWindow* d) { PressKey(d, kKeyEscape); }},
+         [](OWindow* d) { PressKey(d, gw::dialogs::kKeyEscape); }},
         {"Exit, Escape", &OGameWindow::exitButton,
          [](OWindow* w) { return dynamic_cast<OWndExit*>(w) != nullptr; },
-         [](OWindow* d) { PressKey(d, kKeyEscape); }},
+         [](OWindow* d) { PressKey(d, gw::dialogs::kKeyEscape); }},
         {"Levels, closed from outside", &OGameWindow::levelsButton,
          [](OWindow* w) { return dynamic_cast<OWndOptions*>(w) != nullptr; },
          [](OWindow* d) {
@@ -417,7 +417,7 @@ TEST_F(DialogsTest, APressOnThePointerLeftWhereItWasWhenTheDialogOpenedReachesTh
         OWindow* dialog = Top<OWindow>();
         ASSERT_TRUE(dialog != game && c.isDialog(dialog));
         c.close(dialog);
-        ASSERT_FALSE(IsLiveWindow(dialog));
+        ASSERT_FALSE(gw::engine::IsLiveWindow(dialog));
         EXPECT_EQ(game->capture, button) << "the button under the pointer knows it is there";
         headless::ButtonDown(game->systemWindow, 1, x, y);
         headless::ButtonUp(game->systemWindow, 1, x, y);
@@ -439,25 +439,28 @@ TEST_F(DialogsTest, EscapeBacksOutOfEveryDialogAndOtherKeysKeepTheirMeaning) {
         OWindow* (*beneath)(OGameWindow*);
     };
     const Case cases[] = {
-        {"quit", [](OGameWindow* g) -> OWindow* { return OpenDialog<OWndExit>(g, g, 300, 200); },
+        {"quit", [](OGameWindow* g) -> OWindow* { return gw::dialogs::OpenDialog<OWndExit>(g, g, 300, 200); },
          [](OGameWindow* g) -> OWindow* { return g; }},
-        {"new level", [](OGameWindow* g) -> OWindow* { return OpenDialog<OWndNewLevel>(g, g, 300, 200); },
+        {"new level",
+         [](OGameWindow* g) -> OWindow* { return gw::dialogs::OpenDialog<OWndNewLevel>(g, g, 300, 200); },
          [](OGameWindow* g) -> OWindow* { return g; }},
         {"help",
          [](OGameWindow* g) -> OWindow* {
-             return OpenDialog<OWndHelp>(g, g, OWndHelp::kWidth, OWndHelp::kHeight);
+             return gw::dialogs::OpenDialog<OWndHelp>(g, g, OWndHelp::kWidth, OWndHelp::kHeight);
          },
          [](OGameWindow* g) -> OWindow* { return g; }},
         {"levels",
          [](OGameWindow* g) -> OWindow* {
-             auto* levels = OpenDialog<OWndOptions>(g, g, OWndOptions::kWidth, OWndOptions::kHeight);
+             auto* levels =
+                 gw::dialogs::OpenDialog<OWndOptions>(g, g, OWndOptions::kWidth, OWndOptions::kHeight);
              ClickOn(levels, levels->levelBoxes[6]);  // chosen, not started
              return levels;
          },
          [](OGameWindow* g) -> OWindow* { return g; }},
         {"result, the name field focused",
          [](OGameWindow* g) -> OWindow* {
-             auto* levels = OpenDialog<OWndOptions>(g, g, OWndOptions::kWidth, OWndOptions::kHeight);
+             auto* levels =
+                 gw::dialogs::OpenDialog<OWndOptions>(g, g, OWndOptions::kWidth, OWndOptions::kHeight);
              levels->OpenResultWindow();
              Type(gwtest::NewestWindow<OWndResult>(), "Ann");
              return gwtest::NewestWindow<OWndResult>();
@@ -471,9 +474,9 @@ TEST_F(DialogsTest, EscapeBacksOutOfEveryDialogAndOtherKeysKeepTheirMeaning) {
         ASSERT_NE(dialog, nullptr);
         // Keys that meant nothing to the dialog before still mean nothing.
         for (int key : {0x41, 0x70, 0x71, 0x08, 0x20}) PressKey(dialog, key);
-        ASSERT_TRUE(IsLiveWindow(dialog));
-        PressKey(dialog, kKeyEscape);
-        EXPECT_FALSE(IsLiveWindow(dialog));
+        ASSERT_TRUE(gw::engine::IsLiveWindow(dialog));
+        PressKey(dialog, gw::dialogs::kKeyEscape);
+        EXPECT_FALSE(gw::engine::IsLiveWindow(dialog));
         OWindow* beneath = c.beneath(game);
         ASSERT_NE(beneath, nullptr);
         EXPECT_EQ(Top<OWindow>(), beneath);

@@ -53,13 +53,13 @@ TEST_F(EngineTest, AWindowStartsNoThreadAndAnyHostTicksItThroughTheFramePass) {
         std::vector<std::uint32_t> times;
     };
     auto* window = MakeWindow<Counting>(100, 100);
-    EXPECT_FALSE(FrameThreadRunning()) << "the frame thread is the host's business";
-    EXPECT_TRUE(RosterContains(window));
+    EXPECT_FALSE(gw::engine::FrameThreadRunning()) << "the frame thread is the host's business";
+    EXPECT_TRUE(gw::engine::RosterContains(window));
     // A host with one thread runs the passes at its own times and waits what each pass returns.
     hl::SetClock(45);  // the pass took 5 ms of the host's clock
-    EXPECT_EQ(FramePass(40), 15u);
+    EXPECT_EQ(gw::engine::FramePass(40), 15u);
     hl::SetClock(60);
-    EXPECT_EQ(FramePass(60), 20u);
+    EXPECT_EQ(gw::engine::FramePass(60), 20u);
     EXPECT_EQ(window->times, (std::vector<std::uint32_t>{40, 60}));
 }
 

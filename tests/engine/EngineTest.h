@@ -22,15 +22,15 @@ namespace enginetest {
 class RealFrameThreadTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        StartFrameThread();  // as a desktop host does before its first window
+        gw::engine::StartFrameThread();  // as a desktop host does before its first window
         gw::headless::UseRealClock(true);
-        CreationSettings() = OCreationSettings{};
-        CreationSettings().styleFlags = 1;
+        gw::engine::WindowCreation() = gw::engine::CreationSettings{};
+        gw::engine::WindowCreation().styleFlags = 1;
     }
     void TearDown() override {
-        while (!LiveWindows().empty()) LiveWindows().back()->Dispose();
-        SignalFrameThreadStop();
-        WaitFrameThreadEnd(1000);
+        while (!gw::engine::LiveWindows().empty()) gw::engine::LiveWindows().back()->Dispose();
+        gw::engine::SignalFrameThreadStop();
+        gw::engine::WaitFrameThreadEnd(1000);
         gw::headless::UseRealClock(false);
         gw::headless::ClearRecords();
     }
@@ -40,17 +40,17 @@ class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         gwtest::ResetHeadless();
-        CreationSettings() = OCreationSettings{};
+        gw::engine::WindowCreation() = gw::engine::CreationSettings{};
     }
     void TearDown() override { gwtest::DisposeAllWindows(); }
 
     // A borderless window whose client area is exactly w x h.
     template <class W = OWindow>
     W* MakeWindow(int w, int h, OWindow* owner = nullptr, std::uint32_t background = 0) {
-        CreationSettings().styleFlags = 1;
-        CreationSettings().requestedWidth = w;
-        CreationSettings().requestedHeight = h;
-        CreationSettings().backgroundColour = background;
+        gw::engine::WindowCreation().styleFlags = 1;
+        gw::engine::WindowCreation().requestedWidth = w;
+        gw::engine::WindowCreation().requestedHeight = h;
+        gw::engine::WindowCreation().backgroundColour = background;
         W* window = new W(owner);
         EXPECT_EQ(window->errorCode, 0);
         EXPECT_TRUE(window->Create());
@@ -61,13 +61,14 @@ protected:
 using gwtest::BufferPixel;
 
 // Fills the pixel-rounded clip with one colour through the real bitmap path (a solid 24-bit bitmap).
-inline void FillClip(OCanvas* window, const ORECT& clip, std::uint32_t rgb) {
+inline void FillClip(gw::canvas::Canvas* window, const ORECT& clip, std::uint32_t rgb) {
     if (clip.IsEmpty()) return;
-    const int l = std::max(PixelRound(clip.left), 0), t = std::max(PixelRound(clip.top), 0);
-    const int r = std::min(PixelRound(clip.right), window->BufferWidth());
-    const int b = std::min(PixelRound(clip.bottom), window->BufferHeight());
+    const int l = std::max(gw::canvas::PixelRound(clip.left), 0),
+              t = std::max(gw::canvas::PixelRound(clip.top), 0);
+    const int r = std::min(gw::canvas::PixelRound(clip.right), window->BufferWidth());
+    const int b = std::min(gw::canvas::PixelRound(clip.bottom), window->BufferHeight());
     if (r <= l || b <= t) return;
-    OBitmapHeader header;
+    gw::canvas::BitmapHeader header;
     header.width = r - l;
     header.height = b - t;
     const int stride = ((24 * header.width + 31) & ~31) / 8;

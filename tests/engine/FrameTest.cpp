@@ -37,7 +37,7 @@ TEST_P(Pacing, WaitIsTheFastestPeriodLessThePass) {
     a->frameRate = c.rateA;
     a->passMs = c.passMs;
     if (c.rateB) MakeWindow<Timed>(100, 100)->frameRate = c.rateB;
-    EXPECT_EQ(FramePass(), c.wait);
+    EXPECT_EQ(gw::engine::FramePass(), c.wait);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Pacing,
@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Pacing,
                                            PaceCase{30, 0, 0, 33}, PaceCase{50, 0, 40, 0},
                                            PaceCase{50, 40, 0, 20}));
 
-TEST_F(EngineTest, EmptyRosterPacesAtOnePassASecond) { EXPECT_EQ(FramePass(), 1000u); }
+TEST_F(EngineTest, EmptyRosterPacesAtOnePassASecond) { EXPECT_EQ(gw::engine::FramePass(), 1000u); }
 
 TEST_F(EngineTest, DisabledWindowIsSkippedButSetsThePace) {
     auto* owner = MakeWindow<Timed>(100, 100);
@@ -53,7 +53,7 @@ TEST_F(EngineTest, DisabledWindowIsSkippedButSetsThePace) {
     auto* dialog = MakeWindow<Timed>(50, 50, owner);
     dialog->frameRate = 20;
     hl::SetClock(1000);
-    EXPECT_EQ(FramePass(), 10u);
+    EXPECT_EQ(gw::engine::FramePass(), 10u);
     EXPECT_EQ(owner->calls, 0);
     EXPECT_EQ(dialog->calls, 1);
 }
@@ -66,7 +66,7 @@ TEST_F(EngineTest, ASlowWindowRunsOnEverySecondPass) {
     slow->AddObject(box);
     hl::SetClock(1000);
     for (int i = 0; i < 6; ++i) {
-        FramePass();
+        gw::engine::FramePass();
         hl::AdvanceClock(20);
     }
     EXPECT_EQ(slow->calls, 6);
@@ -74,15 +74,15 @@ TEST_F(EngineTest, ASlowWindowRunsOnEverySecondPass) {
 }
 
 TEST_F(EngineTest, CreateClampsTheFrameRateAndEntersTheRoster) {
-    CreationSettings().styleFlags = 1;
+    gw::engine::WindowCreation().styleFlags = 1;
     auto* window = new OWindow(nullptr);
     window->frameRate = 0;
-    EXPECT_FALSE(RosterContains(window));
+    EXPECT_FALSE(gw::engine::RosterContains(window));
     ASSERT_TRUE(window->Create());
     EXPECT_EQ(window->frameRate, 1);
-    EXPECT_TRUE(RosterContains(window));
+    EXPECT_TRUE(gw::engine::RosterContains(window));
     window->Dispose();
-    EXPECT_FALSE(RosterContains(window));
+    EXPECT_FALSE(gw::engine::RosterContains(window));
 }
 
 }  // namespace
@@ -107,7 +107,7 @@ std::uint32_t ShiftedClock(double ms) { return static_cast<std::uint32_t>(ms - 0
 }  // namespace
 
 TEST(TickPhase, ReadingsNarrowTheStepsDownToWhereTheyFall) {
-    OTickPhase phase;
+    gw::engine::TickPhase phase;
     EXPECT_DOUBLE_EQ(Ms(phase.WakeFor(125, At(1000), At(1001))), 1001) << "nothing known: the latest";
     // Readings at scattered times, 10 microseconds each, one just after a step and one just before.
     for (double t : {100.95, 126.05, 150.32, 175.28, 200.31, 225.9}) {
@@ -121,7 +121,7 @@ TEST(TickPhase, ReadingsNarrowTheStepsDownToWhereTheyFall) {
 }
 
 TEST(TickPhase, AReadingThatContradictsTheOthersStartsAfresh) {
-    OTickPhase phase;
+    gw::engine::TickPhase phase;
     for (double t : {100.31, 125.4, 150.9}) phase.Observe(At(t), At(t + 0.01), ShiftedClock(t));
     // The clock was set back by 40 ms (a hand-driven clock, a host that restarted it).
     phase.Observe(At(175.5), At(175.51), ShiftedClock(175.5) - 40);
@@ -130,14 +130,14 @@ TEST(TickPhase, AReadingThatContradictsTheOthersStartsAfresh) {
 }
 
 TEST(TickPhase, TheWakeStaysWithinWhatTheCallerAllows) {
-    OTickPhase phase;
+    gw::engine::TickPhase phase;
     phase.Observe(At(100.31), At(100.32), 100);
     phase.Observe(At(100.33), At(100.34), 100);
     // A step asked for far from the readings (a clock driven by hand) is held to the bounds given.
     EXPECT_DOUBLE_EQ(Ms(phase.WakeFor(100000, At(124), At(125))), 125);
     EXPECT_DOUBLE_EQ(Ms(phase.WakeFor(5, At(124), At(125))), 124);
     // Readings whose later time comes first say nothing.
-    OTickPhase other;
+    gw::engine::TickPhase other;
     other.Observe(At(10), At(9), 10);
     EXPECT_DOUBLE_EQ(Ms(other.WakeFor(35, At(34), At(35))), 35);
 }

@@ -25,7 +25,7 @@ TEST(PixelRound, NearestWithHalvesTowardZero) {
                                            {std::nanf(""), 0},
                                            {1e20f, 1 << 30},
                                            {-INFINITY, -(1 << 30)}};
-    for (auto [value, expected] : cases) EXPECT_EQ(PixelRound(value), expected) << value;
+    for (auto [value, expected] : cases) EXPECT_EQ(gw::canvas::PixelRound(value), expected) << value;
 }
 
 // A container that keeps a child list, as clips and groups do.

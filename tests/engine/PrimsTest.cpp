@@ -182,7 +182,7 @@ TEST_F(EngineTest, ClearRectClampsInPlaceAndRoundsHalvesTowardZero) {
 
 // A w x h 24-bit bitmap whose pixel (x, y) is 0x00xxyy00 + 1, stored bottom-up or top-down.
 struct TestBitmap {
-    OBitmapHeader header;
+    gw::canvas::BitmapHeader header;
     std::vector<std::uint8_t> pixels;
     TestBitmap(int w, int h, bool bottomUp) {
         header.width = w;
@@ -227,7 +227,7 @@ TEST_F(EngineTest, DrawBitmapClipsToTheBufferAndHonoursRowOrder) {
 
 TEST_F(EngineTest, DrawBitmapUsesTheLowByteOfTheTransparency) {
     OWindow* window = MakeWindow(100, 100, nullptr, 0x000000);
-    OBitmapHeader header;
+    gw::canvas::BitmapHeader header;
     header.width = 1;
     header.height = 1;
     std::uint8_t white[4] = {255, 255, 255, 0};
@@ -243,7 +243,7 @@ TEST_F(EngineTest, DrawBitmapUsesTheLowByteOfTheTransparency) {
 
 TEST_F(EngineTest, TextIsMeasuredAndDrawnWithinItsClip) {
     OWindow* window = MakeWindow(400, 200, nullptr, 0xFFFFFF);
-    OTextStyle style;
+    gw::platform::TextStyle style;
     style.height = 24;
     const int w = TextWidth(window, "Gatewarden", style);
     const int h = TextHeight(window, "Gatewarden", style);
@@ -295,7 +295,7 @@ TEST(RowCopy, CopiesExactlyTheBytesOfEachRow) {
         std::fill(to.begin(), to.end(), 0xEE);
         expected = to;
         std::memcpy(&expected[kGuard + shift], &from[kGuard + shift], n);
-        CopyRow(to.data() + kGuard + shift, from.data() + kGuard + shift, n);
+        gw::platform::CopyRow(to.data() + kGuard + shift, from.data() + kGuard + shift, n);
         ASSERT_EQ(to, expected) << n << " bytes";
         for (const auto& step : steps) {
             std::fill(to.begin(), to.end(), 0xEE);
@@ -304,7 +304,7 @@ TEST(RowCopy, CopiesExactlyTheBytesOfEachRow) {
             const std::ptrdiff_t fromFirst = kGuard + shift + (step[1] < 0 ? (kRows - 1) * kStep : 0);
             for (int i = 0; i < kRows; ++i)
                 std::memcpy(&expected[toFirst + i * step[0]], &from[fromFirst + i * step[1]], n);
-            CopyRows(to.data() + toFirst, step[0], from.data() + fromFirst, step[1], n, kRows);
+            gw::platform::CopyRows(to.data() + toFirst, step[0], from.data() + fromFirst, step[1], n, kRows);
             ASSERT_EQ(to, expected) << n << " bytes, steps " << step[0] << ", " << step[1];
         }
     }
@@ -340,7 +340,7 @@ TEST_F(EngineTest, OpaqueRunsDrawTheSamePixelsAsThePerPixelBlit) {
         const int w = 1 + next(40), h = 1 + next(30);
         const bool bottomUp = next(4) != 0;
         const std::uint32_t key = next(8) == 0 ? 0x01000000u | next(0x1000000) : 0xFF00FF;
-        OBitmapHeader header;
+        gw::canvas::BitmapHeader header;
         header.width = w;
         header.height = bottomUp ? h : -h;
         const int bitmapStride = ((24 * w + 31) & ~31) / 8;
@@ -361,9 +361,9 @@ TEST_F(EngineTest, OpaqueRunsDrawTheSamePixelsAsThePerPixelBlit) {
             }
         }
         const bool otherKey = next(10) == 0;
-        OOpaqueRuns runs;
-        if (!MakeOpaqueRuns(header, pixels.data(), static_cast<std::uint32_t>(bitmapStride),
-                            otherKey ? key ^ 4 : key, runs))
+        gw::canvas::OpaqueRuns runs;
+        if (!gw::canvas::MakeOpaqueRuns(header, pixels.data(), static_cast<std::uint32_t>(bitmapStride),
+                                        otherKey ? key ^ 4 : key, runs))
             continue;
         ++kept;
         solidKept += runs.solid;
@@ -394,19 +394,20 @@ TEST_F(EngineTest, OpaqueRunsDrawTheSamePixelsAsThePerPixelBlit) {
 
 // A picture of very short runs keeps none; the blit then tests pixel by pixel as before.
 TEST(OpaqueRuns, KeptOnlyForTwentyFourBitPicturesOfLongRuns) {
-    OBitmapHeader header;
+    gw::canvas::BitmapHeader header;
     header.width = 16;
     header.height = 4;
     const int stride = 48;
     std::vector<std::uint8_t> checkered(stride * 4, 0);
     for (int y = 0; y < 4; ++y)
         for (int x = (y & 1); x < 16; x += 2) checkered[y * stride + 3 * x] = 1;  // key 0 between
-    OOpaqueRuns runs;
-    EXPECT_FALSE(MakeOpaqueRuns(header, checkered.data(), stride, 0, runs));
-    EXPECT_TRUE(MakeOpaqueRuns(header, checkered.data(), stride, 0xFF00FF, runs));  // one run per row
+    gw::canvas::OpaqueRuns runs;
+    EXPECT_FALSE(gw::canvas::MakeOpaqueRuns(header, checkered.data(), stride, 0, runs));
+    EXPECT_TRUE(
+        gw::canvas::MakeOpaqueRuns(header, checkered.data(), stride, 0xFF00FF, runs));  // one run per row
     EXPECT_EQ(runs.runs.size(), 4u);
     header.bitCount = 32;
-    EXPECT_FALSE(MakeOpaqueRuns(header, checkered.data(), stride, 0xFF00FF, runs));
+    EXPECT_FALSE(gw::canvas::MakeOpaqueRuns(header, checkered.data(), stride, 0xFF00FF, runs));
     EXPECT_TRUE(runs.runs.empty());
 }
 

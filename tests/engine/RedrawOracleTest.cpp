@@ -471,12 +471,13 @@ TEST_F(RedrawOracle, RandomScenesMatchAFullRepaintAndPresentEveryChange) {
 // on its own (with small scenes the cheapest is nearly always the first).
 TEST_F(RedrawOracle, EveryRepaintPlanMatchesAFullRepaint) {
     struct PlanReset {
-        ~PlanReset() { SetRedrawPlan(ORedrawPlan::Cheapest); }
+        ~PlanReset() { gw::engine::SetRedrawPlan(gw::engine::RedrawPlan::Cheapest); }
     } reset;
-    for (const ORedrawPlan plan :
-         {ORedrawPlan::Incremental, ORedrawPlan::Joined, ORedrawPlan::Merged, ORedrawPlan::Full}) {
+    for (const gw::engine::RedrawPlan plan :
+         {gw::engine::RedrawPlan::Incremental, gw::engine::RedrawPlan::Joined, gw::engine::RedrawPlan::Merged,
+          gw::engine::RedrawPlan::Full}) {
         SCOPED_TRACE(static_cast<int>(plan));
-        SetRedrawPlan(plan);
+        gw::engine::SetRedrawPlan(plan);
         RunSeeds({1, 2, 20261218}, 200, Variety{true, true, true, true});
     }
 }

@@ -33,17 +33,21 @@ public:
     }
     void InputUp(int code, int x, int y) override { Log("up" + std::to_string(code), x, y); }
     void CharInput(std::uint8_t ch) override { *log_ += name_ + " char " + std::to_string(ch) + ";"; }
-    void CaptureChanged(OWindowControl* holder) override {
+    void CaptureChanged(gw::engine::WindowControl* holder) override {
         *log_ += name_ + " capture " + Name(holder) + ";";
     }
-    void FocusChanged(OWindowControl* holder) override { *log_ += name_ + " focus " + Name(holder) + ";"; }
+    void FocusChanged(gw::engine::WindowControl* holder) override {
+        *log_ += name_ + " focus " + Name(holder) + ";";
+    }
     void Tick(std::uint32_t) override {}
     void Draw(ORECT*) override {}
     bool grabs = false;
     bool hovers = false;
 
 private:
-    static std::string Name(OWindowControl* c) { return c ? static_cast<Probe*>(c)->name_ : "none"; }
+    static std::string Name(gw::engine::WindowControl* c) {
+        return c ? static_cast<Probe*>(c)->name_ : "none";
+    }
     void Log(const std::string& what, int x, int y) {
         *log_ += name_ + " " + what + " " + std::to_string(x) + "," + std::to_string(y) + ";";
     }

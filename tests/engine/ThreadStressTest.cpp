@@ -39,7 +39,7 @@ protected:
     void SetUp() override {
         RealFrameThreadTest::SetUp();
         hl::KeepPresentLog(false);  // thousands of frames; the log is not read here
-        CreationSettings().backgroundColour = 0x00FFC0C0;
+        gw::engine::WindowCreation().backgroundColour = 0x00FFC0C0;
     }
     void TearDown() override {
         hl::KeepPresentLog(true);
@@ -48,8 +48,8 @@ protected:
 
     template <class W = Counting>
     W* Open(int w, int h, OWindow* owner) {
-        CreationSettings().requestedWidth = w;
-        CreationSettings().requestedHeight = h;
+        gw::engine::WindowCreation().requestedWidth = w;
+        gw::engine::WindowCreation().requestedHeight = h;
         auto* window = new W(owner);
         EXPECT_EQ(window->errorCode, 0);
         EXPECT_TRUE(window->Create());
@@ -88,9 +88,9 @@ protected:
 TEST_F(ThreadStress, FrameThreadAndUserInterfaceThreadShareWindowsAndObjects) {
     const std::size_t liveBefore = OGraph::LiveCount();
     auto* main = Open(200, 150, nullptr);
-    ASSERT_TRUE(FrameThreadRunning());
+    ASSERT_TRUE(gw::engine::FrameThreadRunning());
     {
-        OEngineLock engine;
+        gw::canvas::EngineLock engine;
         main->frameRate = 200;  // a pass every 5 ms: many frames against the operations below
     }
 
@@ -104,7 +104,7 @@ TEST_F(ThreadStress, FrameThreadAndUserInterfaceThreadShareWindowsAndObjects) {
         const int op = Pick(0, 9);
         if (op <= 3) {
             // Scene work runs under the lock, as the message handling of the user-interface thread does.
-            OEngineLock engine;
+            gw::canvas::EngineLock engine;
             std::erase_if(objects, [](OGraph* g) { return !OGraph::IsAlive(g); });
             if (op <= 1 && objects.size() < 40) {
                 if (OGraph* g = NewObject(target, objects)) objects.push_back(g);
@@ -141,7 +141,7 @@ TEST_F(ThreadStress, FrameThreadAndUserInterfaceThreadShareWindowsAndObjects) {
             dialog = Open(120, 90, main);
             openedAt = i;
             ++dialogsOpened;
-            OEngineLock engine;  // the dialog is in the tick roster now
+            gw::canvas::EngineLock engine;  // the dialog is in the tick roster now
             dialog->frameRate = 200;
             EXPECT_TRUE(main->disabled);
             mainTicksAtOpen = main->ticks;
@@ -149,13 +149,13 @@ TEST_F(ThreadStress, FrameThreadAndUserInterfaceThreadShareWindowsAndObjects) {
         } else if (i - openedAt >= 40) {
             {
                 // A disabled owner is neither ticked nor given input while its owned window lives.
-                OEngineLock engine;
+                gw::canvas::EngineLock engine;
                 EXPECT_EQ(main->ticks.load(), mainTicksAtOpen);
                 EXPECT_EQ(main->moves.load(), mainMovesAtOpen);
             }
             // Its objects go with it; the objects of the main window stay.
             {
-                OEngineLock engine;
+                gw::canvas::EngineLock engine;
                 std::erase_if(objects, [&](OGraph* g) { return !OGraph::IsAlive(g) || g->window == dialog; });
             }
             dialog->Dispose();
@@ -173,7 +173,7 @@ TEST_F(ThreadStress, FrameThreadAndUserInterfaceThreadShareWindowsAndObjects) {
 
     // Objects still in the main window are released with it; kept ones would survive and be counted.
     main->Dispose();
-    EXPECT_TRUE(LiveWindows().empty());
+    EXPECT_TRUE(gw::engine::LiveWindows().empty());
     EXPECT_EQ(OGraph::LiveCount(), liveBefore);
 }
 

@@ -18,8 +18,8 @@ public:
         ticks.fetch_add(1);
         // The pass holds the engine lock for the whole tick: another thread cannot take it now.
         std::thread other([this] {
-            lockedOut = !EngineLock().try_lock();
-            if (!lockedOut) EngineLock().unlock();
+            lockedOut = !gw::canvas::EngineMutex().try_lock();
+            if (!lockedOut) gw::canvas::EngineMutex().unlock();
         });
         other.join();
         OWindow::Tick(now);
@@ -38,14 +38,14 @@ class FrameThread : public enginetest::RealFrameThreadTest {
 protected:
     void SetUp() override {
         RealFrameThreadTest::SetUp();
-        CreationSettings().requestedWidth = 100;
-        CreationSettings().requestedHeight = 100;
+        gw::engine::WindowCreation().requestedWidth = 100;
+        gw::engine::WindowCreation().requestedHeight = 100;
     }
 };
 
 TEST_F(FrameThread, TheHostStartsItAndItTicksUnderTheLock) {
     auto* window = new Counting(nullptr);
-    EXPECT_TRUE(FrameThreadRunning());
+    EXPECT_TRUE(gw::engine::FrameThreadRunning());
     ASSERT_TRUE(window->Create());
     // The idle thread waits a second between passes, but a window entering the roster wakes it.
     const auto start = std::chrono::steady_clock::now();
@@ -65,10 +65,10 @@ TEST_F(FrameThread, StopEndsAWaitingThreadWithoutAnotherPass) {
     ASSERT_GE(window->ticks.load(), 1);
     const int ticks = window->ticks;
     const auto start = std::chrono::steady_clock::now();
-    SignalFrameThreadStop();
-    EXPECT_TRUE(WaitFrameThreadEnd(1000));
+    gw::engine::SignalFrameThreadStop();
+    EXPECT_TRUE(gw::engine::WaitFrameThreadEnd(1000));
     EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
-    EXPECT_FALSE(FrameThreadRunning());
+    EXPECT_FALSE(gw::engine::FrameThreadRunning());
     EXPECT_EQ(window->ticks.load(), ticks);
 }
 
@@ -77,7 +77,7 @@ TEST_F(FrameThread, DisposingTheQuittingWindowStopsTheThreadAndPostsQuit) {
     ASSERT_TRUE(window->Create());
     window->quitOnDestroy = true;
     window->Dispose();
-    EXPECT_FALSE(FrameThreadRunning());
+    EXPECT_FALSE(gw::engine::FrameThreadRunning());
     int code = -1;
     EXPECT_TRUE(hl::QuitPosted(&code));
     EXPECT_EQ(code, 0);
@@ -86,9 +86,9 @@ TEST_F(FrameThread, DisposingTheQuittingWindowStopsTheThreadAndPostsQuit) {
 // Waits up to `limit` for the frame thread to hold back (or no longer hold back) passes; true if it does.
 bool DeferralBecomes(bool deferred, std::chrono::milliseconds limit) {
     const auto until = std::chrono::steady_clock::now() + limit;
-    while (framePassesDeferred.load() != deferred && std::chrono::steady_clock::now() < until)
+    while (gw::engine::framePassesDeferred.load() != deferred && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(2ms);
-    return framePassesDeferred.load() == deferred;
+    return gw::engine::framePassesDeferred.load() == deferred;
 }
 
 // Over a still scene the thread stops waking for every pass, but whoever takes the engine lock next
@@ -100,17 +100,17 @@ TEST_F(FrameThread, PassesOverAStillSceneHaveRunWheneverAnotherThreadTakesTheLoc
     ASSERT_TRUE(DeferralBecomes(true, 1000ms)) << "a still scene kept the thread waking for every pass";
     std::this_thread::sleep_for(300ms);
     {
-        OEngineLock engine;
-        EXPECT_LE(EngineClock() - window->lastFrameTime, 20u);
-        EXPECT_FALSE(framePassesDeferred.load());
+        gw::canvas::EngineLock engine;
+        EXPECT_LE(gw::engine::EngineClock() - window->lastFrameTime, 20u);
+        EXPECT_FALSE(gw::engine::framePassesDeferred.load());
         // Something moves: the thread passes at the frame rate again.
         auto* object = new OGraph;
         window->AddObject(object);
         object->SetVelocity(1, 0, 0);
     }
     std::this_thread::sleep_for(200ms);
-    EXPECT_FALSE(framePassesDeferred.load()) << "a moving object's window is held back";
-    OEngineLock engine;
+    EXPECT_FALSE(gw::engine::framePassesDeferred.load()) << "a moving object's window is held back";
+    gw::canvas::EngineLock engine;
     EXPECT_GE(window->objects.front()->relX, 5.0f);
 }
 
@@ -124,13 +124,13 @@ TEST_F(FrameThread, AWindowWithATickOfItsOwnKeepsEveryPass) {
 }
 
 TEST(EngineLockTest, IsRecursiveAndExcludesOtherThreads) {
-    OEngineLock outer;
+    gw::canvas::EngineLock outer;
     {
-        OEngineLock inner;  // the same thread takes it again
+        gw::canvas::EngineLock inner;  // the same thread takes it again
         bool other = true;
         std::thread([&] {
-            other = EngineLock().try_lock();
-            if (other) EngineLock().unlock();
+            other = gw::canvas::EngineMutex().try_lock();
+            if (other) gw::canvas::EngineMutex().unlock();
         }).join();
         EXPECT_FALSE(other);
     }

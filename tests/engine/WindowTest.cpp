@@ -20,9 +20,9 @@ class WindowSizes : public EngineTest, public ::testing::WithParamInterface<Size
 
 TEST_P(WindowSizes, ClientAreaFollowsTheFrameOfTheStyle) {
     const SizeCase c = GetParam();
-    CreationSettings().styleFlags = c.style;
-    CreationSettings().requestedWidth = c.outerW;
-    CreationSettings().requestedHeight = c.outerH;
+    gw::engine::WindowCreation().styleFlags = c.style;
+    gw::engine::WindowCreation().requestedWidth = c.outerW;
+    gw::engine::WindowCreation().requestedHeight = c.outerH;
     auto* window = new OWindow(nullptr);
     ASSERT_EQ(window->errorCode, 0);
     EXPECT_EQ(window->width, c.clientW);
@@ -40,14 +40,14 @@ INSTANTIATE_TEST_SUITE_P(Styles, WindowSizes,
                                            SizeCase{6, 300, 200, 296, 176}));  // title bar, thin border
 
 TEST_F(EngineTest, NewWindowHasItsCaptionBackBufferAndState) {
-    CreationSettings().backgroundColour = 0xFFC0C0;  // red C0, green C0, blue FF
+    gw::engine::WindowCreation().backgroundColour = 0xFFC0C0;  // red C0, green C0, blue FF
     auto* main = new OWindow(nullptr);
     ASSERT_EQ(main->errorCode, 0);
     EXPECT_EQ(hl::Info(main->systemWindow).caption, "Main window");
     EXPECT_TRUE(main->closeRequest);
     EXPECT_EQ(main->frameRate, 50);
     EXPECT_TRUE(hl::Info(main->systemWindow).shown);
-    EXPECT_TRUE(IsLiveWindow(main));
+    EXPECT_TRUE(gw::engine::IsLiveWindow(main));
 
     // As large as the screen, 24-bit rows padded to 4 bytes, all background.
     EXPECT_EQ(main->BufferWidth(), 1024);
@@ -65,7 +65,7 @@ TEST_F(EngineTest, NewWindowHasItsCaptionBackBufferAndState) {
     EXPECT_EQ(dialog->caption, "Gatewarden");
     dialog->Dispose();
     main->Dispose();
-    EXPECT_FALSE(IsLiveWindow(main));
+    EXPECT_FALSE(gw::engine::IsLiveWindow(main));
 }
 
 TEST_F(EngineTest, WithoutASystemWindowTheErrorCodeIsOne) {
@@ -74,7 +74,7 @@ TEST_F(EngineTest, WithoutASystemWindowTheErrorCodeIsOne) {
     hl::FailWindowCreation(false);
     EXPECT_EQ(window->errorCode, 1);
     EXPECT_EQ(window->pixels, nullptr);
-    EXPECT_FALSE(IsLiveWindow(window));
+    EXPECT_FALSE(gw::engine::IsLiveWindow(window));
     window->Dispose();  // the opener's clean-up must still work
 }
 
@@ -93,12 +93,12 @@ TEST_F(EngineTest, PlacementCentresOnTheOwnerOrTheScreen) {
     EXPECT_EQ(hl::Info(onScreen->systemWindow).outer.left, 312);
     EXPECT_EQ(hl::Info(onScreen->systemWindow).outer.top, 184);
 
-    CreationSettings().placementFlags = 0;
+    gw::engine::WindowCreation().placementFlags = 0;
     OWindow* unplaced = MakeWindow(400, 400);
     EXPECT_EQ(hl::Info(unplaced->systemWindow).outer.left, 0);
     EXPECT_EQ(hl::Info(unplaced->systemWindow).outer.top, 0);
 
-    CreationSettings().placementFlags = 4;  // vertically only
+    gw::engine::WindowCreation().placementFlags = 4;  // vertically only
     OWindow* vertical = MakeWindow(400, 400);
     EXPECT_EQ(hl::Info(vertical->systemWindow).outer.left, 0);
     EXPECT_EQ(hl::Info(vertical->systemWindow).outer.top, 184);
@@ -136,7 +136,7 @@ TEST_F(EngineTest, OwnedWindowDisablesItsOwnerUntilItIsGone) {
     auto* box = new enginetest::Box(0, 0, 10, 10, 0xFF);
     owner->AddObject(box);
     hl::SetClock(1000);
-    FramePass();
+    gw::engine::FramePass();
     ASSERT_EQ(box->ticks, 1);
 
     OWindow* dialog = MakeWindow(200, 100, owner);
@@ -150,18 +150,18 @@ TEST_F(EngineTest, OwnedWindowDisablesItsOwnerUntilItIsGone) {
 
     // The frame thread skips the disabled owner, and the system gives it no input.
     hl::AdvanceClock(100);
-    FramePass();
+    gw::engine::FramePass();
     EXPECT_EQ(box->ticks, 1);
 
     // The dialog closes itself; its destroy event disposes of it and re-enables the owner.
     dialog->PostClose();
     hl::DispatchPending();
-    EXPECT_FALSE(IsLiveWindow(dialog));
+    EXPECT_FALSE(gw::engine::IsLiveWindow(dialog));
     EXPECT_FALSE(owner->disabled);
     EXPECT_TRUE(hl::Info(owner->systemWindow).enabled);
     EXPECT_EQ(hl::ActiveWindow(), owner->systemWindow);
     hl::AdvanceClock(100);
-    FramePass();
+    gw::engine::FramePass();
     EXPECT_EQ(box->ticks, 2);
 }
 
@@ -170,16 +170,16 @@ TEST_F(EngineTest, DisposingAnOwnerTakesItsOwnedWindowsWithIt) {
     OWindow* dialog = MakeWindow(200, 100, owner);
     const auto dialogSystem = dialog->systemWindow;
     owner->Dispose();
-    EXPECT_FALSE(IsLiveWindow(dialog));
+    EXPECT_FALSE(gw::engine::IsLiveWindow(dialog));
     EXPECT_FALSE(hl::Info(dialogSystem).exists);
-    EXPECT_TRUE(LiveWindows().empty());
+    EXPECT_TRUE(gw::engine::LiveWindows().empty());
 
     // An owned window that outlives its owner never follows the dead owner pointer.
     OWindow* second = MakeWindow(400, 300);
     OWindow* survivor = MakeWindow(200, 100, second);
     survivor->deleteOnDestroy = false;
     second->Dispose();
-    ASSERT_TRUE(IsLiveWindow(survivor));
+    ASSERT_TRUE(gw::engine::IsLiveWindow(survivor));
     EXPECT_EQ(survivor->owner, nullptr);
     survivor->Command(nullptr, 1024);  // would reach the owner's Command
     survivor->Dispose();
@@ -200,7 +200,7 @@ TEST_F(EngineTest, QueryCloseCanRefuseACloseUnlessTheWindowIsClosing) {
     hl::CloseRequest(window->systemWindow);
     hl::DispatchPending();
     EXPECT_EQ(window->asked, 1);
-    EXPECT_TRUE(IsLiveWindow(window));
+    EXPECT_TRUE(gw::engine::IsLiveWindow(window));
     EXPECT_TRUE(hl::Info(window->systemWindow).exists);
 
     window->status |= OWindow::kClosing;
@@ -217,7 +217,7 @@ TEST_F(EngineTest, DestroyedWindowDisposesOfItselfOrQuits) {
     game->deleteOnDestroy = false;
     hl::DestroyRequest(game->systemWindow);
     hl::DispatchPending();
-    EXPECT_FALSE(IsLiveWindow(game));
+    EXPECT_FALSE(gw::engine::IsLiveWindow(game));
     int code = -1;
     EXPECT_TRUE(hl::QuitPosted(&code));
     EXPECT_EQ(code, 0);
@@ -228,7 +228,7 @@ TEST_F(EngineTest, DestroyedWindowDisposesOfItselfOrQuits) {
     kept->deleteOnDestroy = false;
     hl::DestroyRequest(kept->systemWindow);
     hl::DispatchPending();
-    EXPECT_TRUE(IsLiveWindow(kept));
+    EXPECT_TRUE(gw::engine::IsLiveWindow(kept));
     EXPECT_FALSE(hl::Info(kept->systemWindow).attached);
     kept->Dispose();
 }

@@ -17,9 +17,9 @@ OWindow* TheWindow() {
         gw::headless::SetScreenSize(1024, 768);
         gw::headless::UseRealClock(false);
         gw::headless::SetClock(1000);
-        CreationSettings().styleFlags = 7;
-        CreationSettings().requestedWidth = 400;
-        CreationSettings().requestedHeight = 300;
+        gw::engine::WindowCreation().styleFlags = 7;
+        gw::engine::WindowCreation().requestedWidth = 400;
+        gw::engine::WindowCreation().requestedHeight = 300;
         auto* w = new OWindow(nullptr);
         if (!w->Create()) std::abort();
         return w;
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     OWindow* window = TheWindow();
     const std::size_t before = OGraph::LiveCount();
     {
-        OEngineLock engine;
+        gw::canvas::EngineLock engine;
         auto* clip = new OClip;
         if (!clip->LoadBytes(std::vector<std::uint8_t>(data, data + size))) {
             OGraph::Destroy(clip);
@@ -50,13 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         for (int i = 0; i < 12; ++i) {
             gw::headless::AdvanceClock(40);
-            FramePass();
+            gw::engine::FramePass();
             if (OGraph::IsAlive(clip) && i == 5) clip->Stop(1);
         }
         if (clone && OGraph::IsAlive(clone)) OGraph::Destroy(clone);
         if (OGraph::IsAlive(clip)) OGraph::Destroy(clip);
         gw::headless::AdvanceClock(40);
-        FramePass();
+        gw::engine::FramePass();
     }
     if (OGraph::LiveCount() != before) std::abort();
     return 0;

@@ -28,11 +28,11 @@ class GraphTest : public ::testing::Test {
 protected:
     void SetUp() override {
         gwtest::ResetHeadless();
-        CreationSettings() = OCreationSettings{};
-        CreationSettings().styleFlags = 1;  // borderless: the client area is the requested size
-        CreationSettings().requestedWidth = 400;
-        CreationSettings().requestedHeight = 300;
-        CreationSettings().backgroundColour = 0x000000;
+        gw::engine::WindowCreation() = gw::engine::CreationSettings{};
+        gw::engine::WindowCreation().styleFlags = 1;  // borderless: the client area is the requested size
+        gw::engine::WindowCreation().requestedWidth = 400;
+        gw::engine::WindowCreation().requestedHeight = 300;
+        gw::engine::WindowCreation().backgroundColour = 0x000000;
         window = new LogWindow(nullptr);
         ASSERT_EQ(window->errorCode, 0);
         ASSERT_TRUE(window->Create());

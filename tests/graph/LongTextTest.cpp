@@ -19,12 +19,12 @@ std::vector<OText*> WordsFrom(OWindow* window, std::size_t from) {
 }  // namespace
 
 TEST_F(GraphTest, FlowInitialState) {
-    OTextFlow flow;
+    gw::graph::TextFlow flow;
     InitTextFlow(flow, window);
     EXPECT_EQ(flow.penX, 0);
     EXPECT_EQ(flow.penY, 0);
     EXPECT_EQ(flow.right, 400);
-    EXPECT_EQ(flow.alignment, kFlowLeft);
+    EXPECT_EQ(flow.alignment, gw::graph::kFlowLeft);
     EXPECT_STREQ(flow.style.faceName, "Arial");
     EXPECT_EQ(flow.style.height, 18);
     SetMargins(flow, 20, 220);
@@ -38,7 +38,7 @@ TEST_F(GraphTest, FlowInitialState) {
 }
 
 TEST_F(GraphTest, FlowWrapsWordByWordAndAligns) {
-    OTextFlow probe;
+    gw::graph::TextFlow probe;
     InitTextFlow(probe, window);
     const int word = TextWidth(window, "mm ", probe.style);
     const int line = TextHeight(window, "mm ", probe.style);
@@ -50,10 +50,10 @@ TEST_F(GraphTest, FlowWrapsWordByWordAndAligns) {
         int firstShift, secondShift;
     };
     const int slack = right - (left + word);
-    for (const Case& c : {Case{kFlowLeft, 0, 0}, Case{kFlowCentre, 0, slack / 2}, Case{kFlowRight, 0, slack},
-                          Case{7, 0, slack}}) {
+    for (const Case& c : {Case{gw::graph::kFlowLeft, 0, 0}, Case{gw::graph::kFlowCentre, 0, slack / 2},
+                          Case{gw::graph::kFlowRight, 0, slack}, Case{7, 0, slack}}) {
         const std::size_t before = window->objects.size();
-        OTextFlow flow;
+        gw::graph::TextFlow flow;
         InitTextFlow(flow, window);
         SetMargins(flow, left, right);
         flow.penY = 30;
@@ -75,7 +75,7 @@ TEST_F(GraphTest, FlowWrapsWordByWordAndAligns) {
 }
 
 TEST_F(GraphTest, FlowMakesOneWordPerSeparator) {
-    OTextFlow flow;
+    gw::graph::TextFlow flow;
     InitTextFlow(flow, window);
     FlowText(flow, "a  b\nc\xE9t\xE9");
     const std::vector<OText*> words = WordsFrom(window, 0);
@@ -89,10 +89,10 @@ TEST_F(GraphTest, FlowMakesOneWordPerSeparator) {
 }
 
 TEST_F(GraphTest, FlowMovesAWordTooWideForTheLineDownAndLetsItOverhang) {
-    OTextFlow flow;
+    gw::graph::TextFlow flow;
     InitTextFlow(flow, window);
     SetMargins(flow, 10, 30);
-    flow.alignment = kFlowCentre;
+    flow.alignment = gw::graph::kFlowCentre;
     FlowText(flow, "Wonderfully");
     const std::vector<OText*> words = WordsFrom(window, 0);
     ASSERT_EQ(words.size(), 1u);

@@ -48,7 +48,7 @@ TEST_F(ConfirmTest, ButtonsStandOnTheBottomEdgeAroundTheCentreWithWhiteItalicCap
     EXPECT_STREQ(const_cast<OButton*>(yes)->GetText(), "Yes");
     EXPECT_STREQ(const_cast<OButton*>(no)->GetText(), "No");
     for (const OButton* b : {yes, no}) {
-        const OTextStyle& style = b->Caption()->style;
+        const gw::platform::TextStyle& style = b->Caption()->style;
         EXPECT_EQ(style.height, 24);
         EXPECT_EQ(style.weight, 400);
         EXPECT_EQ(style.italic, 1);

@@ -110,8 +110,8 @@ TEST_F(GameWindowTest, MissingPlayfieldSpriteFailsWithErrorCodeTwo) {
         fs::remove_all(folder_ / "data");
         UseDataCopy();
         RemoveDataFile(name);
-        CreationSettings().requestedWidth = 800;
-        CreationSettings().requestedHeight = 600;
+        gw::engine::WindowCreation().requestedWidth = 800;
+        gw::engine::WindowCreation().requestedHeight = 600;
         auto* game = new OGameWindow(*store_, saves_);
         ASSERT_EQ(game->errorCode, 0);
         EXPECT_FALSE(game->Create());
@@ -283,10 +283,10 @@ TEST_F(GameWindowTest, PendingDialogOpensOnAKeyOrAButtonPressAndTakesThatInput) 
         auto* dialog = Newest<OWndNewLevel>();
         ASSERT_NE(dialog, nullptr);
         // Only the new-level dialog opened; New did not restart the level under it.
-        EXPECT_EQ(LiveWindows().size(), 2u);
+        EXPECT_EQ(gw::engine::LiveWindows().size(), 2u);
         EXPECT_TRUE(game->State()->finished);
         game->Dispose();
-        EXPECT_TRUE(LiveWindows().empty());
+        EXPECT_TRUE(gw::engine::LiveWindows().empty());
         headless::DispatchPending();
         fs::remove(StateFile());
     }
@@ -308,8 +308,8 @@ TEST_F(GameWindowTest, HelpAndLevelsOpenOverTheGameAlsoAfterAWin) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.input(game);
-        ASSERT_EQ(LiveWindows().size(), 2u);
-        OWindow* dialog = LiveWindows().back();
+        ASSERT_EQ(gw::engine::LiveWindows().size(), 2u);
+        OWindow* dialog = gw::engine::LiveWindows().back();
         EXPECT_EQ(dialog->owner, game);
         EXPECT_TRUE(game->disabled);
         dialog->Dispose();
@@ -493,7 +493,7 @@ TEST_F(GameWindowTest, F12WithTheNewLevelDialogDueOpensItAndMinimises) {
     Key(game, 0x7B);
     EXPECT_NE(Newest<OWndNewLevel>(), nullptr);
     EXPECT_TRUE(headless::Info(game->systemWindow).minimised);
-    EXPECT_EQ(LiveWindows().size(), 2u);
+    EXPECT_EQ(gw::engine::LiveWindows().size(), 2u);
 }
 
 TEST_F(GameWindowTest, APointerThatJumpsFromOneButtonOntoTheNextClicksIt) {

@@ -46,15 +46,15 @@ protected:
 
     // Frames and events until the start-up code leaves the intro; every frame, each logo link is
     // either cleared or points to a live clip.
-    bool RunIntro(OStartup& startup) {
-        for (int i = 0; i < 400 && startup.stage == OStartup::kIntro; ++i) {
+    bool RunIntro(gw::app::Startup& startup) {
+        for (int i = 0; i < 400 && startup.stage == gw::app::Startup::kIntro; ++i) {
             for (OClip* logo : {startup.intro->logo1, startup.intro->logo2, startup.intro->logo3})
                 EXPECT_TRUE(logo == nullptr || OGraph::IsAlive(logo)) << "dangling logo after frame " << i;
             Frame(40);
             headless::DispatchPending();
             if (!startup.AfterEvent()) return false;
         }
-        return startup.stage == OStartup::kGame;
+        return startup.stage == gw::app::Startup::kGame;
     }
 };
 
@@ -66,8 +66,8 @@ TEST_F(HostileTest, ClipsThatReleaseThemselvesLeaveNoDanglingHolder) {
         for (const char* target : targets) {
             SCOPED_TRACE(std::string(clip) + " as " + target);
             Replace(target, Put::kClip, clip);
-            IntroFadeCounter() = 255;
-            OStartup startup;
+            gw::dialogs::IntroFadeCounter() = 255;
+            gw::app::Startup startup;
             ASSERT_TRUE(startup.Begin());
             // The intro ends by itself all the same.
             ASSERT_TRUE(RunIntro(startup));
@@ -111,9 +111,9 @@ TEST_F(HostileTest, UnplayableOrUnreadableDataFilesEndWithTheClipMessage) {
                      (c.put == Put::kClip ? c.clip : "a hostile file"));
         Replace(c.name, c.put, c.clip);
         headless::ClearRecords();
-        IntroFadeCounter() = 255;
+        gw::dialogs::IntroFadeCounter() = 255;
 
-        OStartup startup;
+        gw::app::Startup startup;
         bool running = startup.Begin();
         EXPECT_EQ(running, !c.failsInBegin);
         if (running) {
@@ -125,7 +125,7 @@ TEST_F(HostileTest, UnplayableOrUnreadableDataFilesEndWithTheClipMessage) {
         const auto boxes = headless::MessageBoxes();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, "Could not read clip");
-        EXPECT_TRUE(LiveWindows().empty());
+        EXPECT_TRUE(gw::engine::LiveWindows().empty());
     }
 }
 

@@ -12,9 +12,9 @@ std::uint32_t Level(const OClip* clip) { return clip->frames.empty() ? 0 : clip-
 class IntroTest : public PlayTest {
 protected:
     OWndIntro* MakeIntro() {
-        CreationSettings().styleFlags = 3;
-        CreationSettings().requestedWidth = 400;
-        CreationSettings().requestedHeight = 400;
+        gw::engine::WindowCreation().styleFlags = 3;
+        gw::engine::WindowCreation().requestedWidth = 400;
+        gw::engine::WindowCreation().requestedHeight = 400;
         auto* intro = new OWndIntro(nullptr);
         EXPECT_EQ(intro->errorCode, 0);
         EXPECT_TRUE(intro->Create());
@@ -91,7 +91,7 @@ TEST_F(IntroTest, AnyKeyOrButtonEndsItAndAnUnplacedMiddlePieceIsReleased) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        IntroFadeCounter() = 255;
+        gw::dialogs::IntroFadeCounter() = 255;
         OWndIntro* intro = MakeIntro();
         Frame(40);
         EXPECT_FALSE(intro->closeRequest);
@@ -109,8 +109,8 @@ TEST_F(IntroTest, MissingLogoFailsWithErrorCodeTwo) {
         fs::remove_all(folder_ / "data");
         UseDataCopy();
         RemoveDataFile(name);
-        CreationSettings().requestedWidth = 400;
-        CreationSettings().requestedHeight = 400;
+        gw::engine::WindowCreation().requestedWidth = 400;
+        gw::engine::WindowCreation().requestedHeight = 400;
         auto* intro = new OWndIntro(nullptr);
         EXPECT_FALSE(intro->Create());
         EXPECT_EQ(intro->errorCode, 2);

@@ -20,7 +20,7 @@ template <class W>
 W* WaitFor(const std::function<W*()>& found, int seconds = 5) {
     for (int i = 0; i < seconds * 100; ++i) {
         {
-            OEngineLock engine;
+            gw::canvas::EngineLock engine;
             if (W* w = found()) return w;
         }
         std::this_thread::sleep_for(10ms);
@@ -30,8 +30,9 @@ W* WaitFor(const std::function<W*()>& found, int seconds = 5) {
 
 template <class W>
 W* LiveOf() {
-    for (OWindow* w : LiveWindows())
-        if (auto* found = dynamic_cast<W*>(w); found && RosterContains(found) && !found->closeRequest)
+    for (OWindow* w : gw::engine::LiveWindows())
+        if (auto* found = dynamic_cast<W*>(w);
+            found && gw::engine::RosterContains(found) && !found->closeRequest)
             return found;
     return nullptr;
 }
@@ -41,7 +42,7 @@ void ClickQueued(OWindow* window, const OGraph* control) {
     gw::platform::WindowHandle handle = nullptr;
     int x = 0, y = 0;
     {
-        OEngineLock engine;
+        gw::canvas::EngineLock engine;
         handle = window->systemWindow;
         x = static_cast<int>(control->absX + control->w / 2);
         y = static_cast<int>(control->absY + control->h / 2);
@@ -83,7 +84,7 @@ TEST_P(LoopTest, ProgramRunsFromIntroToExitPageOnTheRealLoop) {
         if (keyEndsIntro) {
             gw::platform::WindowHandle introWindow;
             {
-                OEngineLock engine;
+                gw::canvas::EngineLock engine;
                 introWindow = intro->systemWindow;
             }
             headless::KeyDown(introWindow, ' ');
@@ -94,12 +95,12 @@ TEST_P(LoopTest, ProgramRunsFromIntroToExitPageOnTheRealLoop) {
         if (!game) return;
         float x0;
         {
-            OEngineLock engine;
+            gw::canvas::EngineLock engine;
             x0 = game->Game()->field.atoms[0]->X();
         }
         std::this_thread::sleep_for(300ms);
         {
-            OEngineLock engine;
+            gw::canvas::EngineLock engine;
             atomMoved = game->Game()->field.atoms[0]->X() - x0;
         }
         ClickQueued(game, game->exitButton);
@@ -108,7 +109,7 @@ TEST_P(LoopTest, ProgramRunsFromIntroToExitPageOnTheRealLoop) {
         ClickQueued(quit, quit->yesButton);
         played = true;
     });
-    const int code = RunGatewarden();
+    const int code = gw::desktop::RunGatewarden();
     ended = true;
     player.join();
 
@@ -119,8 +120,8 @@ TEST_P(LoopTest, ProgramRunsFromIntroToExitPageOnTheRealLoop) {
     const auto opens = headless::ShellOpens();
     ASSERT_EQ(opens.size(), 1u);
     EXPECT_EQ(opens[0].target, "../html/Games.html");
-    EXPECT_TRUE(LiveWindows().empty());
-    EXPECT_FALSE(FrameThreadRunning());
+    EXPECT_TRUE(gw::engine::LiveWindows().empty());
+    EXPECT_FALSE(gw::engine::FrameThreadRunning());
 }
 
 INSTANTIATE_TEST_SUITE_P(IntroEnd, LoopTest, ::testing::Values(true, false),

@@ -33,7 +33,7 @@ protected:
     void SetUp() override {
         gwtest::ResetHeadless(1000);
         headless::SetWaveDuration(0);
-        IntroFadeCounter() = 255;
+        gw::dialogs::IntroFadeCounter() = 255;
 
         folder_ = gwtest::FreshTempFolder("play");
         fs::create_directories(folder_ / "state");
@@ -41,9 +41,9 @@ protected:
         headless::SetStateFolder((folder_ / "state").string() + "/");
         store_ = std::make_unique<gw::StateFileStore>(StateFile().string());
 
-        CreationSettings() = OCreationSettings{};
-        CreationSettings().backgroundColour = 0xFFC0C0;
-        CreationSettings().styleFlags = 7;
+        gw::engine::WindowCreation() = gw::engine::CreationSettings{};
+        gw::engine::WindowCreation().backgroundColour = 0xFFC0C0;
+        gw::engine::WindowCreation().styleFlags = 7;
         liveObjects_ = OGraph::LiveCount();
     }
 
@@ -71,10 +71,10 @@ protected:
     // The game window as the start-up code makes it (800 x 600, dialog frame), created, with the state
     // file of the test's state folder as its store, saving in the thread that saves.
     OGameWindow* MakeGame() {
-        CreationSettings().requestedWidth = 800;
-        CreationSettings().requestedHeight = 600;
+        gw::engine::WindowCreation().requestedWidth = 800;
+        gw::engine::WindowCreation().requestedHeight = 600;
         auto* game = new OGameWindow(*store_, saves_);
-        game->dialogs = &GameDialogs();
+        game->dialogs = &gw::dialogs::GameDialogs();
         EXPECT_EQ(game->errorCode, 0);
         game->SetCaption("Gatewarden");
         EXPECT_TRUE(game->Create());
@@ -84,7 +84,7 @@ protected:
     // One frame pass, `ms` after the previous one.
     static void Frame(std::uint32_t ms = 25) {
         headless::AdvanceClock(ms);
-        FramePass();
+        gw::engine::FramePass();
     }
 
     // Input through the headless queue and the windows' own message handling.

@@ -242,9 +242,9 @@ TEST_F(ScreenshotTest, QuitDialogIsDrawnOverTheGame) {
 }
 
 TEST_F(ScreenshotTest, IntroShowsItsLogo) {
-    CreationSettings().styleFlags = 3;
-    CreationSettings().requestedWidth = 400;
-    CreationSettings().requestedHeight = 400;
+    gw::engine::WindowCreation().styleFlags = 3;
+    gw::engine::WindowCreation().requestedWidth = 400;
+    gw::engine::WindowCreation().requestedHeight = 400;
     auto* intro = new OWndIntro(nullptr);
     ASSERT_EQ(intro->errorCode, 0);
     ASSERT_TRUE(intro->Create());

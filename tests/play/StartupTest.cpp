@@ -13,15 +13,15 @@ namespace {
 class StartupTest : public PlayTest {
 protected:
     // Frames and events until the start-up code leaves the intro (or gives up); false when it failed.
-    bool RunIntro(OStartup& startup, int maxFrames = 400) {
-        for (int i = 0; i < maxFrames && startup.stage == OStartup::kIntro; ++i) {
+    bool RunIntro(gw::app::Startup& startup, int maxFrames = 400) {
+        for (int i = 0; i < maxFrames && startup.stage == gw::app::Startup::kIntro; ++i) {
             Frame(40);
             headless::DispatchPending();
             if (!startup.AfterEvent()) return false;
         }
-        return startup.stage == OStartup::kGame;
+        return startup.stage == gw::app::Startup::kGame;
     }
-    bool After(OStartup& startup) {
+    bool After(gw::app::Startup& startup) {
         headless::DispatchPending();
         return startup.AfterEvent();
     }
@@ -29,11 +29,11 @@ protected:
     // Returns the texts of the message boxes shown up to the end.
     std::vector<std::string> PlayToQuit() {
         std::vector<std::string> texts;
-        OStartup startup;
+        gw::app::Startup startup;
         EXPECT_TRUE(startup.Begin());
         headless::KeyDown(startup.intro->systemWindow, ' ');
         EXPECT_TRUE(After(startup));
-        EXPECT_EQ(startup.stage, OStartup::kGame);
+        EXPECT_EQ(startup.stage, gw::app::Startup::kGame);
         if (!startup.game) return texts;
         for (const auto& box : headless::MessageBoxes()) texts.push_back(box.text + " | before the quit");
         headless::ClearRecords();
@@ -44,7 +44,7 @@ protected:
         if (!quit) return texts;
         ClickOn(quit, quit->yesButton);
         EXPECT_TRUE(startup.AfterEvent());
-        EXPECT_EQ(startup.stage, OStartup::kEnded);
+        EXPECT_EQ(startup.stage, gw::app::Startup::kEnded);
         // The player has been told before the quit message ends the loop and the exit page opens.
         EXPECT_TRUE(headless::ShellOpens().empty());
         for (const auto& box : headless::MessageBoxes()) texts.push_back(box.text);
@@ -57,7 +57,7 @@ protected:
 };
 
 TEST_F(StartupTest, IntroThenGameThenQuitOpensTheExitPageWithCodeZero) {
-    OStartup startup;
+    gw::app::Startup startup;
     ASSERT_TRUE(startup.Begin());
     ASSERT_NE(startup.intro, nullptr);
     EXPECT_EQ(headless::Info(startup.intro->systemWindow).caption, "Main window");
@@ -66,9 +66,9 @@ TEST_F(StartupTest, IntroThenGameThenQuitOpensTheExitPageWithCodeZero) {
     ASSERT_TRUE(RunIntro(startup));
 
     // The intro is gone and the game window was made in the same pass.
-    ASSERT_EQ(LiveWindows().size(), 1u);
+    ASSERT_EQ(gw::engine::LiveWindows().size(), 1u);
     OGameWindow* game = startup.game;
-    ASSERT_EQ(LiveWindows().front(), game);
+    ASSERT_EQ(gw::engine::LiveWindows().front(), game);
     const headless::WindowInfo info = headless::Info(game->systemWindow);
     EXPECT_EQ(info.caption, "Gatewarden");
     EXPECT_EQ(info.styleFlags, 7u);
@@ -85,8 +85,8 @@ TEST_F(StartupTest, IntroThenGameThenQuitOpensTheExitPageWithCodeZero) {
     EXPECT_TRUE(headless::ShellOpens().empty());
     ClickOn(quit, quit->yesButton);
     ASSERT_TRUE(startup.AfterEvent());
-    EXPECT_EQ(startup.stage, OStartup::kEnded);
-    EXPECT_TRUE(LiveWindows().empty());
+    EXPECT_EQ(startup.stage, gw::app::Startup::kEnded);
+    EXPECT_TRUE(gw::engine::LiveWindows().empty());
     EXPECT_TRUE(fs::exists(StateFile()));
 
     int code = -1;
@@ -101,7 +101,7 @@ TEST_F(StartupTest, IntroThenGameThenQuitOpensTheExitPageWithCodeZero) {
 TEST_F(StartupTest, IntroEndedByAKeyOrClosedFromOutsideGoesOnToTheGame) {
     for (bool fromOutside : {false, true}) {
         SCOPED_TRACE(fromOutside);
-        OStartup startup;
+        gw::app::Startup startup;
         ASSERT_TRUE(startup.Begin());
         Frame(40);
         if (fromOutside)
@@ -109,9 +109,9 @@ TEST_F(StartupTest, IntroEndedByAKeyOrClosedFromOutsideGoesOnToTheGame) {
         else
             headless::KeyDown(startup.intro->systemWindow, ' ');
         ASSERT_TRUE(After(startup));
-        EXPECT_EQ(startup.stage, OStartup::kGame);
+        EXPECT_EQ(startup.stage, gw::app::Startup::kGame);
         ASSERT_NE(startup.game, nullptr);
-        EXPECT_EQ(LiveWindows().size(), 1u);
+        EXPECT_EQ(gw::engine::LiveWindows().size(), 1u);
         startup.game->quitOnDestroy = false;
         startup.game->Dispose();
         headless::ClearRecords();
@@ -124,7 +124,7 @@ TEST_F(StartupTest, TheGameLoadsTheProgressKeptInTheStateFolder) {
     kept.soundOn = false;
     kept.bestTimes[6] = 30;
     ASSERT_TRUE(gwtest::SaveStoredProgress(StateFile().string(), kept));
-    OStartup startup;
+    gw::app::Startup startup;
     ASSERT_TRUE(startup.Begin());
     headless::KeyDown(startup.intro->systemWindow, ' ');
     ASSERT_TRUE(After(startup));
@@ -141,11 +141,11 @@ TEST_F(StartupTest, GameClosedFromOutsideSavesProgressAndQuitsAsYesDoes) {
     // Closed from outside while playing, and while the quit dialog is still asking.
     for (bool dialogOpen : {false, true}) {
         SCOPED_TRACE(dialogOpen);
-        OStartup startup;
+        gw::app::Startup startup;
         ASSERT_TRUE(startup.Begin());
         headless::KeyDown(startup.intro->systemWindow, ' ');
         ASSERT_TRUE(After(startup));
-        ASSERT_EQ(startup.stage, OStartup::kGame);
+        ASSERT_EQ(startup.stage, gw::app::Startup::kGame);
         OGameWindow* game = startup.game;
         game->State()->level = 6;
         game->StartLevel();
@@ -156,12 +156,12 @@ TEST_F(StartupTest, GameClosedFromOutsideSavesProgressAndQuitsAsYesDoes) {
         headless::CloseRequest(game->systemWindow);
         headless::DispatchPending();
         // Saved, and left to the start-up code to end, as after Yes.
-        EXPECT_TRUE(IsLiveWindow(game));
+        EXPECT_TRUE(gw::engine::IsLiveWindow(game));
         EXPECT_TRUE(game->closeRequest);
         ASSERT_TRUE(startup.AfterEvent());
-        EXPECT_EQ(startup.stage, OStartup::kEnded);
+        EXPECT_EQ(startup.stage, gw::app::Startup::kEnded);
         EXPECT_EQ(startup.game, nullptr);
-        EXPECT_TRUE(LiveWindows().empty());
+        EXPECT_TRUE(gw::engine::LiveWindows().empty());
         int code = -1;
         ASSERT_TRUE(headless::QuitPosted(&code));
         EXPECT_EQ(startup.Finish(code), 0);
@@ -195,9 +195,9 @@ TEST_F(StartupTest, FailuresEndTheProgramWithoutTheExitPage) {
         if (c.missing) RemoveDataFile(c.missing);
         headless::FailWindowCreation(c.noWindows);
         headless::ClearRecords();
-        IntroFadeCounter() = 255;
+        gw::dialogs::IntroFadeCounter() = 255;
 
-        OStartup startup;
+        gw::app::Startup startup;
         bool running = startup.Begin();
         EXPECT_EQ(running, !c.failsInBegin);
         if (running) {
@@ -215,7 +215,7 @@ TEST_F(StartupTest, FailuresEndTheProgramWithoutTheExitPage) {
             EXPECT_TRUE(boxes.empty());
         }
         EXPECT_TRUE(headless::ShellOpens().empty());
-        EXPECT_TRUE(LiveWindows().empty());
+        EXPECT_TRUE(gw::engine::LiveWindows().empty());
         EXPECT_FALSE(headless::QuitPosted());
         // With the intro failing, no game window was ever made.
         if (c.failsInBegin) {
@@ -291,7 +291,7 @@ TEST_F(StartupTest, AHostThatMayNotWaitFinishesOnceItsSavesHaveSettledAndIsToldT
         SCOPED_TRACE(c.name);
         headless::ClearRecords();
         HeldStore store(c.load);
-        OStartup startup(OStartup::Progress{&store, false, "no storage here"});
+        gw::app::Startup startup(gw::app::Startup::Progress{&store, false, "no storage here"});
         std::vector<std::string> told;
         ASSERT_TRUE(startup.Begin());
         headless::KeyDown(startup.intro->systemWindow, ' ');
@@ -306,7 +306,7 @@ TEST_F(StartupTest, AHostThatMayNotWaitFinishesOnceItsSavesHaveSettledAndIsToldT
         ClickOn(quit, quit->yesButton);
         // The quit's save is still held: the stages end without waiting and without a verdict.
         ASSERT_TRUE(startup.AfterEvent());
-        EXPECT_EQ(startup.stage, OStartup::kEnded);
+        EXPECT_EQ(startup.stage, gw::app::Startup::kEnded);
         ASSERT_FALSE(store.held.empty());
         EXPECT_FALSE(startup.ReadyToFinish());
         EXPECT_TRUE(headless::MessageBoxes().empty());
@@ -341,7 +341,7 @@ TEST_F(StartupTest, SavingNowKeepsWhatACloseFromOutsideKeepsOnlyWhileTheGameRuns
     private:
         std::vector<std::string>& lines_;
     } recording(lines);
-    OStartup page(OStartup::Progress{&recording, false, "no storage here"});
+    gw::app::Startup page(gw::app::Startup::Progress{&recording, false, "no storage here"});
     ASSERT_TRUE(page.Begin());
     page.SaveProgressNow(false);
     EXPECT_TRUE(lines.empty()) << "saved during the intro";
@@ -367,7 +367,7 @@ TEST_F(StartupTest, SavingNowKeepsWhatACloseFromOutsideKeepsOnlyWhileTheGameRuns
     ASSERT_NE(quit, nullptr);
     ClickOn(quit, quit->yesButton);
     ASSERT_TRUE(page.AfterEvent());
-    ASSERT_EQ(page.stage, OStartup::kEnded);
+    ASSERT_EQ(page.stage, gw::app::Startup::kEnded);
     const std::size_t atQuit = lines.size();
     page.SaveProgressNow(false);
     EXPECT_EQ(lines.size(), atQuit) << "saved after the game window was gone";

@@ -68,13 +68,13 @@ class WinSaveTest : public PlayTest {
 protected:
     void SetUp() override {
         PlayTest::SetUp();
-        StartFrameThread();  // as a desktop host does before its first window
+        gw::engine::StartFrameThread();  // as a desktop host does before its first window
         headless::UseRealClock(true);
     }
     void TearDown() override {
         gwtest::DisposeAllWindows();
-        SignalFrameThreadStop();
-        WaitFrameThreadEnd(1000);
+        gw::engine::SignalFrameThreadStop();
+        gw::engine::WaitFrameThreadEnd(1000);
         headless::UseRealClock(false);
         PlayTest::TearDown();
     }
@@ -83,8 +83,8 @@ protected:
 };
 
 TEST_F(WinSaveTest, FramesGoOnWhileTheWinIsSaved) {
-    CreationSettings().requestedWidth = 800;
-    CreationSettings().requestedHeight = 600;
+    gw::engine::WindowCreation().requestedWidth = 800;
+    gw::engine::WindowCreation().requestedHeight = 600;
     SlowStore slow(StateFile().string(), tickCount);
     gw::SaveTracker saves;
     {
@@ -97,7 +97,7 @@ TEST_F(WinSaveTest, FramesGoOnWhileTheWinIsSaved) {
         for (int i = 0; i < 200 && tickCount < 20; ++i) std::this_thread::sleep_for(10ms);
         Clock::time_point sorted;
         {
-            OEngineLock engine;
+            gw::canvas::EngineLock engine;
             float left = 40, right = 480;
             for (gw::rules::Body* atom : game->Game()->field.atoms) {
                 float& x = atom->Tag() == 1 ? left : right;
@@ -112,7 +112,7 @@ TEST_F(WinSaveTest, FramesGoOnWhileTheWinIsSaved) {
         ASSERT_EQ(saves.NewestKept(), true);
         std::this_thread::sleep_for(200ms);  // frames after the save, for the intervals below
 
-        OEngineLock engine;
+        gw::canvas::EngineLock engine;
         ASSERT_TRUE(game->State()->finished);
         EXPECT_GE(slow.framesDuringSave, 3) << "the frames stopped while the win was saved";
         EXPECT_NE(slow.saveThread, game->frameThread);

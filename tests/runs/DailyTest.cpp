@@ -92,12 +92,12 @@ TEST_F(DailyChallengeTest, AScriptedPlayerWinsTheDaysChallengeAndItIsVerifiedAnd
     ASSERT_EQ(kDay.level, 4);
     OGameWindow::daily = kDay;
     // The program's own start-up, as `gatewarden --daily` runs it: the intro, ended by a key, then the game.
-    OStartup startup;
+    gw::app::Startup startup;
     ASSERT_TRUE(startup.Begin());
     headless::KeyDown(startup.intro->systemWindow, ' ');
     headless::DispatchPending();
     ASSERT_TRUE(startup.AfterEvent());
-    ASSERT_EQ(startup.stage, OStartup::kGame);
+    ASSERT_EQ(startup.stage, gw::app::Startup::kGame);
     OGameWindow* game = startup.game;
     game->RememberName("Quinn Maple");
     headless::SetClock(5000);

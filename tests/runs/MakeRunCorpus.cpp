@@ -54,7 +54,7 @@ gw::rules::RunHeader HeaderBefore(OGameWindow& window, int level) {
 void Frame() {
     gClock += kTickMs;
     headless::AdvanceClock(kTickMs);
-    FramePass();
+    gw::engine::FramePass();
 }
 
 void Move(OWindow* w, int x, int y) {
@@ -79,11 +79,11 @@ int main(int argc, char** argv) {
     headless::UseRealClock(false);
     headless::SetDataFolder(std::string(argv[1]) + "/");
     headless::SetStateFolder(state.string() + "/");
-    CreationSettings() = OCreationSettings{};
-    CreationSettings().backgroundColour = 0xFFC0C0;
-    CreationSettings().styleFlags = 7;
-    CreationSettings().requestedWidth = 800;
-    CreationSettings().requestedHeight = 600;
+    gw::engine::WindowCreation() = gw::engine::CreationSettings{};
+    gw::engine::WindowCreation().backgroundColour = 0xFFC0C0;
+    gw::engine::WindowCreation().styleFlags = 7;
+    gw::engine::WindowCreation().requestedWidth = 800;
+    gw::engine::WindowCreation().requestedHeight = 600;
     gw::StateFileStore store((state / OGameWindow::kStateFileName).string());
     auto* window = new OGameWindow(store, gw::SaveTracker{});
     if (window->errorCode != 0 || !window->Create()) {

@@ -40,7 +40,7 @@ protected:
                 Move(game, input.x, input.y);
             } else {
                 gw::headless::SetClock(input.clock);
-                FramePass();
+                gw::engine::FramePass();
             }
         }
     }
@@ -148,13 +148,13 @@ TEST_F(RunsTest, AWatchedRunPlaysAtItsOwnSpeedIgnoringInputSavesNothingAndEndsWh
     gw::rules::ReplayResult replay;
     ASSERT_EQ(gw::rules::ReplayFile(bytes, replay), gw::rules::RunRefusal::kNone);
 
-    CreationSettings().requestedWidth = 800;
-    CreationSettings().requestedHeight = 600;
-    auto* watch = new OWatchWindow(run);
+    gw::engine::WindowCreation().requestedWidth = 800;
+    gw::engine::WindowCreation().requestedHeight = 600;
+    auto* watch = new gw::game::WatchWindow(run);
     ASSERT_EQ(watch->errorCode, 0);
     ASSERT_TRUE(watch->Create());
     int doneCalls = 0;
-    watch->onDone = [&](const OWatchWindow&) { ++doneCalls; };
+    watch->onDone = [&](const gw::game::WatchWindow&) { ++doneCalls; };
     EXPECT_EQ(watch->State()->level, 9);
 
     const std::uint32_t length = run.inputs.back().clock - run.header.firstClock;  // milliseconds
@@ -169,7 +169,7 @@ TEST_F(RunsTest, AWatchedRunPlaysAtItsOwnSpeedIgnoringInputSavesNothingAndEndsWh
         }
     }
     EXPECT_FALSE(watch->Done()) << "half the run's time has passed";
-    EXPECT_EQ(LiveWindows().size(), 1u) << "no dialog opened";
+    EXPECT_EQ(gw::engine::LiveWindows().size(), 1u) << "no dialog opened";
     for (std::uint32_t t = 0; t <= length / 2 + 100 && !watch->Done(); t += 25) Frame();
     ASSERT_TRUE(watch->Done());
     EXPECT_EQ(doneCalls, 1);
@@ -184,7 +184,7 @@ TEST_F(RunsTest, AWatchedRunPlaysAtItsOwnSpeedIgnoringInputSavesNothingAndEndsWh
 
     // Nothing was saved: no progress and no run.
     EXPECT_TRUE(fs::is_empty(folder_ / "state"));
-    Key(watch, OWatchWindow::kEscape);
+    Key(watch, gw::game::WatchWindow::kEscape);
     EXPECT_TRUE(watch->closeRequest);
 }
 
@@ -193,9 +193,9 @@ TEST_F(RunsTest, ARunOfAnotherSkinIsNotWatched) {
     ASSERT_EQ(gw::rules::ReadRun(ReadAll(std::string(GW_RUN_CORPUS_DIR) + "/level-01-won.gwrun"), run),
               gw::rules::RunRefusal::kNone);
     run.header.atom = {{22, 22}};
-    CreationSettings().requestedWidth = 800;
-    CreationSettings().requestedHeight = 600;
-    auto* watch = new OWatchWindow(run);
+    gw::engine::WindowCreation().requestedWidth = 800;
+    gw::engine::WindowCreation().requestedHeight = 600;
+    auto* watch = new gw::game::WatchWindow(run);
     EXPECT_FALSE(watch->Create());
     EXPECT_EQ(watch->errorCode, 2);
     watch->Dispose();

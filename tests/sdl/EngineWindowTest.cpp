@@ -53,19 +53,19 @@ OBitmap* Block(int w, int h, std::uint32_t rgb, float x, float y) {
 class SdlEngine : public ::testing::Test {
 protected:
     void SetUp() override {
-        CreationSettings() = OCreationSettings{};
-        CreationSettings().backgroundColour = 0xFFC0C0;
-        CreationSettings().styleFlags = 7;
+        gw::engine::WindowCreation() = gw::engine::CreationSettings{};
+        gw::engine::WindowCreation().backgroundColour = 0xFFC0C0;
+        gw::engine::WindowCreation().styleFlags = 7;
         PumpAll();
     }
     void TearDown() override {
         PumpAll();
-        while (!LiveWindows().empty()) LiveWindows().back()->Dispose();
+        while (!gw::engine::LiveWindows().empty()) gw::engine::LiveWindows().back()->Dispose();
         PumpAll();
     }
     ProbeWindow* Open(int w, int h, OWindow* owner = nullptr) {
-        CreationSettings().requestedWidth = w;
-        CreationSettings().requestedHeight = h;
+        gw::engine::WindowCreation().requestedWidth = w;
+        gw::engine::WindowCreation().requestedHeight = h;
         auto* window = new ProbeWindow(owner);
         EXPECT_EQ(window->errorCode, 0);
         EXPECT_TRUE(window->Create());
@@ -83,7 +83,7 @@ TEST_F(SdlEngine, DialogFrameLeavesTheSpecifiedClientAreaAndCentresByIt) {
     EXPECT_EQ(outer.left, 115);
     EXPECT_EQ(outer.top, 87);
 
-    CreationSettings().styleFlags = 3;
+    gw::engine::WindowCreation().styleFlags = 3;
     ProbeWindow* intro = Open(400, 400);
     EXPECT_EQ(intro->width, 400.0f);
     EXPECT_EQ(gp::OuterRect(intro->systemWindow).left, 312);
@@ -145,7 +145,7 @@ TEST_F(SdlEngine, RedrawsReachTheSurfaceFromTheUiAndTheFrameThread) {
     // A frame on another thread presents too; the pixels reach the screen once the UI thread runs.
     w->AddObject(Block(5, 5, 0xABCDEF, 100, 100));
     SDL_Delay(30);  // a frame is due only once a frame period has passed on the engine clock
-    std::thread frame([] { FramePass(); });
+    std::thread frame([] { gw::engine::FramePass(); });
     frame.join();
     EXPECT_GE(PendingRects(w->systemWindow), 1u) << "shown off the UI thread";
     PumpAll();
@@ -168,8 +168,8 @@ TEST_F(SdlEngine, ModalWindowBlocksItsOwnerUntilItCloses) {
 
     dialog->PostClose();  // handled by the event loop: asked, allowed, destroyed, disposed of
     PumpAll();
-    ASSERT_EQ(LiveWindows().size(), 1u);
-    EXPECT_EQ(LiveWindows()[0], game);
+    ASSERT_EQ(gw::engine::LiveWindows().size(), 1u);
+    EXPECT_EQ(gw::engine::LiveWindows()[0], game);
     EXPECT_FALSE(game->disabled);
     Push(e);
     PumpAll();
@@ -202,7 +202,7 @@ TEST_F(SdlEngine, DialogsOpenedAndClosedManyTimesLeaveNoWindowRecordsToWalk) {
         ProbeWindow* dialog = Open(300, 200, game);
         dialog->PostClose();
         PumpAll();
-        ASSERT_EQ(LiveWindows().size(), 1u);
+        ASSERT_EQ(gw::engine::LiveWindows().size(), 1u);
     };
     for (int i = 0; i < 100; ++i) cycle();
     const std::size_t after100 = gp::sdl_backend::WalkedWindowCount();

@@ -69,7 +69,7 @@ SDL_Point CentreOf(OWindow* window, const OGraph* control) {
 
 template <class W>
 W* Newest() {
-    return LiveWindows().empty() ? nullptr : dynamic_cast<W*>(LiveWindows().back());
+    return gw::engine::LiveWindows().empty() ? nullptr : dynamic_cast<W*>(gw::engine::LiveWindows().back());
 }
 
 // Saves what the screen shows as a PNG in GW_SCREENSHOT_DIR, when that is set.
@@ -83,14 +83,14 @@ void SaveScreen(const char* name) {
 class ScaledScreen : public ::testing::Test {
 protected:
     void SetUp() override {
-        CreationSettings() = OCreationSettings{};
-        CreationSettings().backgroundColour = 0xFFC0C0;
-        CreationSettings().styleFlags = 7;
-        CreationSettings().requestedWidth = 800;
-        CreationSettings().requestedHeight = 600;
+        gw::engine::WindowCreation() = gw::engine::CreationSettings{};
+        gw::engine::WindowCreation().backgroundColour = 0xFFC0C0;
+        gw::engine::WindowCreation().styleFlags = 7;
+        gw::engine::WindowCreation().requestedWidth = 800;
+        gw::engine::WindowCreation().requestedHeight = 600;
         store_ = std::make_unique<gw::StateFileStore>(gp::StateFolder() + OGameWindow::kStateFileName);
         game = new OGameWindow(*store_, gw::SaveTracker{});
-        game->dialogs = &GameDialogs();
+        game->dialogs = &gw::dialogs::GameDialogs();
         ASSERT_EQ(game->errorCode, 0);
         game->SetCaption("Gatewarden");
         ASSERT_TRUE(game->Create()) << "data folder " << gp::DataFolder();
@@ -98,7 +98,7 @@ protected:
         PumpFor(300);
     }
     void TearDown() override {
-        while (!LiveWindows().empty()) LiveWindows().back()->Dispose();
+        while (!gw::engine::LiveWindows().empty()) gw::engine::LiveWindows().back()->Dispose();
         PumpAll();
     }
     OGameWindow* game = nullptr;
@@ -129,7 +129,7 @@ TEST_F(ScaledScreen, TheGameWindowShowsEachPixelOfItsBackBufferAsATwoByTwoBlock)
     int wrong = 0;
     {
         // With the lock held the frame thread draws nothing more: what the screen shows is the buffer.
-        OEngineLock engine;
+        gw::canvas::EngineLock engine;
         PumpAll();
         ASSERT_TRUE(gw::sdl::test::GrabRootWindow(shot, error)) << error;
         ASSERT_GE(shot.width, at.x + size.x);
@@ -212,8 +212,8 @@ TEST_F(ScaledScreen, AClickAfterAJumpFromMoreStraightOntoExitPressesExit) {
     ASSERT_TRUE(PointerTo(CentreOf(quit, quit->noButton)));
     PumpFor(100);
     ASSERT_TRUE(RunTool({"xdotool", "click", "1"}));
-    for (int i = 0; i < 200 && IsLiveWindow(quit); ++i) PumpFor(10);
-    EXPECT_FALSE(IsLiveWindow(quit));
+    for (int i = 0; i < 200 && gw::engine::IsLiveWindow(quit); ++i) PumpFor(10);
+    EXPECT_FALSE(gw::engine::IsLiveWindow(quit));
     EXPECT_FALSE(game->closeRequest);
 }
 
@@ -224,13 +224,13 @@ TEST_F(ScaledScreen, TheLevelsAndHelpWindowsComeAtTwiceTheirSize) {
         int width, height;
     };
     const Case cases[] = {
-        {"levels", &OpenLevelsWindow, OWndOptions::kWidth, OWndOptions::kHeight},
-        {"help", &OpenHelpWindow, OWndHelp::kWidth, OWndHelp::kHeight},
+        {"levels", &gw::dialogs::OpenLevelsWindow, OWndOptions::kWidth, OWndOptions::kHeight},
+        {"help", &gw::dialogs::OpenHelpWindow, OWndHelp::kWidth, OWndHelp::kHeight},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(c.open(game));
-        OWindow* dialog = LiveWindows().back();
+        OWindow* dialog = gw::engine::LiveWindows().back();
         PumpFor(400);
         const SDL_Point size = ScreenSizeOf(dialog->systemWindow);
         EXPECT_EQ(size.x, kScale * c.width);
@@ -239,7 +239,7 @@ TEST_F(ScaledScreen, TheLevelsAndHelpWindowsComeAtTwiceTheirSize) {
         int wrong = 0;
         std::set<std::uint32_t> colours;
         {
-            OEngineLock engine;
+            gw::canvas::EngineLock engine;
             PumpAll();
             Screenshot shot;
             std::string error;
@@ -275,10 +275,10 @@ int main(int argc, char** argv) {
     char home[] = "/tmp/gw_scaled_home_XXXXXX";
     if (mkdtemp(home) != nullptr) setenv("XDG_DATA_HOME", home, 1);
     ::testing::InitGoogleTest(&argc, argv);
-    StartFrameThread();  // as the desktop host does before its first window
+    gw::engine::StartFrameThread();  // as the desktop host does before its first window
     const int result = RUN_ALL_TESTS();
-    SignalFrameThreadStop();
-    WaitFrameThreadEnd(1000);
+    gw::engine::SignalFrameThreadStop();
+    gw::engine::WaitFrameThreadEnd(1000);
     RunTool({"rm", "-rf", home});
     return result;
 }

@@ -44,7 +44,7 @@ void DrawScene(gp::BackBuffer& b) {
                 p[2] = static_cast<std::uint8_t>((x * 7) & 0xFF);
             }
         }
-    OTextStyle style;
+    gw::platform::TextStyle style;
     std::strcpy(style.faceName, "Comic Sans MS");
     style.colour = 0x800000;
     gp::DrawTextRun(b, "Gatewarden 1:23", style, 20, 20, gp::IntRect{0, 0, b.width, b.height});
@@ -281,12 +281,12 @@ TEST(SdlScreen, AWindowClosedOnItsPressLetsTheNextClickThrough) {
 // The real thing: an engine window with a clip and a text, ticked and redrawn by the frame thread,
 // shows exactly its back buffer on the screen.
 TEST(SdlScreen, EngineSceneOnTheScreenMatchesTheBackBuffer) {
-    StartFrameThread();  // as the desktop host does before its first window
-    CreationSettings() = OCreationSettings{};
-    CreationSettings().backgroundColour = 0xFFC0C0;
-    CreationSettings().styleFlags = 7;
-    CreationSettings().requestedWidth = 500;
-    CreationSettings().requestedHeight = 300;
+    gw::engine::StartFrameThread();  // as the desktop host does before its first window
+    gw::engine::WindowCreation() = gw::engine::CreationSettings{};
+    gw::engine::WindowCreation().backgroundColour = 0xFFC0C0;
+    gw::engine::WindowCreation().styleFlags = 7;
+    gw::engine::WindowCreation().requestedWidth = 500;
+    gw::engine::WindowCreation().requestedHeight = 300;
     auto* window = new OWindow(nullptr);
     ASSERT_EQ(window->errorCode, 0);
     auto* button = new OClip;
@@ -317,7 +317,7 @@ TEST(SdlScreen, EngineSceneOnTheScreenMatchesTheBackBuffer) {
     ASSERT_LE(outer.bottom, shot.height);
     int wrong = 0, notBackground = 0;
     {
-        OEngineLock engine;  // the frame thread draws into the buffer
+        gw::canvas::EngineLock engine;  // the frame thread draws into the buffer
         for (int y = 0; y < clientH; ++y)
             for (int x = 0; x < clientW; ++x) {
                 const std::uint32_t drawn = gwtest::BufferPixel(window, x, y);
@@ -331,8 +331,8 @@ TEST(SdlScreen, EngineSceneOnTheScreenMatchesTheBackBuffer) {
     EXPECT_EQ(wrong, 0);
     EXPECT_GT(notBackground, 1000) << "the clip and the text were drawn";
     window->Dispose();
-    SignalFrameThreadStop();
-    EXPECT_TRUE(WaitFrameThreadEnd(1000));
+    gw::engine::SignalFrameThreadStop();
+    EXPECT_TRUE(gw::engine::WaitFrameThreadEnd(1000));
 }
 
 }  // namespace

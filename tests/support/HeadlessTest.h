@@ -26,14 +26,14 @@ inline void ResetHeadless(std::uint32_t clock = 0) {
 inline void DisposeAllWindows() {
     gw::headless::DispatchPending();
     // Owned windows go with their owners, so dispose from the newest.
-    while (!LiveWindows().empty()) LiveWindows().back()->Dispose();
+    while (!gw::engine::LiveWindows().empty()) gw::engine::LiveWindows().back()->Dispose();
     gw::headless::ClearRecords();
 }
 
 // The newest live window when it is of type W, else null.
 template <class W>
 W* NewestWindow() {
-    return LiveWindows().empty() ? nullptr : dynamic_cast<W*>(LiveWindows().back());
+    return gw::engine::LiveWindows().empty() ? nullptr : dynamic_cast<W*>(gw::engine::LiveWindows().back());
 }
 
 // A key pressed and released in the window, delivered at once.

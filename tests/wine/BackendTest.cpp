@@ -206,9 +206,9 @@ void Fill(P::BackBuffer& b, int x, int y, int w, int h, COLORREF colour) {
 }
 
 TEST_F(Win32Backend, AnEngineWindowPresentsItsBackgroundAndAPresentedRectangleReachesTheScreen) {
-    CreationSettings() = OCreationSettings{};
-    CreationSettings().backgroundColour = kBackground;
-    CreationSettings().styleFlags = 7;
+    gw::engine::WindowCreation() = gw::engine::CreationSettings{};
+    gw::engine::WindowCreation().backgroundColour = kBackground;
+    gw::engine::WindowCreation().styleFlags = 7;
     auto* window = new OWindow(nullptr);
     ASSERT_EQ(window->errorCode, 0);
     ASSERT_TRUE(window->Create());
@@ -238,10 +238,10 @@ TEST_F(Win32Backend, AnEngineWindowPresentsItsBackgroundAndAPresentedRectangleRe
 }
 
 TEST_F(Win32Backend, TheEngineCentresAWindowOnTheScreen) {
-    CreationSettings() = OCreationSettings{};
-    CreationSettings().styleFlags = 3;
-    CreationSettings().requestedWidth = 400;
-    CreationSettings().requestedHeight = 400;
+    gw::engine::WindowCreation() = gw::engine::CreationSettings{};
+    gw::engine::WindowCreation().styleFlags = 3;
+    gw::engine::WindowCreation().requestedWidth = 400;
+    gw::engine::WindowCreation().requestedHeight = 400;
     auto* window = new OWindow(nullptr);
     ASSERT_EQ(window->errorCode, 0);
     const P::Size screen = P::ScreenSize();
@@ -259,7 +259,7 @@ TEST_F(Win32Backend, BoldSystemFontsAreMeasuredUpToTheFirstNul) {
     ASSERT_NE(w, nullptr);
     P::BackBuffer* buffer = P::CreateBackBuffer(w, 400, 100);
     ASSERT_NE(buffer, nullptr);
-    OTextStyle style;
+    gw::platform::TextStyle style;
     style.height = 24;
     style.weight = 700;
     P::Size whole, part, empty;
@@ -403,12 +403,12 @@ TEST_F(Win32Backend, MinimisingAndRestoring) {
 // A dialog made with an owner disables the owner while it exists; when it is gone the owner takes
 // input again and is the active window.
 TEST_F(Win32Backend, AnOwnedEngineWindowKeepsItsOwnerDisabledUntilItIsGone) {
-    CreationSettings() = OCreationSettings{};
-    CreationSettings().styleFlags = 7;
+    gw::engine::WindowCreation() = gw::engine::CreationSettings{};
+    gw::engine::WindowCreation().styleFlags = 7;
     auto* game = new OWindow(nullptr);
     ASSERT_EQ(game->errorCode, 0);
-    CreationSettings().requestedWidth = 300;
-    CreationSettings().requestedHeight = 200;
+    gw::engine::WindowCreation().requestedWidth = 300;
+    gw::engine::WindowCreation().requestedHeight = 200;
     auto* dialog = new OWindow(game);
     ASSERT_EQ(dialog->errorCode, 0);
     EXPECT_EQ(GetWindow(dialog->systemWindow->hwnd, GW_OWNER), game->systemWindow->hwnd);
@@ -417,7 +417,7 @@ TEST_F(Win32Backend, AnOwnedEngineWindowKeepsItsOwnerDisabledUntilItIsGone) {
 
     dialog->PostClose();  // as a dialog's button does; the close destroys and disposes of it
     PumpPending();
-    EXPECT_EQ(LiveWindows().size(), 1u);
+    EXPECT_EQ(gw::engine::LiveWindows().size(), 1u);
     EXPECT_TRUE(IsWindowEnabled(game->systemWindow->hwnd));
     EXPECT_FALSE(game->disabled);
     EXPECT_EQ(GetActiveWindow(), game->systemWindow->hwnd);
@@ -426,7 +426,7 @@ TEST_F(Win32Backend, AnOwnedEngineWindowKeepsItsOwnerDisabledUntilItIsGone) {
 }
 
 // A control that holds the pointer while it is over it, as a button does, and counts left presses.
-class PressCounter : public OWindowControl {
+class PressCounter : public gw::engine::WindowControl {
 public:
     PressCounter(float x, float y, float w0, float h0) {
         relX = absX = x;
@@ -438,8 +438,8 @@ public:
     void MouseMove(int x, int y) override {
         if (window) Window()->SetCaptureControl(HitTest(x, y) ? this : nullptr);
     }
-    void CaptureChanged(OWindowControl*) override {}
-    void FocusChanged(OWindowControl*) override {}
+    void CaptureChanged(gw::engine::WindowControl*) override {}
+    void FocusChanged(gw::engine::WindowControl*) override {}
     void InputDown(int code, int, int) override { presses += code == 1 ? 1 : 0; }
     void InputUp(int, int, int) override {}
     void CharInput(std::uint8_t) override {}
@@ -451,8 +451,8 @@ public:
 // While the dialog is open its owner is disabled and gives up the pointer; closed, the owner tells
 // its controls where the pointer stands, so a press that follows with no move lands on the control.
 TEST_F(Win32Backend, AfterADialogClosesAPressOnTheUnmovedPointerReachesTheControlUnderIt) {
-    CreationSettings() = OCreationSettings{};
-    CreationSettings().styleFlags = 7;
+    gw::engine::WindowCreation() = gw::engine::CreationSettings{};
+    gw::engine::WindowCreation().styleFlags = 7;
     auto* game = new OWindow(nullptr);
     ASSERT_EQ(game->errorCode, 0);
     ASSERT_TRUE(game->Create());
@@ -465,8 +465,8 @@ TEST_F(Win32Backend, AfterADialogClosesAPressOnTheUnmovedPointerReachesTheContro
     SendMessageA(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(100, 70));
     ASSERT_EQ(game->capture, control);
 
-    CreationSettings().requestedWidth = 300;
-    CreationSettings().requestedHeight = 200;
+    gw::engine::WindowCreation().requestedWidth = 300;
+    gw::engine::WindowCreation().requestedHeight = 200;
     auto* dialog = new OWindow(game);
     ASSERT_EQ(dialog->errorCode, 0);
     PumpPending();

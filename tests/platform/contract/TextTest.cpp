@@ -13,7 +13,7 @@ TEST_F(Contract, TextIsMeasuredInItsCellAndDrawnInsideTheClipOnly) {
     ASSERT_NE(w, nullptr);
     gp::BackBuffer* buffer = gp::CreateBackBuffer(w, 400, 100);
     ASSERT_NE(buffer, nullptr);
-    OTextStyle style;  // Arial, a 32-pixel cell, black
+    gw::platform::TextStyle style;  // Arial, a 32-pixel cell, black
     gp::Size whole, part, empty;
     ASSERT_TRUE(gp::MeasureText(*buffer, "Gatewarden", style, whole));
     ASSERT_TRUE(gp::MeasureText(*buffer, "Gate", style, part));

@@ -501,7 +501,7 @@ TEST_F(SystemText, LiberationSansMatchesTheCellHeightAndBoldIsWider) {
 }
 
 TEST(TextRecord, FromTextStyleCopiesFieldsAndStopsAtTheRecordEnd) {
-    OTextStyle record;
+    gw::platform::TextStyle record;
     record.colour = 0x800000;
     record.height = -20;
     record.width = 7;

@@ -62,8 +62,9 @@ Reply Record(void* target, const Event& e) {
     return Reply::Consumed;
 }
 
-OTextStyle Style(const char* face, int height, int weight, int italic, int underline, unsigned colour) {
-    OTextStyle s;
+gw::platform::TextStyle Style(const char* face, int height, int weight, int italic, int underline,
+                              unsigned colour) {
+    gw::platform::TextStyle s;
     std::strncpy(s.faceName, face, sizeof s.faceName - 1);
     s.height = height;
     s.weight = weight;
