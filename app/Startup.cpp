@@ -68,9 +68,9 @@ bool Startup::StartGame() {
     settings.styleFlags = kGameStyle;
 
     if (!progress_.store && !store_) {
-        stateFile_ =
-            std::make_unique<gw::StateFileStore>(platform::StateFolder() + OGameWindow::kStateFileName);
-        store_ = std::make_unique<gw::BackgroundStore>(*stateFile_);
+        stateFile_ = std::make_unique<gw::storage::StateFileStore>(platform::StateFolder() +
+                                                                   OGameWindow::kStateFileName);
+        store_ = std::make_unique<gw::storage::BackgroundStore>(*stateFile_);
     }
     game = new (std::nothrow) OGameWindow(progress_.store ? *progress_.store : *store_, saves_);
     if (!game) return Fail(kExitNoClip, false);

@@ -7,10 +7,10 @@
 #include "rules/Progress.h"
 #include "storage/ProgressStore.h"
 
-namespace gw {
+namespace gw::storage {
 class BackgroundStore;
 class StateFileStore;
-}  // namespace gw
+}  // namespace gw::storage
 
 class OGameWindow;
 class OWndIntro;
@@ -40,7 +40,7 @@ public:
     // file saved on a thread of its own. A host whose loop may not wait (the browser) gives its own store
     // and the message its Load's kUnreadable means there.
     struct Progress {
-        gw::ProgressStore* store = nullptr;
+        gw::storage::ProgressStore* store = nullptr;
         bool hostMayWait = true;
         const char* unreadableMessage = kProgressUnreadableMessage;
     };
@@ -82,9 +82,9 @@ private:
     Progress progress_;
     // By default progress lives in the state file and is saved on a thread of its own, off the engine
     // lock.
-    std::unique_ptr<gw::StateFileStore> stateFile_;
-    std::unique_ptr<gw::BackgroundStore> store_;
-    gw::SaveTracker saves_;
+    std::unique_ptr<gw::storage::StateFileStore> stateFile_;
+    std::unique_ptr<gw::storage::BackgroundStore> store_;
+    gw::storage::SaveTracker saves_;
     bool toldNotSaved_ = false;
     // The progress as SaveProgressNow last saved it, or as the game window loaded it.
     gw::rules::Progress lastKept_;

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <utility>
 
-namespace gwbench {
+namespace gw::bench {
 
 // Nanoseconds per call of `body`, the best of `rounds` timed batches of `batch` calls; the best batch is
 // the one least disturbed by the rest of the machine.
@@ -34,4 +34,4 @@ std::pair<double, double> BestPairedNanoseconds(int batch, Measured&& measured, 
     return {bestMeasured, bestBaseline};
 }
 
-}  // namespace gwbench
+}  // namespace gw::bench

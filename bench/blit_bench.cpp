@@ -63,7 +63,7 @@ void RunBlit(benchmark::State& state, Mode mode) {
         benchmark::ClobberMemory();
     };
     for (auto _ : state) blit();
-    const auto [blitNs, copyNs] = gwbench::BestPairedNanoseconds(20, blit, copy);
+    const auto [blitNs, copyNs] = gw::bench::BestPairedNanoseconds(20, blit, copy);
     state.counters["ratio"] = blitNs > 0 ? copyNs / blitNs : 0;
     state.counters["memcpy_ns"] = copyNs;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * width * kHeight * 3);

@@ -43,7 +43,7 @@ void BM_KeystrokeAtTenThousandVsTenCharacters(benchmark::State& state) {
     Keystroke(longField);
     double perLong = 0, perShort = 0;
     for (auto _ : state) {
-        const auto [longNs, shortNs] = gwbench::BestPairedNanoseconds(
+        const auto [longNs, shortNs] = gw::bench::BestPairedNanoseconds(
             200, [&] { Keystroke(longField); }, [&] { Keystroke(shortField); });
         perLong = longNs;
         perShort = shortNs;

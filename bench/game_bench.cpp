@@ -51,7 +51,7 @@ struct PairLoop {
 double PairLoopNanoseconds() {
     static const double nanoseconds = [] {
         PairLoop loop;
-        return gwbench::BestNanosecondsPerCall(20000, [&] {
+        return gw::bench::BestNanosecondsPerCall(20000, [&] {
             benchmark::DoNotOptimize(loop.Run());
             benchmark::ClobberMemory();
         });

@@ -34,7 +34,7 @@ struct Folder {
 
 // Milliseconds of one synchronous save (write, sync, rename, sync of the folder): mean and worst of 20.
 std::pair<double, double> InPlaceSaveMs(const fs::path& folder) {
-    gw::StateFileStore file((folder / "baseline.dat").string());
+    gw::storage::StateFileStore file((folder / "baseline.dat").string());
     double total = 0, worst = 0;
     constexpr int kSaves = 20;
     for (int i = 0; i < kSaves; ++i) {
@@ -50,9 +50,9 @@ std::pair<double, double> InPlaceSaveMs(const fs::path& folder) {
 void BM_ProgressSaveAtAWin(benchmark::State& state) {
     Folder folder;
     const auto [baselineMs, baselineWorstMs] = InPlaceSaveMs(folder.path);
-    gw::StateFileStore file((folder.path / "state.dat").string());
-    gw::BackgroundStore store(file);
-    gw::SaveTracker saves;
+    gw::storage::StateFileStore file((folder.path / "state.dat").string());
+    gw::storage::BackgroundStore store(file);
+    gw::storage::SaveTracker saves;
     double worst = 0, total = 0;
     for (auto _ : state) {
         const auto start = Clock::now();

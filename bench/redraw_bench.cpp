@@ -140,7 +140,7 @@ double CopyFloorNanoseconds(GameScene& scene) {
     const int stride = scene.window->width * 3;
     std::vector<std::uint8_t> from(static_cast<std::size_t>(stride) * scene.window->height, 0x5A);
     std::vector<std::uint8_t> to(from.size());
-    return gwbench::BestNanosecondsPerCall(200, [&] {
+    return gw::bench::BestNanosecondsPerCall(200, [&] {
         for (int pass = 0; pass < 3; ++pass)
             for (const auto& r : rects)
                 for (int row = r.y; row < r.y + r.h; ++row) {

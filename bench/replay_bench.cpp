@@ -58,7 +58,7 @@ void PlayDecoded(const Corpus& c) {
 void BM_ReplayCorpus(benchmark::State& state) {
     const Corpus& c = LoadCorpus();
     for (auto _ : state) ReplayFiles(c);
-    const auto [replay, decoded] = gwbench::BestPairedNanoseconds(
+    const auto [replay, decoded] = gw::bench::BestPairedNanoseconds(
         1, [&] { ReplayFiles(c); }, [&] { PlayDecoded(c); }, 5);
     state.counters["ratio"] = replay / decoded;
     state.counters["times_real_time"] = c.playedMs * 1e6 / replay;

@@ -142,8 +142,8 @@ void RunSpriteBlit(benchmark::State& state, Mode mode, bool atom) {
 
     for (auto _ : state) ours();
     const int batch = atom ? 2000 : 10;
-    const auto [oursNs, sdlNs] = gwbench::BestPairedNanoseconds(batch, ours, sdl);
-    const auto [perPixelNs, sdlNs2] = gwbench::BestPairedNanoseconds(batch, perPixel, sdl);
+    const auto [oursNs, sdlNs] = gw::bench::BestPairedNanoseconds(batch, ours, sdl);
+    const auto [perPixelNs, sdlNs2] = gw::bench::BestPairedNanoseconds(batch, perPixel, sdl);
     state.counters["ratio"] = oursNs > 0 ? sdlNs / oursNs : 0;
     state.counters["per_pixel_ratio"] = perPixelNs > 0 ? sdlNs2 / perPixelNs : 0;
     state.counters["ours_ns"] = oursNs;
@@ -202,8 +202,8 @@ void BM_PresentConversionVsSdlConvert(benchmark::State& state) {
     };
     for (auto _ : state) ours();
     const int batch = side ? 2000 : 20;
-    const auto [oursNs, sdlNs] = gwbench::BestPairedNanoseconds(batch, ours, sdl);
-    const auto [oursNs2, copyNs] = gwbench::BestPairedNanoseconds(batch, ours, memcpyRows);
+    const auto [oursNs, sdlNs] = gw::bench::BestPairedNanoseconds(batch, ours, sdl);
+    const auto [oursNs2, copyNs] = gw::bench::BestPairedNanoseconds(batch, ours, memcpyRows);
     state.counters["ratio"] = oursNs > 0 ? sdlNs / oursNs : 0;
     state.counters["memcpy_ratio"] = oursNs2 > 0 ? copyNs / oursNs2 : 0;
     state.counters["ours_ns"] = oursNs;

@@ -30,7 +30,7 @@ double MemcpyNanoseconds() {
     static const double nanoseconds = [] {
         const auto line = Line();
         std::array<std::uint8_t, kLineLength> copy{};
-        return gwbench::BestNanosecondsPerCall(200000, [&] {
+        return gw::bench::BestNanosecondsPerCall(200000, [&] {
             benchmark::DoNotOptimize(line.data());
             std::memcpy(copy.data(), line.data(), kLineLength);
             benchmark::DoNotOptimize(copy.data());
@@ -47,9 +47,9 @@ void BM_StorageEncipherAndCrc(benchmark::State& state) {
     const double baseline = MemcpyNanoseconds();
     const auto start = Clock::now();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            gw::DesEncipher(line.data(), kLineLength, cipher.data(), static_cast<int>(cipher.size()), kKey));
-        benchmark::DoNotOptimize(gw::Crc32(line.data(), kLineLength));
+        benchmark::DoNotOptimize(gw::storage::DesEncipher(line.data(), kLineLength, cipher.data(),
+                                                          static_cast<int>(cipher.size()), kKey));
+        benchmark::DoNotOptimize(gw::storage::Crc32(line.data(), kLineLength));
         benchmark::ClobberMemory();
     }
     const std::chrono::duration<double, std::nano> took = Clock::now() - start;

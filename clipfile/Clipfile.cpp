@@ -491,7 +491,7 @@ bool ReadBitmapFile(std::span<const std::uint8_t> data, BitmapFile& out, std::st
 }
 
 bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& out, std::string& reason) {
-    return ReadRegularFile(path, kMaxDataFileSize, out, &reason);
+    return fileread::ReadRegularFile(path, fileread::kMaxDataFileSize, out, &reason);
 }
 
 bool WriteFileBytes(const std::string& path, std::span<const std::uint8_t> bytes, std::string& reason) {

@@ -116,7 +116,7 @@ Image To24Bits(const Image& image);
 Image BitmapToImage(const BitmapFile& bitmap, std::uint32_t fallbackKey);
 
 // Whole-file helpers; the reason names the failing step. Reading refuses what is not a regular file of
-// at most gw::kMaxDataFileSize bytes (fileread/FileRead.h) before reading anything.
+// at most gw::fileread::kMaxDataFileSize bytes (fileread/FileRead.h) before reading anything.
 bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& out, std::string& reason);
 bool WriteFileBytes(const std::string& path, std::span<const std::uint8_t> bytes, std::string& reason);
 bool ReadClipFile(const std::string& path, Clip& out, std::string& reason);

@@ -39,7 +39,7 @@ bool OWndResult::Create() {
     nameField = new OEdit;
     nameField->MakeEdit("", kEditClip, 0, 1, 2, true, OEdit::kDefaultClip);
     // No longer than the results server reads in the address Ok opens.
-    nameField->maxLength = gw::dialogs::kMaxPublishedName;
+    nameField->maxLength = gw::resultcode::kMaxPublishedName;
     nameField->SetPosition((width - nameField->w) * 0.5f, static_cast<float>(flow.penY), 0);
     AddObject(nameField);
     // The window is there to take a name, so typing goes to the field at once, caret showing.
@@ -57,8 +57,8 @@ bool OWndResult::Destroy() {
 
 std::string OWndResult::ResultAddress() {
     const char* name = OGraph::IsAlive(nameField) ? nameField->GetText() : nullptr;
-    const std::string record = gw::dialogs::ResultRecord(totalTime, name ? name : "");
-    return gw::dialogs::ResultAddress(gw::dialogs::EncodeResult(record));
+    const std::string record = gw::resultcode::ResultRecord(totalTime, name ? name : "");
+    return gw::resultcode::ResultAddress(gw::resultcode::EncodeResult(record));
 }
 
 // -1 while the request is under way, then the upload's number (0: not taken).
@@ -83,13 +83,13 @@ void OWndResult::Publish() {
     }
     if (runs.empty()) return OpenResult(0);
     std::string boundary;
-    std::string body = gw::dialogs::RunsBody(runs, boundary);
+    std::string body = gw::resultcode::RunsBody(runs, boundary);
     const char* name = OGraph::IsAlive(nameField) ? nameField->GetText() : nullptr;
     upload_ = std::make_shared<Upload>();
-    gw::platform::HttpPost(gw::dialogs::RunsAddress(name ? name : "").c_str(),
+    gw::platform::HttpPost(gw::resultcode::RunsAddress(name ? name : "").c_str(),
                            ("multipart/form-data; boundary=" + boundary).c_str(), std::move(body),
                            kUploadLimitMs, [upload = upload_](int status, std::string answer) {
-                               upload->id = status == 200 ? gw::dialogs::UploadId(answer) : 0;
+                               upload->id = status == 200 ? gw::resultcode::UploadId(answer) : 0;
                            });
     // A host that answered at once (the default sends nothing) opens now; otherwise Tick waits.
     if (upload_->id >= 0) OpenResult(upload_->id);

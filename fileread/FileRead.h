@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace gw {
+namespace gw::fileread {
 
 // The largest data file (clip, bitmap, wave, icon) the program reads: far beyond any sprite sheet or
 // short sound, small enough that a hostile file cannot exhaust memory.
@@ -20,8 +20,6 @@ inline constexpr std::size_t kMaxDataFileSize = std::size_t{64} << 20;
 bool ReadRegularFile(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& out,
                      std::string* reason = nullptr);
 
-namespace fileread {
-
 // How ReadRegularFile gives up, on every system: `out` emptied, `reason` (when given) set, false.
 inline bool Refuse(std::string* reason, const std::string& text, std::vector<std::uint8_t>& out) {
     out.clear();
@@ -29,6 +27,4 @@ inline bool Refuse(std::string* reason, const std::string& text, std::vector<std
     return false;
 }
 
-}  // namespace fileread
-
-}  // namespace gw
+}  // namespace gw::fileread

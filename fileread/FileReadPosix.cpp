@@ -9,7 +9,7 @@
 
 #include "fileread/FileRead.h"
 
-namespace gw {
+namespace gw::fileread {
 using fileread::Refuse;
 
 bool ReadRegularFile(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& out,
@@ -51,4 +51,4 @@ bool ReadRegularFile(const std::string& path, std::size_t maxBytes, std::vector<
     return true;
 }
 
-}  // namespace gw
+}  // namespace gw::fileread

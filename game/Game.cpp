@@ -116,7 +116,7 @@ std::string Formatted(const char* format, int value) {
 
 }  // namespace
 
-OGameWindow::OGameWindow(gw::ProgressStore& store, gw::SaveTracker saves, OWindow* owner)
+OGameWindow::OGameWindow(gw::storage::ProgressStore& store, gw::storage::SaveTracker saves, OWindow* owner)
     : OWindow(owner), store_(store), saves_(std::move(saves)) {}
 
 OGameWindow::~OGameWindow() = default;
@@ -315,7 +315,7 @@ void OGameWindow::QueryClose(bool& allow) {
 }
 
 bool OGameWindow::ProgressUnreadable() const {
-    return game_ && game_->loadResult == gw::ProgressStore::LoadResult::kUnreadable;
+    return game_ && game_->loadResult == gw::storage::ProgressStore::LoadResult::kUnreadable;
 }
 
 void OGameWindow::ShowClock() {

@@ -46,7 +46,7 @@ public:
     // Progress is loaded from `store` and saved to it, and `saves` follows every save. The store must
     // outlive the window. The window has no store of its own: whoever makes it chooses where progress
     // lives and how it is written (the desktops on a saving thread, never under the engine lock).
-    OGameWindow(gw::ProgressStore& store, gw::SaveTracker saves, OWindow* owner = nullptr);
+    OGameWindow(gw::storage::ProgressStore& store, gw::storage::SaveTracker saves, OWindow* owner = nullptr);
 
     bool Create() override;
     bool Destroy() override;
@@ -129,8 +129,8 @@ private:
     // Prototype sprites (kept clips) the bodies are cloned from: 4 atoms, then 3 x (h bar, v bar, h hole, v
     // hole).
     std::array<gw::game::ClipBody*, 16> prototypes_{};
-    gw::ProgressStore& store_;
-    gw::SaveTracker saves_;
+    gw::storage::ProgressStore& store_;
+    gw::storage::SaveTracker saves_;
     int shownSeconds_ = -1;
     // The cursor as the tick last read it from the system, or as the last input event saw it. The tick
     // measures the mouse speed from the position it reads.

@@ -37,7 +37,7 @@ gw::clipfile::Image MarkerImage() {
 
 // A progress store that loads nothing and keeps nothing: a watched run changes no progress and no run.
 // It holds no state, so every watch window shares the one instance.
-class NothingKept final : public gw::ProgressStore {
+class NothingKept final : public gw::storage::ProgressStore {
 public:
     LoadResult Load(std::string& line) override {
         line.clear();
@@ -48,7 +48,7 @@ public:
     }
 };
 
-gw::ProgressStore& NothingKeptStore() {
+gw::storage::ProgressStore& NothingKeptStore() {
     static NothingKept store;
     return store;
 }
@@ -56,7 +56,7 @@ gw::ProgressStore& NothingKeptStore() {
 }  // namespace
 
 WatchWindow::WatchWindow(gw::rules::RecordedRun run)
-    : OGameWindow(NothingKeptStore(), gw::SaveTracker{}), run_(std::move(run)) {}
+    : OGameWindow(NothingKeptStore(), gw::storage::SaveTracker{}), run_(std::move(run)) {}
 
 bool WatchWindow::Create() {
     // Held from before the window joins the frame thread's roster until the run's start is set up: a

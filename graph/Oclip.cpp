@@ -140,12 +140,12 @@ bool OClip::LoadStream(std::istream& stream, std::int32_t /*size*/) {
     std::vector<std::uint8_t> bytes;
     try {
         for (std::istreambuf_iterator<char> it(stream), end;
-             it != end && bytes.size() <= gw::kMaxDataFileSize; ++it)
+             it != end && bytes.size() <= gw::fileread::kMaxDataFileSize; ++it)
             bytes.push_back(static_cast<std::uint8_t>(*it));
     } catch (const std::ios_base::failure&) {
         bytes.clear();
     }
-    if (bytes.size() > gw::kMaxDataFileSize) bytes.clear();
+    if (bytes.size() > gw::fileread::kMaxDataFileSize) bytes.clear();
     return LoadBytes(bytes);
 }
 

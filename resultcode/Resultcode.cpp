@@ -6,7 +6,7 @@
 #include "rules/Daily.h"
 #include "gw/Settings.h"
 
-namespace gw::dialogs {
+namespace gw::resultcode {
 
 std::string ResultRecord(int totalTime, std::string_view name) {
     std::string record = std::to_string(totalTime);
@@ -95,4 +95,4 @@ std::int64_t UploadId(std::string_view answer) {
     return id;
 }
 
-}  // namespace gw::dialogs
+}  // namespace gw::resultcode

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace gw::dialogs {
+namespace gw::resultcode {
 
 // The path and query key of the results script on the results server.
 inline constexpr const char kResultScript[] = "/cgi-bin/gameres.pl?e=";
@@ -46,4 +46,4 @@ std::string RunsBody(const std::vector<std::pair<std::string, std::string>>& run
 // The upload's number in the results server's answer ("{"id":N,...}"), or 0 when there is none.
 std::int64_t UploadId(std::string_view answer);
 
-}  // namespace gw::dialogs
+}  // namespace gw::resultcode

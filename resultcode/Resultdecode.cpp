@@ -5,7 +5,7 @@
 
 #include "gw/Settings.h"
 
-namespace gw::dialogs {
+namespace gw::resultcode {
 
 const char* DescribeResultError(ResultError error) {
     switch (error) {
@@ -123,4 +123,4 @@ DecodedResult DecodeResult(std::string_view digits) {
     return DecodeResult(digits, gw::settings::kResultMask, gw::settings::kResultStart);
 }
 
-}  // namespace gw::dialogs
+}  // namespace gw::resultcode

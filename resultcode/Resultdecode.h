@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace gw::dialogs {
+namespace gw::resultcode {
 
 // Why a published result was refused; None when it was read.
 enum class ResultError {
@@ -40,4 +40,4 @@ DecodedResult DecodeResult(std::string_view digits, std::uint8_t mask, std::uint
 // The same with the program's own mask and start value (build settings).
 DecodedResult DecodeResult(std::string_view digits);
 
-}  // namespace gw::dialogs
+}  // namespace gw::resultcode

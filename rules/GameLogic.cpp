@@ -92,11 +92,11 @@ bool GameLogic::TakeNewLevelPending() {
 }
 
 bool GameLogic::LoadProgress() {
-    loadResult = ProgressStore::LoadResult::kAbsent;
+    loadResult = storage::ProgressStore::LoadResult::kAbsent;
     if (!store) return false;
     std::string line;
     loadResult = store->Load(line);
-    if (loadResult != ProgressStore::LoadResult::kLoaded) return false;
+    if (loadResult != storage::ProgressStore::LoadResult::kLoaded) return false;
     ParseProgressLine(line, state);
     return true;
 }

@@ -46,11 +46,11 @@ public:
     GameState state;
     Playfield field;
     Random random;
-    ProgressStore* store = nullptr;
+    storage::ProgressStore* store = nullptr;
     // A daily challenge: its win changes no best time and saves no progress.
     bool daily = false;
-    SaveTracker saves;
-    ProgressStore::LoadResult loadResult = ProgressStore::LoadResult::kAbsent;
+    storage::SaveTracker saves;
+    storage::ProgressStore::LoadResult loadResult = storage::ProgressStore::LoadResult::kAbsent;
 
 private:
     void CheckWin(std::uint32_t now);

@@ -309,7 +309,7 @@ std::string RunEncoder::Finish(RunOutcome outcome) {
     WriteHeader(w, header_, static_cast<std::uint32_t>(body_.size()));
     out += body_;
     WriteFooter(w, outcome);
-    w.U32(Crc32(reinterpret_cast<const std::uint8_t*>(out.data()), static_cast<int>(out.size())));
+    w.U32(storage::Crc32(reinterpret_cast<const std::uint8_t*>(out.data()), static_cast<int>(out.size())));
     return out;
 }
 
@@ -331,7 +331,8 @@ RunRefusal ReadRun(const std::uint8_t* data, std::size_t size, RecordedRun& run)
     if (bodyBytes < size - kFixedBytes) return RunRefusal::kNotARun;  // bytes after the run
     const std::uint32_t storedCrc = std::uint32_t{data[size - 4]} | std::uint32_t{data[size - 3]} << 8 |
                                     std::uint32_t{data[size - 2]} << 16 | std::uint32_t{data[size - 1]} << 24;
-    if (Crc32(data, static_cast<int>(size - kCrcBytes)) != storedCrc) return RunRefusal::kBadChecksum;
+    if (storage::Crc32(data, static_cast<int>(size - kCrcBytes)) != storedCrc)
+        return RunRefusal::kBadChecksum;
 
     RunHeader& h = run.header;
     h.rulesVersion = static_cast<std::uint16_t>(rules);

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-namespace gw::results {
+namespace gw::server {
 
 template <class Connection>
 class ConnectionPool {
@@ -53,4 +53,4 @@ private:
     std::vector<std::unique_ptr<Connection>> idle_;
 };
 
-}  // namespace gw::results
+}  // namespace gw::server

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
-namespace gw::results {
+namespace gw::server {
 namespace {
 
 std::string Lower(std::string_view text) {
@@ -118,4 +118,4 @@ bool ParseMultipart(std::string_view body, std::string_view boundary, std::size_
     }
 }
 
-}  // namespace gw::results
+}  // namespace gw::server

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace gw::results {
+namespace gw::server {
 
 struct FormPart {
     std::string name;      // the Content-Disposition's name
@@ -21,4 +21,4 @@ std::string MultipartBoundary(std::string_view contentType);
 bool ParseMultipart(std::string_view body, std::string_view boundary, std::size_t maxParts,
                     std::vector<FormPart>& parts, std::string& why);
 
-}  // namespace gw::results
+}  // namespace gw::server

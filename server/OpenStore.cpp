@@ -1,7 +1,7 @@
 // Chooses the store from the --db argument: a PostgreSQL address or a SQLite file.
 #include "Store.h"
 
-namespace gw::results {
+namespace gw::server {
 
 std::unique_ptr<Store> OpenStore(const std::string& where, const StoreOptions& options) {
     if (where.starts_with("postgresql://") || where.starts_with("postgres://"))
@@ -9,4 +9,4 @@ std::unique_ptr<Store> OpenStore(const std::string& where, const StoreOptions& o
     return OpenSqliteStore(where, options);
 }
 
-}  // namespace gw::results
+}  // namespace gw::server

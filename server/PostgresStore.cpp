@@ -11,7 +11,7 @@
 #include "ConnectionPool.h"
 #include "Store.h"
 
-namespace gw::results {
+namespace gw::server {
 namespace {
 
 constexpr const char* kSchema = R"sql(
@@ -440,4 +440,4 @@ std::unique_ptr<Store> OpenPostgresStore(const std::string& address, const Store
     return std::make_unique<PostgresStore>(address, options);
 }
 
-}  // namespace gw::results
+}  // namespace gw::server

@@ -32,7 +32,7 @@
 #include "rules/Daily.h"
 #include "rules/Run.h"
 
-namespace gw::results {
+namespace gw::server {
 namespace {
 
 namespace asio = boost::asio;
@@ -944,9 +944,9 @@ void ResultsServer::Impl::Result(const Request& req, Answer& res) {
         SendProblem(res, 400, "No result", "The address must carry one result, as e=DIGITS.");
         return;
     }
-    const gw::dialogs::DecodedResult result = gw::dialogs::DecodeResult(req.Param("e"));
-    if (result.error != gw::dialogs::ResultError::None) {
-        SendProblem(res, 400, "Result refused", gw::dialogs::DescribeResultError(result.error));
+    const gw::resultcode::DecodedResult result = gw::resultcode::DecodeResult(req.Param("e"));
+    if (result.error != gw::resultcode::ResultError::None) {
+        SendProblem(res, 400, "Result refused", gw::resultcode::DescribeResultError(result.error));
         return;
     }
     // The game's name field takes no control characters, so a name with one was not typed there.
@@ -959,7 +959,7 @@ void ResultsServer::Impl::Result(const Request& req, Answer& res) {
     const std::string name = Cp1252ToUtf8(result.name);
     // The runs uploaded just before (r=ID): the total is verified when the upload is this name's and
     // its verified level times, with 1000 for every other level, make exactly this total.
-    std::optional<gw::results::Upload> upload;
+    std::optional<gw::server::Upload> upload;
     if (req.ParamCount("r") == 1) {
         std::int64_t id = 0;
         if (QueryNumber(req, "r", 0, id) && id > 0) upload = store.FindUpload(id);
@@ -1165,4 +1165,4 @@ void ResultsServer::Stop() {
     asio::post(impl.acceptStrand, [&impl] { impl.DoStop(); });
 }
 
-}  // namespace gw::results
+}  // namespace gw::server

@@ -8,7 +8,7 @@
 
 #include "Store.h"
 
-namespace gw::results {
+namespace gw::server {
 
 // What one request may carry: an address of the longest name the game publishes fits in the first.
 inline constexpr std::size_t kMaxRequestLine = 64 * 1024;  // method, address and version
@@ -60,4 +60,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace gw::results
+}  // namespace gw::server

@@ -19,7 +19,7 @@
 #include "ConnectionPool.h"
 #include "Store.h"
 
-namespace gw::results {
+namespace gw::server {
 namespace {
 
 constexpr const char* kSchema = R"sql(
@@ -753,4 +753,4 @@ std::unique_ptr<Store> OpenSqliteStore(const std::string& path, const StoreOptio
     return std::make_unique<SqliteStore>(path, options);
 }
 
-}  // namespace gw::results
+}  // namespace gw::server

@@ -9,7 +9,7 @@
 #include <map>
 #include <optional>
 
-namespace gw::results {
+namespace gw::server {
 namespace {
 
 constexpr off_t kMaxFile = 256 * 1024 * 1024;
@@ -167,4 +167,4 @@ StaticFiles::Outcome StaticFiles::Find(std::string_view relative, std::string_vi
     return Found;
 }
 
-}  // namespace gw::results
+}  // namespace gw::server

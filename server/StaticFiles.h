@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace gw::results {
+namespace gw::server {
 
 struct StaticFile {
     std::string content;
@@ -41,4 +41,4 @@ private:
 // allowing every coding not named.
 bool AcceptsEncoding(std::string_view acceptEncoding, std::string_view coding);
 
-}  // namespace gw::results
+}  // namespace gw::server

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace gw::results {
+namespace gw::server {
 
 // Milliseconds since 1970-01-01 UTC.
 using Millis = std::int64_t;
@@ -148,4 +148,4 @@ std::vector<LevelRun> ParseLevelRuns(std::string_view text);
 std::unique_ptr<Store> OpenSqliteStore(const std::string& path, const StoreOptions& options);
 std::unique_ptr<Store> OpenPostgresStore(const std::string& address, const StoreOptions& options);
 
-}  // namespace gw::results
+}  // namespace gw::server

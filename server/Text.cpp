@@ -9,7 +9,7 @@
 #include "Store.h"
 #include "platform/Cp1252.h"
 
-namespace gw::results {
+namespace gw::server {
 std::string Cp1252ToUtf8(std::string_view bytes) { return gw::platform::Cp1252ToUtf8(bytes); }
 
 std::string EscapeHtml(std::string_view text) {
@@ -99,4 +99,4 @@ std::vector<LevelRun> ParseLevelRuns(std::string_view text) {
     return levels;
 }
 
-}  // namespace gw::results
+}  // namespace gw::server

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace gw::results {
+namespace gw::server {
 
 // Each byte becomes its Windows-1252 character in UTF-8; the five bytes the code page leaves
 // unassigned (0x81, 0x8D, 0x8F, 0x90, 0x9D) become the control characters of the same value, as
@@ -22,4 +22,4 @@ std::string JsonString(std::string_view utf8);
 // "YYYY-MM-DD" of a time in milliseconds since 1970, in UTC.
 std::string DateOf(long long millis);
 
-}  // namespace gw::results
+}  // namespace gw::server

@@ -7,7 +7,7 @@
 #include "rules/Replay.h"
 #include "rules/Run.h"
 
-namespace gw::results {
+namespace gw::server {
 
 UploadedRun VerifyRun(const std::string& bytes, const RunClaim& claim) {
     UploadedRun verdict;
@@ -90,4 +90,4 @@ bool VerifiedTotal(const Upload& upload, int total, std::vector<LevelRun>& level
     return sum == total;
 }
 
-}  // namespace gw::results
+}  // namespace gw::server

@@ -9,7 +9,7 @@
 
 #include "Store.h"
 
-namespace gw::results {
+namespace gw::server {
 
 // The longest play a run may hold: its ticks' clocks span at most this.
 inline constexpr std::uint32_t kMaxRunPlayMs = 60 * 60 * 1000;
@@ -31,4 +31,4 @@ UploadedRun VerifyRun(const std::string& bytes, const RunClaim& claim);
 // it, or 1000 for a level without one. Returns whether the times add up to `total`.
 bool VerifiedTotal(const Upload& upload, int total, std::vector<LevelRun>& levels);
 
-}  // namespace gw::results
+}  // namespace gw::server

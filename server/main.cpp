@@ -43,7 +43,7 @@ std::string DefaultDatabase() {
 int main(int argc, char** argv) {
     std::string listen = "127.0.0.1:8080";
     std::string db = DefaultDatabase();
-    gw::results::ServerOptions options;
+    gw::server::ServerOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if ((arg == "--listen" || arg == "--db" || arg == "--web") && i + 1 < argc) {
@@ -104,14 +104,14 @@ int main(int argc, char** argv) {
         setrlimit(RLIMIT_NOFILE, &files);
     }
 
-    std::unique_ptr<gw::results::Store> store;
+    std::unique_ptr<gw::server::Store> store;
     try {
-        store = gw::results::OpenStore(db);
+        store = gw::server::OpenStore(db);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "gwresults: %s\n", e.what());
         return 1;
     }
-    gw::results::ResultsServer server(*store, options);
+    gw::server::ResultsServer server(*store, options);
     const int bound = server.Bind(host, port);
     if (bound < 0) {
         std::fprintf(stderr, "gwresults: cannot listen on %s\n", listen.c_str());

@@ -1,7 +1,7 @@
 // The saving thread: takes queued lines one at a time and hands them to the inner store.
 #include "storage/BackgroundStore.h"
 
-namespace gw {
+namespace gw::storage {
 
 BackgroundStore::BackgroundStore(ProgressStore& inner) : inner_(inner), thread_([this] { Run(); }) {}
 
@@ -49,4 +49,4 @@ void BackgroundStore::Run() {
     }
 }
 
-}  // namespace gw
+}  // namespace gw::storage

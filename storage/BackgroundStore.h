@@ -11,7 +11,7 @@
 
 #include "storage/ProgressStore.h"
 
-namespace gw {
+namespace gw::storage {
 
 class BackgroundStore final : public ProgressStore {
 public:
@@ -43,4 +43,4 @@ private:
     std::thread thread_;  // last: starts once the fields above exist
 };
 
-}  // namespace gw
+}  // namespace gw::storage

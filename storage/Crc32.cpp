@@ -3,7 +3,7 @@
 
 #include <array>
 
-namespace gw {
+namespace gw::storage {
 namespace {
 
 using CrcTable = std::array<std::uint32_t, 256>;
@@ -43,4 +43,4 @@ std::uint32_t Crc32(const std::uint8_t* data, int count, std::uint32_t polynomia
     return Run(table, data, count);
 }
 
-}  // namespace gw
+}  // namespace gw::storage

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace gw {
+namespace gw::storage {
 
 // The polynomial the state file uses.
 inline constexpr std::uint32_t kCrc32Polynomial = 0x04C11DB7u;
@@ -14,4 +14,4 @@ inline constexpr std::uint32_t kCrc32Polynomial = 0x04C11DB7u;
 // Returns 0x00000000 when `count` is zero or negative. Thread-safe.
 std::uint32_t Crc32(const std::uint8_t* data, int count, std::uint32_t polynomial = kCrc32Polynomial);
 
-}  // namespace gw
+}  // namespace gw::storage

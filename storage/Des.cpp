@@ -8,7 +8,7 @@
 #include <cstring>
 #include <random>
 
-namespace gw {
+namespace gw::storage {
 namespace {
 
 // ---- The published tables; every entry is a 1-based bit number, bit 1 the most significant ----
@@ -320,4 +320,4 @@ int DesDecipher(const std::uint8_t* in, int length, std::uint8_t* out, int capac
     return full - 8 + marker;
 }
 
-}  // namespace gw
+}  // namespace gw::storage

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace gw {
+namespace gw::storage {
 
 // Enciphers `length` bytes of `in` under the 8-byte `key` into `out`.
 //
@@ -44,4 +44,4 @@ constexpr std::uint8_t DesQ(std::uint8_t b) {
                                      ((b & 0xC0) >> 6));
 }
 
-}  // namespace gw
+}  // namespace gw::storage

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace gw {
+namespace gw::storage {
 
 // Writes `bytes` to a new temporary file in the folder of `path`, flushes it to disk and renames it
 // over `path`. The result says what is on disk: true when `path` holds the new bytes, false when it
@@ -15,4 +15,4 @@ namespace gw {
 // their rename (their process is gone).
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 
-}  // namespace gw
+}  // namespace gw::storage

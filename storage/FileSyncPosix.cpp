@@ -11,7 +11,7 @@
 
 #include "storage/FileSync.h"
 
-namespace gw {
+namespace gw::storage {
 namespace {
 
 std::string FolderOf(const std::string& path) {
@@ -103,4 +103,4 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
     return true;
 }
 
-}  // namespace gw
+}  // namespace gw::storage

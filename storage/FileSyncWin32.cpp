@@ -7,7 +7,7 @@
 
 #include "storage/FileSync.h"
 
-namespace gw {
+namespace gw::storage {
 namespace {
 
 // Opens a fresh temporary file beside `path`; the name is unique per process and call.
@@ -77,4 +77,4 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
     return true;
 }
 
-}  // namespace gw
+}  // namespace gw::storage

@@ -1,7 +1,7 @@
 // The record of saves under way and of the newest one's outcome.
 #include "storage/ProgressStore.h"
 
-namespace gw {
+namespace gw::storage {
 
 void ProgressStore::SaveRun(const std::string&, const std::string&, SaveDone done) {
     if (done) done(false);
@@ -56,4 +56,4 @@ std::optional<bool> SaveTracker::NewestKept() const {
     return record_->newestKept;
 }
 
-}  // namespace gw
+}  // namespace gw::storage

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-namespace gw {
+namespace gw::storage {
 
 // A place that keeps one progress line. Loading is immediate; a save may finish later, on another
 // thread or from the host's own event loop, and reports once whether the line was kept.
@@ -73,4 +73,4 @@ private:
     std::shared_ptr<Record> record_ = std::make_shared<Record>();
 };
 
-}  // namespace gw
+}  // namespace gw::storage

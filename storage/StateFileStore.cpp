@@ -9,7 +9,7 @@
 #include "storage/FileSync.h"
 #include "storage/TScoresTable.h"
 
-namespace gw {
+namespace gw::storage {
 
 namespace fs = std::filesystem;
 
@@ -66,9 +66,9 @@ bool StateFileStore::LoadRun(const std::string& name, std::string& bytes) {
     bytes.clear();
     if (!RunNameValid(name)) return false;
     std::vector<std::uint8_t> data;
-    if (!ReadRegularFile(RunsFolder() + name, kMaxRunFileBytes, data)) return false;
+    if (!fileread::ReadRegularFile(RunsFolder() + name, kMaxRunFileBytes, data)) return false;
     bytes.assign(data.begin(), data.end());
     return true;
 }
 
-}  // namespace gw
+}  // namespace gw::storage

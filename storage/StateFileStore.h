@@ -6,7 +6,7 @@
 
 #include "storage/ProgressStore.h"
 
-namespace gw {
+namespace gw::storage {
 
 class StateFileStore final : public ProgressStore {
 public:
@@ -37,4 +37,4 @@ private:
     bool unreadable_ = false;
 };
 
-}  // namespace gw
+}  // namespace gw::storage

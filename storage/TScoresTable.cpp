@@ -11,7 +11,7 @@
 #include "fileread/FileRead.h"
 #include "storage/FileSync.h"
 
-namespace gw {
+namespace gw::storage {
 namespace {
 
 static_assert(sizeof(settings::kStateKey) == 9, "the state key is eight letters");
@@ -42,7 +42,7 @@ bool TScoresTable::Load(const std::string& path, std::string& line) {
 bool TScoresTable::ReadFileBytes(const std::string& path, std::string& bytes) {
     bytes.clear();
     std::vector<std::uint8_t> raw;
-    if (!ReadRegularFile(path, kMaxFileSize, raw)) return false;
+    if (!fileread::ReadRegularFile(path, kMaxFileSize, raw)) return false;
     bytes.assign(raw.begin(), raw.end());
     return true;
 }
@@ -101,4 +101,4 @@ bool TScoresTable::Save(const std::string& path, const std::string& line) {
     return WriteFileAtomically(path, file);
 }
 
-}  // namespace gw
+}  // namespace gw::storage

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace gw {
+namespace gw::storage {
 
 // File format: the progress line enciphered with DesEncipher under the built-in state key
 // (N = L - L % 8 + 8 bytes), then the CRC-32 of the L plaintext bytes, least significant byte first.
@@ -65,4 +65,4 @@ private:
     char key_[9];  // 8 key letters and a terminating zero
 };
 
-}  // namespace gw
+}  // namespace gw::storage

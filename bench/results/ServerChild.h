@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace gwbench {
+namespace gw::results {
 
 struct ServerChild {
     pid_t pid = -1;
@@ -60,4 +60,4 @@ inline void StopServer(ServerChild& child, int signal) {
     child.pid = -1;
 }
 
-}  // namespace gwbench
+}  // namespace gw::results

@@ -47,10 +47,10 @@ struct Options {
 };
 
 // One started gwresults: its process and the port it reported.
-using Child = gwbench::ServerChild;
+using Child = gw::results::ServerChild;
 
 Child StartServer(const Options& o) {
-    return gwbench::StartServer(o.server, o.work + "/load.sqlite", o.work);
+    return gw::results::StartServer(o.server, o.work + "/load.sqlite", o.work);
 }
 
 double Percentile(std::vector<double> v, double p) {
@@ -90,8 +90,8 @@ LoadRun Publish(int first, int count, int clients, std::atomic<int>& port, std::
                 const int i = first + k;
                 const std::string target =
                     path.empty()
-                        ? std::string(gw::dialogs::kResultScript) +
-                              gw::dialogs::EncodeResult(gw::dialogs::ResultRecord(i % 10001, NameOf(i)))
+                        ? std::string(gw::resultcode::kResultScript) +
+                              gw::resultcode::EncodeResult(gw::resultcode::ResultRecord(i % 10001, NameOf(i)))
                         : path;
                 for (;;) {
                     if (!client || clientPort != port.load()) {
@@ -402,8 +402,8 @@ void Attacks(const Options& o, const Child& child) {
                 for (int i = 0; !done; ++i) {
                     const std::string target =
                         c % 2 ? std::string("/")
-                              : std::string(gw::dialogs::kResultScript) +
-                                    gw::dialogs::EncodeResult(gw::dialogs::ResultRecord(
+                              : std::string(gw::resultcode::kResultScript) +
+                                    gw::resultcode::EncodeResult(gw::resultcode::ResultRecord(
                                         (c * 7919 + i) % 10001,
                                         "flood " + std::to_string(c) + " " + std::to_string(i)));
                     auto res = client.Get(target.c_str());

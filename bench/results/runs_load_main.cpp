@@ -33,13 +33,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-using Child = gwbench::ServerChild;
+using Child = gw::results::ServerChild;
 
 Child StartServer(const std::string& program, const std::string& db, const std::string& work) {
-    return gwbench::StartServer(program, db, work, {"--upload-rate", "0"});
+    return gw::results::StartServer(program, db, work, {"--upload-rate", "0"});
 }
 
-void Stop(Child& c, int signal) { gwbench::StopServer(c, signal); }
+void Stop(Child& c, int signal) { gw::results::StopServer(c, signal); }
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -134,8 +134,8 @@ double PublishRate(int clients, int count, int port) {
             httplib::Client client("127.0.0.1", port);
             client.set_keep_alive(true);
             for (int k; (k = next.fetch_add(1)) < count;) {
-                const std::string target = std::string(gw::dialogs::kResultScript) +
-                                           gw::dialogs::EncodeResult(gw::dialogs::ResultRecord(
+                const std::string target = std::string(gw::resultcode::kResultScript) +
+                                           gw::resultcode::EncodeResult(gw::resultcode::ResultRecord(
                                                k % 10001, "plain " + std::to_string(k)));
                 client.Get(target.c_str());
             }
@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
         const auto t0 = Clock::now();
         constexpr int kRepeats = 20;
         for (int r = 0; r < kRepeats; ++r)
-            if (!gw::results::VerifyRun(bytes, {level, std::nullopt}).verified) status = 1;
+            if (!gw::server::VerifyRun(bytes, {level, std::nullopt}).verified) status = 1;
         replayed += std::chrono::duration<double>(Clock::now() - t0).count() / kRepeats;
         played += span / 1000.0;
     }
@@ -212,7 +212,7 @@ int main(int argc, char** argv) {
         Stop(server, SIGTERM);
         // Every upload went under a name of its own and was retried until answered, so the store must
         // hold exactly one run for each: an answered run missing is lost, any run beyond them doubled.
-        auto store = gw::results::OpenStore(db);
+        auto store = gw::server::OpenStore(db);
         long lost = 0;
         for (const auto& [name, answer] : u.answered)
             if (store->RunBytes(answer.first) != runs[static_cast<std::size_t>(answer.second)]) ++lost;

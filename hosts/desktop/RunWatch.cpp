@@ -12,7 +12,7 @@ namespace gw::desktop {
 int RunWatch(const char* path) {
     std::vector<std::uint8_t> bytes;
     std::string why;
-    if (!gw::ReadRegularFile(path, gw::rules::kMaxRunBytes, bytes, &why)) {
+    if (!gw::fileread::ReadRegularFile(path, gw::rules::kMaxRunBytes, bytes, &why)) {
         std::fprintf(stderr, "gatewarden: %s: %s\n", path, why.c_str());
         return 2;
     }

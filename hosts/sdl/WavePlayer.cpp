@@ -56,7 +56,8 @@ bool WavePlayer::Play(const std::string& path) {
     // Load before touching the device, so a missing file costs no device and plays nothing. The file is
     // read by the careful reader: a FIFO or device in its place would otherwise block this thread.
     std::vector<std::uint8_t> bytes;
-    if (!ReadRegularFile(path, kMaxDataFileSize, bytes) || bytes.size() > INT32_MAX) return false;
+    if (!fileread::ReadRegularFile(path, fileread::kMaxDataFileSize, bytes) || bytes.size() > INT32_MAX)
+        return false;
     SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (source == nullptr || SDL_LoadWAV_RW(source, 1, &fileSpec, &data, &length) == nullptr) return false;
     bool queued = false;

@@ -158,7 +158,8 @@ SDL_Surface* WindowIcon() {
         b.iconTried = true;
         // Missing is fine; the careful reader refuses a FIFO or device in its place without blocking.
         std::vector<std::uint8_t> bytes;
-        if (ReadRegularFile(DataFolder() + "icons/gatewarden-32.bmp", kMaxDataFileSize, bytes) &&
+        if (fileread::ReadRegularFile(DataFolder() + "icons/gatewarden-32.bmp", fileread::kMaxDataFileSize,
+                                      bytes) &&
             bytes.size() <= INT32_MAX) {
             if (SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())))
                 b.icon = SDL_LoadBMP_RW(source, 1);

@@ -23,7 +23,7 @@ void RunProgram(gw::engine::Program& (*fresh)());
 // The progress store over the browser's storage. Without storage (OpenStateStorage said so) a load
 // finds the progress unreadable, so the program tells the player once at the start, and every save
 // reports at once that it was not kept.
-class StateStore final : public ProgressStore {
+class StateStore final : public storage::ProgressStore {
 public:
     LoadResult Load(std::string& line) override;
     void Save(const std::string& line, SaveDone done) override;

@@ -36,7 +36,7 @@ void SaveStateLine(const std::string& line, void (*done)(void* arg, bool kept), 
         return;
     }
     // The file is complete in the program's file system first (the crash-safe save), then handed over.
-    if (!TScoresTable().Save(StateFile(), line)) {
+    if (!storage::TScoresTable().Save(StateFile(), line)) {
         if (done != nullptr) done(arg, false);
         return;
     }
@@ -47,15 +47,15 @@ bool LoadStateLine(std::string& line) {
     line.clear();
     if (!StateStorageAvailable()) return false;
     if (DropFolderAtStateFile()) return false;
-    return TScoresTable().Load(StateFile(), line);
+    return storage::TScoresTable().Load(StateFile(), line);
 }
 
-ProgressStore::LoadResult StateStore::Load(std::string& line) {
+storage::ProgressStore::LoadResult StateStore::Load(std::string& line) {
     line.clear();
     if (!StateStorageAvailable()) return LoadResult::kUnreadable;
     if (DropFolderAtStateFile()) return LoadResult::kDamaged;
     // The file in the program's file system is the desktop's, so the desktop's judgement applies.
-    return StateFileStore(StateFile()).Load(line);
+    return storage::StateFileStore(StateFile()).Load(line);
 }
 
 void StateStore::Save(const std::string& line, SaveDone done) {
@@ -78,7 +78,8 @@ bool StateStore::LoadRun(const std::string& name, std::string& bytes) {
     bytes.clear();
     if (!StateStorageAvailable() || !RunNameValid(name)) return false;
     std::vector<std::uint8_t> data;
-    if (!ReadRegularFile(std::string(kStateFolder) + kRunsFolder + "/" + name, kMaxRunFileBytes, data))
+    if (!fileread::ReadRegularFile(std::string(kStateFolder) + kRunsFolder + "/" + name, kMaxRunFileBytes,
+                                   data))
         return false;
     bytes.assign(data.begin(), data.end());
     return true;
@@ -94,7 +95,7 @@ void StateStore::SaveRun(const std::string& name, const std::string& bytes, Save
     const std::string folder = std::string(kStateFolder) + kRunsFolder + "/";
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    if (ec || !WriteFileAtomically(folder + name, bytes)) {
+    if (ec || !storage::WriteFileAtomically(folder + name, bytes)) {
         if (done) done(false);
         return;
     }

@@ -373,7 +373,7 @@ TEST(ArtIcons, IconFilesHaveTheirFormatsAndSizes) {
 
 // Flattening: anti-aliased fringes must be blended onto the colour the sprite will sit on.
 TEST(ArtFlatten, PartialCoverageBlendsOntoTheUnderlayAndEmptyPixelsBecomeKey) {
-    using namespace artgen;
+    using namespace gw::artgen;
     Canvas canvas(4, 1);
     cairo_t* cr = canvas.cr();
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -396,7 +396,7 @@ TEST(ArtFlatten, PartialCoverageBlendsOntoTheUnderlayAndEmptyPixelsBecomeKey) {
 }
 
 TEST(ArtFlatten, APaintedPixelNeverComesOutAsTheKeyColour) {
-    using namespace artgen;
+    using namespace gw::artgen;
     Canvas canvas(1, 1);
     setColour(canvas.cr(), kKey);
     cairo_paint(canvas.cr());

@@ -44,8 +44,9 @@ protected:
         gw::engine::WindowCreation().styleFlags = 7;
         gw::engine::WindowCreation().requestedWidth = 800;
         gw::engine::WindowCreation().requestedHeight = 600;
-        store_ = std::make_unique<gw::StateFileStore>((stateDir_ / OGameWindow::kStateFileName).string());
-        game = new OGameWindow(*store_, gw::SaveTracker{});
+        store_ =
+            std::make_unique<gw::storage::StateFileStore>((stateDir_ / OGameWindow::kStateFileName).string());
+        game = new OGameWindow(*store_, gw::storage::SaveTracker{});
         game->dialogs = &gw::dialogs::GameDialogs();
         ASSERT_EQ(game->errorCode, 0);
         ASSERT_TRUE(game->Create()) << "the game window needs the generated data in " << GW_TEST_DATA_DIR;
@@ -102,7 +103,7 @@ protected:
     OGameWindow* game = nullptr;
 
     std::filesystem::path stateDir_;
-    std::unique_ptr<gw::StateFileStore> store_;  // the game window's progress, in stateDir_
+    std::unique_ptr<gw::storage::StateFileStore> store_;  // the game window's progress, in stateDir_
 };
 
 // ---- Help window ----
@@ -321,8 +322,8 @@ TEST_F(DialogsTest, PublishShowsTheSameTotalAndOkOpensTheResultAddress) {
 
     const auto opens = headless::ShellOpens();
     ASSERT_EQ(opens.size(), 1u);
-    const std::string digits = gw::dialogs::EncodeResult("8075\t0\tAnn & Bob?\tgtw\texe");
-    EXPECT_EQ(opens[0].target, gw::dialogs::ResultAddress(digits));
+    const std::string digits = gw::resultcode::EncodeResult("8075\t0\tAnn & Bob?\tgtw\texe");
+    EXPECT_EQ(opens[0].target, gw::resultcode::ResultAddress(digits));
     EXPECT_TRUE(opens[0].maximised);
     EXPECT_EQ(opens[0].target.find_first_not_of("0123456789", opens[0].target.find("?e=") + 3),
               std::string::npos);
@@ -333,10 +334,10 @@ TEST_F(DialogsTest, TheNameFieldTakesNoMoreThanThePublishedAddressCarries) {
     ClickOn(levels, levels->publishButton);
     auto* result = Top<OWndResult>();
     ASSERT_NE(result, nullptr);
-    result->nameField->SetText(std::string(gw::dialogs::kMaxPublishedName + 10, 'n').c_str());
+    result->nameField->SetText(std::string(gw::resultcode::kMaxPublishedName + 10, 'n').c_str());
     Type(result, "z");
     const std::string name = result->nameField->GetText();
-    EXPECT_EQ(name, std::string(gw::dialogs::kMaxPublishedName, 'n'));
+    EXPECT_EQ(name, std::string(gw::resultcode::kMaxPublishedName, 'n'));
     // The longest name's request line stays within the 64 KiB the results server reads, with room for
     // a long server address.
     EXPECT_LT(("GET " + result->ResultAddress() + " HTTP/1.1").size(), 64u * 1024 - 1000);
@@ -369,7 +370,8 @@ TEST_F(DialogsTest, EmptyNamePublishesTheBareRecordAndCancelPublishesNothing) {
     EXPECT_FALSE(gw::engine::IsLiveWindow(result));
     const auto opens = headless::ShellOpens();
     ASSERT_EQ(opens.size(), 1u);
-    EXPECT_EQ(opens[0].target, gw::dialogs::ResultAddress(gw::dialogs::EncodeResult("10000\t0\t\tgtw\texe")));
+    EXPECT_EQ(opens[0].target,
+              gw::resultcode::ResultAddress(gw::resultcode::EncodeResult("10000\t0\t\tgtw\texe")));
 }
 
 TEST_F(DialogsTest, AResultWindowThatCannotBeMadeLeavesTheLevelsWindowWorking) {

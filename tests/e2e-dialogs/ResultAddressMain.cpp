@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: gw_result_address TOTAL NAME\n");
         return 2;
     }
-    const std::string record = gw::dialogs::ResultRecord(std::atoi(argv[1]), argv[2]);
-    std::printf("%s\n", gw::dialogs::ResultAddress(gw::dialogs::EncodeResult(record)).c_str());
+    const std::string record = gw::resultcode::ResultRecord(std::atoi(argv[1]), argv[2]);
+    std::printf("%s\n", gw::resultcode::ResultAddress(gw::resultcode::EncodeResult(record)).c_str());
     return 0;
 }

@@ -29,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(bytes);
     if (bytes.size() >= 8) {
         bytes.resize(bytes.size() - 4);
-        const std::uint32_t crc =
-            gw::Crc32(reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
+        const std::uint32_t crc = gw::storage::Crc32(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                                     static_cast<int>(bytes.size()));
         for (int i = 0; i < 4; ++i) bytes += static_cast<char>((crc >> (8 * i)) & 0xFF);
         Check(bytes);
     }

@@ -39,7 +39,7 @@ protected:
             case Put::kOversized:
                 // Sparse: one byte past the cap costs no disk.
                 { std::ofstream(target.string()).put('\x89'); }
-                fs::resize_file(target, gw::kMaxDataFileSize + 1);
+                fs::resize_file(target, gw::fileread::kMaxDataFileSize + 1);
                 break;
         }
     }

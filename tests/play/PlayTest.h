@@ -39,7 +39,7 @@ protected:
         fs::create_directories(folder_ / "state");
         headless::SetDataFolder(std::string(GW_PLAY_DATA_DIR) + "/");
         headless::SetStateFolder((folder_ / "state").string() + "/");
-        store_ = std::make_unique<gw::StateFileStore>(StateFile().string());
+        store_ = std::make_unique<gw::storage::StateFileStore>(StateFile().string());
 
         gw::engine::WindowCreation() = gw::engine::CreationSettings{};
         gw::engine::WindowCreation().backgroundColour = 0xFFC0C0;
@@ -114,8 +114,8 @@ protected:
     }
 
     fs::path folder_;
-    std::unique_ptr<gw::StateFileStore> store_;
-    gw::SaveTracker saves_;
+    std::unique_ptr<gw::storage::StateFileStore> store_;
+    gw::storage::SaveTracker saves_;
     std::size_t liveObjects_ = 0;
 };
 

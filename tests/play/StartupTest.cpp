@@ -259,7 +259,7 @@ TEST_F(StartupTest, UnreadableProgressIsToldOnceAndNeverOverwritten) {
 
 // A store handed over by a host that may not wait: its saves finish only when the test says, so the
 // program must not wait for them and must tell the outcome once they have settled.
-class HeldStore final : public gw::ProgressStore {
+class HeldStore final : public gw::storage::ProgressStore {
 public:
     explicit HeldStore(LoadResult load) : load_(load) {}
     LoadResult Load(std::string& line) override {
@@ -276,11 +276,11 @@ private:
 TEST_F(StartupTest, AHostThatMayNotWaitFinishesOnceItsSavesHaveSettledAndIsToldThen) {
     struct Case {
         const char* name;
-        gw::ProgressStore::LoadResult load;
+        gw::storage::ProgressStore::LoadResult load;
         bool kept;
         std::vector<std::string> told;  // before the quit, then in Finish
     };
-    using Load = gw::ProgressStore::LoadResult;
+    using Load = gw::storage::ProgressStore::LoadResult;
     const Case cases[] = {
         {"kept", Load::kAbsent, true, {}},
         {"not kept", Load::kAbsent, false, {"Your progress could not be saved."}},
@@ -326,7 +326,7 @@ TEST_F(StartupTest, AHostThatMayNotWaitFinishesOnceItsSavesHaveSettledAndIsToldT
 TEST_F(StartupTest, SavingNowKeepsWhatACloseFromOutsideKeepsOnlyWhileTheGameRuns) {
     std::vector<std::string> lines;
     // What reaches the store: the level field of each save.
-    class Recording final : public gw::ProgressStore {
+    class Recording final : public gw::storage::ProgressStore {
     public:
         explicit Recording(std::vector<std::string>& lines) : lines_(lines) {}
         LoadResult Load(std::string& line) override {

@@ -21,7 +21,7 @@ using Clock = std::chrono::steady_clock;
 // (which the store below reads, so it is made before the window).
 class TimedGame : public OGameWindow {
 public:
-    TimedGame(std::atomic<int>& tickCount, gw::ProgressStore& store, gw::SaveTracker saves)
+    TimedGame(std::atomic<int>& tickCount, gw::storage::ProgressStore& store, gw::storage::SaveTracker saves)
         : OGameWindow(store, std::move(saves)), tickCount_(tickCount) {}
     void Tick(std::uint32_t now) override {
         ticks.push_back(Clock::now());  // under the engine lock, like every tick
@@ -39,7 +39,7 @@ private:
 // The state file, slow to save: each save waits at least 60 ms and then until the game window has been
 // ticked three more times (five seconds at most). A save that kept the frame thread from running would
 // sit out the five seconds and count no frames.
-class SlowStore final : public gw::ProgressStore {
+class SlowStore final : public gw::storage::ProgressStore {
 public:
     SlowStore(const std::string& path, const std::atomic<int>& ticks) : file_(path), ticks_(ticks) {}
     LoadResult Load(std::string& line) override { return file_.Load(line); }
@@ -60,7 +60,7 @@ public:
     int framesDuringSave = 0;
 
 private:
-    gw::StateFileStore file_;
+    gw::storage::StateFileStore file_;
     const std::atomic<int>& ticks_;
 };
 
@@ -86,9 +86,9 @@ TEST_F(WinSaveTest, FramesGoOnWhileTheWinIsSaved) {
     gw::engine::WindowCreation().requestedWidth = 800;
     gw::engine::WindowCreation().requestedHeight = 600;
     SlowStore slow(StateFile().string(), tickCount);
-    gw::SaveTracker saves;
+    gw::storage::SaveTracker saves;
     {
-        gw::BackgroundStore store(slow);
+        gw::storage::BackgroundStore store(slow);
         auto* game = new TimedGame(tickCount, store, saves);
         ASSERT_EQ(game->errorCode, 0);
         ASSERT_TRUE(game->Create());

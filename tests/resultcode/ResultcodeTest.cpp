@@ -10,8 +10,8 @@
 
 namespace {
 
-using gw::dialogs::EncodeResult;
-using gw::dialogs::ResultRecord;
+using gw::resultcode::EncodeResult;
+using gw::resultcode::ResultRecord;
 
 // The digit groups as numbers; fails the test on anything but groups of three digits.
 std::vector<int> Groups(const std::string& digits) {
@@ -111,7 +111,7 @@ TEST(ResultEncoding, OneChangedByteTouchesOnlyTheSumsAndItsOwnTwoGroups) {
 
 TEST(ResultAddress, IsTheServerScriptAndDigits) {
     const std::string digits = EncodeResult(ResultRecord(10000, "Ann"));
-    EXPECT_EQ(gw::dialogs::ResultAddress(digits),
+    EXPECT_EQ(gw::resultcode::ResultAddress(digits),
               std::string(gw::settings::kResultsUrl) + "/cgi-bin/gameres.pl?e=" + digits);
 }
 

@@ -11,10 +11,10 @@
 
 namespace {
 
-using gw::dialogs::DecodeResult;
-using gw::dialogs::EncodeResult;
-using gw::dialogs::ResultError;
-using gw::dialogs::ResultRecord;
+using gw::resultcode::DecodeResult;
+using gw::resultcode::EncodeResult;
+using gw::resultcode::ResultError;
+using gw::resultcode::ResultRecord;
 
 TEST(ResultDecode, RoundTripOverRandomRecords) {
     std::mt19937 random(20261218);
@@ -117,7 +117,7 @@ TEST(ResultDecode, RefusesEveryFault) {
     for (const Case& c : cases) {
         const auto decoded = DecodeResult(c.digits, mask, start);
         EXPECT_EQ(decoded.error, c.error) << c.what;
-        EXPECT_STRNE(gw::dialogs::DescribeResultError(decoded.error), "") << c.what;
+        EXPECT_STRNE(gw::resultcode::DescribeResultError(decoded.error), "") << c.what;
     }
     // Another program's mask or start value is not taken for this game's.
     EXPECT_NE(DecodeResult(good, mask ^ 1, start).error, ResultError::None);
@@ -132,7 +132,7 @@ TEST(ResultDecode, AllTimesUnsetGivesTenThousand) {
     ASSERT_EQ(digits.size(), 3 * (record.size() + 2));
     std::string recordBack;
     ResultError error;
-    ASSERT_TRUE(gw::dialogs::DecodeRecord(digits, 0x5A, 0xA7, recordBack, error));
+    ASSERT_TRUE(gw::resultcode::DecodeRecord(digits, 0x5A, 0xA7, recordBack, error));
     EXPECT_EQ(recordBack.substr(0, 6), "10000\t");
     int s1 = 0, s2 = 0;
     for (const char ch : record)

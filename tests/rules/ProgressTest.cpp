@@ -74,7 +74,7 @@ TEST(ProgressLine, FormatsEveryFieldWithATabAndRoundTrips) {
 
 class ProgressFile : public ::testing::Test {
 protected:
-    using LoadResult = ProgressStore::LoadResult;
+    using LoadResult = storage::ProgressStore::LoadResult;
 
     void SetUp() override { folder_ = gwtest::FreshTempFolder("progress"); }
     void TearDown() override { std::filesystem::remove_all(folder_); }
@@ -83,13 +83,13 @@ protected:
     // Saves the line of `progress` through a store at `path`; what its completion said.
     static bool Save(const std::string& path, const Progress& progress) {
         bool kept = false;
-        StateFileStore(path).Save(FormatProgressLine(progress), [&kept](bool k) { kept = k; });
+        storage::StateFileStore(path).Save(FormatProgressLine(progress), [&kept](bool k) { kept = k; });
         return kept;
     }
     // Loads through a store at Path() into `progress` as the game does: only a loaded line is parsed.
     LoadResult Load(Progress& progress) const {
         std::string line;
-        const LoadResult result = StateFileStore(Path()).Load(line);
+        const LoadResult result = storage::StateFileStore(Path()).Load(line);
         if (result == LoadResult::kLoaded) ParseProgressLine(line, progress);
         return result;
     }

@@ -18,7 +18,7 @@ namespace gw::rules {
 namespace {
 
 // Keeps what the recorder hands over, in memory.
-class MemoryStore final : public ProgressStore {
+class MemoryStore final : public storage::ProgressStore {
 public:
     LoadResult Load(std::string& line) override {
         line.clear();
@@ -124,7 +124,7 @@ TEST(RunFile, WhatTheEncoderWritesReadsBackMovesCollapsingIntoTheLastBeforeATick
 std::string Sealed(std::string bytes) {
     bytes.resize(bytes.size() - 4);
     const std::uint32_t crc =
-        Crc32(reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
+        storage::Crc32(reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
     for (int i = 0; i < 4; ++i) bytes += static_cast<char>((crc >> (8 * i)) & 0xFF);
     return bytes;
 }

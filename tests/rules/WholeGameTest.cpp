@@ -46,7 +46,7 @@ protected:
 
 TEST_F(WholeGame, LevelOneIsWonAndItsBestTimeSurvivesARestart) {
     TestGame t;
-    StateFileStore store(StatePath());
+    storage::StateFileStore store(StatePath());
     t.game.store = &store;
     EXPECT_FALSE(t.game.LoadProgress());  // first run: no file yet
     t.game.StartLevel();
@@ -101,7 +101,7 @@ TEST_F(WholeGame, LevelOneIsWonAndItsBestTimeSurvivesARestart) {
 
 TEST_F(WholeGame, LevelOneIsWonByPlayAloneWithTheCursorAtRest) {
     TestGame t;
-    StateFileStore store(StatePath());
+    storage::StateFileStore store(StatePath());
     t.game.store = &store;
     t.game.random.Seed(1);
     t.game.StartLevel();
@@ -124,7 +124,7 @@ TEST_F(WholeGame, LevelOneIsWonByPlayAloneWithTheCursorAtRest) {
 
 TEST_F(WholeGame, OnlyAStrictlyFasterWinReplacesTheRecord) {
     TestGame t;
-    StateFileStore store(StatePath());
+    storage::StateFileStore store(StatePath());
     t.game.store = &store;
     struct Win {
         std::int32_t elapsedMs;

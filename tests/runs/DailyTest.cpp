@@ -36,14 +36,14 @@ class DailyChallengeTest : public PlayTest {
 protected:
     void SetUp() override {
         PlayTest::SetUp();
-        store_ = gw::results::OpenStore((folder_ / "results.sqlite").string());
-        gw::results::ServerOptions options;
+        store_ = gw::server::OpenStore((folder_ / "results.sqlite").string());
+        gw::server::ServerOptions options;
         options.webRoot = (folder_ / "web").string();
         options.threads = 4;
         options.replayThreads = 2;
         // The server's today is the challenge's day, at noon UTC.
         options.clock = [] { return kDay.dayNumber * 86'400'000 + 43'200'000; };
-        server_ = std::make_unique<gw::results::ResultsServer>(*store_, options);
+        server_ = std::make_unique<gw::server::ResultsServer>(*store_, options);
         const int port = server_->Bind("127.0.0.1", 0);
         ASSERT_GT(port, 0);
         base_ = "http://127.0.0.1:" + std::to_string(port);
@@ -80,8 +80,8 @@ protected:
         gw::rules::DailyForDate("2027-01-05", day);
         return day;
     }();
-    std::unique_ptr<gw::results::Store> store_;
-    std::unique_ptr<gw::results::ResultsServer> server_;
+    std::unique_ptr<gw::server::Store> store_;
+    std::unique_ptr<gw::server::ResultsServer> server_;
     std::thread thread_;
     std::string base_;
     std::vector<std::thread> posts_;

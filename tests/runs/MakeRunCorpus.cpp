@@ -84,8 +84,8 @@ int main(int argc, char** argv) {
     gw::engine::WindowCreation().styleFlags = 7;
     gw::engine::WindowCreation().requestedWidth = 800;
     gw::engine::WindowCreation().requestedHeight = 600;
-    gw::StateFileStore store((state / OGameWindow::kStateFileName).string());
-    auto* window = new OGameWindow(store, gw::SaveTracker{});
+    gw::storage::StateFileStore store((state / OGameWindow::kStateFileName).string());
+    auto* window = new OGameWindow(store, gw::storage::SaveTracker{});
     if (window->errorCode != 0 || !window->Create()) {
         std::fputs("gw_make_run_corpus: the game window could not be made\n", stderr);
         return 1;

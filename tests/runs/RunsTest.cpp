@@ -58,7 +58,8 @@ TEST_F(RunsTest, TheWindowRecordsTheCorpusWinByteForByteAndKeepsItForTheNewBestT
     EXPECT_EQ(ReadAll(RunFile("level-04.gwrun")), corpus);
     // The kept run confirms the best time saved with it.
     std::string line;
-    ASSERT_EQ(gw::StateFileStore(StateFile().string()).Load(line), gw::ProgressStore::LoadResult::kLoaded);
+    ASSERT_EQ(gw::storage::StateFileStore(StateFile().string()).Load(line),
+              gw::storage::ProgressStore::LoadResult::kLoaded);
     const gw::rules::Progress progress = gw::rules::ParseProgressLine(line);
     gw::rules::ReplayResult replay;
     ASSERT_EQ(gw::rules::ReplayFile(ReadAll(RunFile("level-04.gwrun")), replay),

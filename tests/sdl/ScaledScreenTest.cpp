@@ -88,8 +88,9 @@ protected:
         gw::engine::WindowCreation().styleFlags = 7;
         gw::engine::WindowCreation().requestedWidth = 800;
         gw::engine::WindowCreation().requestedHeight = 600;
-        store_ = std::make_unique<gw::StateFileStore>(gp::StateFolder() + OGameWindow::kStateFileName);
-        game = new OGameWindow(*store_, gw::SaveTracker{});
+        store_ =
+            std::make_unique<gw::storage::StateFileStore>(gp::StateFolder() + OGameWindow::kStateFileName);
+        game = new OGameWindow(*store_, gw::storage::SaveTracker{});
         game->dialogs = &gw::dialogs::GameDialogs();
         ASSERT_EQ(game->errorCode, 0);
         game->SetCaption("Gatewarden");
@@ -102,7 +103,7 @@ protected:
         PumpAll();
     }
     OGameWindow* game = nullptr;
-    std::unique_ptr<gw::StateFileStore> store_;  // the game window's progress, in the state folder
+    std::unique_ptr<gw::storage::StateFileStore> store_;  // the game window's progress, in the state folder
 };
 
 TEST_F(ScaledScreen, TheGameWindowShowsEachPixelOfItsBackBufferAsATwoByTwoBlock) {

@@ -48,8 +48,8 @@ void FillTheStore(bool ignoredBeforeStart) {
     int answered = 0, unavailable = 0;
     for (int i = 0; i < 300 && unavailable < 5; ++i) {
         const std::string name = std::to_string(i) + std::string(1500, 'x');
-        auto res = client.Get(std::string(gw::dialogs::kResultScript) +
-                              gw::dialogs::EncodeResult(gw::dialogs::ResultRecord(100 + i, name)));
+        auto res = client.Get(std::string(gw::resultcode::kResultScript) +
+                              gw::resultcode::EncodeResult(gw::resultcode::ResultRecord(100 + i, name)));
         ASSERT_TRUE(res);
         if (res->status == 200) {
             ++answered;

@@ -24,8 +24,8 @@
 
 namespace {
 
-using gw::dialogs::EncodeResult;
-using gw::dialogs::ResultRecord;
+using gw::resultcode::EncodeResult;
+using gw::resultcode::ResultRecord;
 
 std::string Corpus(const std::string& name) {
     std::ifstream in(std::string(GW_RUN_CORPUS_DIR) + "/" + name, std::ios::binary);
@@ -45,7 +45,7 @@ std::int32_t WonTimeMs(int level) {
 }
 
 std::string ResultPath(int total, const std::string& name, std::int64_t upload) {
-    return std::string(gw::dialogs::kResultScript) + EncodeResult(ResultRecord(total, name)) +
+    return std::string(gw::resultcode::kResultScript) + EncodeResult(ResultRecord(total, name)) +
            (upload ? "&r=" + std::to_string(upload) : "");
 }
 
@@ -60,13 +60,13 @@ class RunsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         folder_ = gwtest::FreshTempFolder("runs");
-        store_ = gw::results::OpenStore((folder_ / "results.sqlite").string());
-        gw::results::ServerOptions options;
+        store_ = gw::server::OpenStore((folder_ / "results.sqlite").string());
+        gw::server::ServerOptions options;
         options.webRoot = (folder_ / "web").string();
         options.threads = 4;
         options.replayThreads = 2;
         options.uploadsPerMinute = uploadsPerMinute_;
-        server_ = std::make_unique<gw::results::ResultsServer>(*store_, options);
+        server_ = std::make_unique<gw::server::ResultsServer>(*store_, options);
         port_ = server_->Bind("127.0.0.1", 0);
         ASSERT_GT(port_, 0);
         thread_ = std::thread([this] { server_->Run(); });
@@ -106,8 +106,8 @@ protected:
 
     int uploadsPerMinute_ = 0;
     std::filesystem::path folder_;
-    std::unique_ptr<gw::results::Store> store_;
-    std::unique_ptr<gw::results::ResultsServer> server_;
+    std::unique_ptr<gw::server::Store> store_;
+    std::unique_ptr<gw::server::ResultsServer> server_;
     std::thread thread_;
     int port_ = 0;
     std::unique_ptr<httplib::Client> client_;

@@ -20,11 +20,11 @@
 
 namespace {
 
-using gw::dialogs::EncodeResult;
-using gw::dialogs::ResultRecord;
+using gw::resultcode::EncodeResult;
+using gw::resultcode::ResultRecord;
 
 std::string ResultPath(int total, const std::string& name) {
-    return std::string(gw::dialogs::kResultScript) + EncodeResult(ResultRecord(total, name));
+    return std::string(gw::resultcode::kResultScript) + EncodeResult(ResultRecord(total, name));
 }
 
 // True when the server has closed the connection (end of stream or a reset) within `ms`.
@@ -48,13 +48,13 @@ protected:
     void TearDown() override { StopServer(); }
 
     void Start(int lockTimeoutMs = 5000) {
-        gw::results::StoreOptions storeOptions;
+        gw::server::StoreOptions storeOptions;
         storeOptions.lockTimeoutMs = lockTimeoutMs;
-        store_ = gw::results::OpenStore((folder_ / "results.sqlite").string(), storeOptions);
-        gw::results::ServerOptions options = options_;
+        store_ = gw::server::OpenStore((folder_ / "results.sqlite").string(), storeOptions);
+        gw::server::ServerOptions options = options_;
         options.webRoot = (folder_ / "web").string();
         options.threads = 4;
-        server_ = std::make_unique<gw::results::ResultsServer>(*store_, options);
+        server_ = std::make_unique<gw::server::ResultsServer>(*store_, options);
         port_ = server_->Bind("127.0.0.1", 0);
         ASSERT_GT(port_, 0);
         thread_ = std::thread([this] { server_->Run(); });
@@ -113,10 +113,10 @@ protected:
         return std::stoi(answer.substr(9, 3));
     }
 
-    gw::results::ServerOptions options_;
+    gw::server::ServerOptions options_;
     std::filesystem::path folder_;
-    std::unique_ptr<gw::results::Store> store_;
-    std::unique_ptr<gw::results::ResultsServer> server_;
+    std::unique_ptr<gw::server::Store> store_;
+    std::unique_ptr<gw::server::ResultsServer> server_;
     std::thread thread_;
     int port_ = 0;
     std::unique_ptr<httplib::Client> client_;
@@ -339,7 +339,7 @@ TEST_F(ServerTest, OutsizedAndHeadRequestsAreRefusedAndStoreNothing) {
     EXPECT_EQ(answer.find("<h1>"), std::string::npos) << answer;
 
     // The longest name the game's result window takes goes through.
-    auto longest = Get(ResultPath(10000, std::string(gw::dialogs::kMaxPublishedName, 'n')));
+    auto longest = Get(ResultPath(10000, std::string(gw::resultcode::kMaxPublishedName, 'n')));
     ASSERT_TRUE(longest);
     EXPECT_EQ(longest->status, 200);
     EXPECT_EQ(store_->ResultCount(), 1);

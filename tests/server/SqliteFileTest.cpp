@@ -11,10 +11,10 @@
 
 namespace {
 
-using gw::results::OpenStore;
-using gw::results::StoreUnavailable;
+using gw::server::OpenStore;
+using gw::server::StoreUnavailable;
 
-constexpr gw::results::Millis kDay = 1'800'000'000'000;
+constexpr gw::server::Millis kDay = 1'800'000'000'000;
 
 TEST(SqliteFile, DeletedOrReplacedFileTakesNothingUntilRestart) {
     for (const bool replace : {false, true}) {

@@ -14,11 +14,11 @@
 
 namespace {
 
-using gw::results::Millis;
-using gw::results::OpenStore;
-using gw::results::Store;
-using gw::results::StoreOptions;
-using gw::results::StoreUnavailable;
+using gw::server::Millis;
+using gw::server::OpenStore;
+using gw::server::Store;
+using gw::server::StoreOptions;
+using gw::server::StoreUnavailable;
 
 constexpr Millis kDay = 1'800'000'000'000;  // some moment in 2027
 
@@ -179,7 +179,7 @@ TEST_P(StoreTest, EveryPageIsASliceOfTheWholeBoard) {
 // challenge lists its verified times best first.
 TEST_P(StoreTest, KeepsRunsVerifiedTotalsAndDailyTimes) {
     auto store = Open();
-    std::vector<gw::results::UploadedRun> runs(2);
+    std::vector<gw::server::UploadedRun> runs(2);
     runs[0].part = "level-01";
     runs[0].level = 1;
     runs[0].levelTimeMs = 12'345;
@@ -205,7 +205,7 @@ TEST_P(StoreTest, KeepsRunsVerifiedTotalsAndDailyTimes) {
     EXPECT_EQ(store->RunCount(), 2);
     // The same verified run again under the same name (a retry whose answer was lost, or a later
     // Publish) keeps its number and belongs to the new upload too.
-    std::vector<gw::results::UploadedRun> again{runs[0]};
+    std::vector<gw::server::UploadedRun> again{runs[0]};
     const std::int64_t later = store->StoreUpload("Ann", "", kDay + 5, again);
     EXPECT_EQ(again[0].id, runs[0].id);
     EXPECT_TRUE(again[0].verified);
@@ -218,22 +218,22 @@ TEST_P(StoreTest, KeepsRunsVerifiedTotalsAndDailyTimes) {
     EXPECT_TRUE(laterFound->runs[0].verified);
     EXPECT_EQ(laterFound->runs[0].levelTimeMs, 12'345);
     // Under another name the same play is refused and kept without them; the first name still has them.
-    std::vector<gw::results::UploadedRun> taken{runs[0], runs[0]};
+    std::vector<gw::server::UploadedRun> taken{runs[0], runs[0]};
     taken[1].bytes += "x";  // another play of the same level time is its own
     taken[1].play += 1;
     store->StoreUpload("Eve", "", kDay + 6, taken);
     EXPECT_FALSE(taken[0].verified);
-    EXPECT_EQ(taken[0].reason, gw::results::kPublishedElsewhere);
+    EXPECT_EQ(taken[0].reason, gw::server::kPublishedElsewhere);
     EXPECT_FALSE(store->RunBytes(taken[0].id));
     EXPECT_TRUE(taken[1].verified);
     EXPECT_EQ(store->RunBytes(taken[1].id), taken[1].bytes);
     EXPECT_EQ(store->RunCount(), 4);
-    std::vector<gw::results::UploadedRun> retried{runs[0]};
+    std::vector<gw::server::UploadedRun> retried{runs[0]};
     store->StoreUpload("Ann", "", kDay + 7, retried);
     EXPECT_EQ(retried[0].id, runs[0].id);
     EXPECT_EQ(store->RunCount(), 4);
 
-    const std::vector<gw::results::LevelRun> levels{{1, 12'345, runs[0].id}};
+    const std::vector<gw::server::LevelRun> levels{{1, 12'345, runs[0].id}};
     store->Submit("Ann", 9012, kDay, true, levels);
     store->Submit("Ann", 9000, kDay + 1, false, {});  // a better total without proof
     store->Submit("Bo", 9500, kDay + 2, true, {});
@@ -255,7 +255,7 @@ TEST_P(StoreTest, KeepsRunsVerifiedTotalsAndDailyTimes) {
     EXPECT_EQ(verified[1].rank, 2);
 
     for (const auto& [name, ms] : std::vector<std::pair<std::string, int>>{{"Cy", 20'000}, {"Di", 15'000}}) {
-        std::vector<gw::results::UploadedRun> daily(1);
+        std::vector<gw::server::UploadedRun> daily(1);
         daily[0].level = 3;
         daily[0].levelTimeMs = ms;
         daily[0].verified = true;

@@ -9,7 +9,7 @@
 #include "storage/Crc32.h"
 #include "storage/Des.h"
 
-namespace gw {
+namespace gw::storage {
 namespace {
 
 using Block = std::array<std::uint8_t, 8>;
@@ -207,4 +207,4 @@ TEST(Crc32, CheckValuesAndEmptyInput) {
 }
 
 }  // namespace
-}  // namespace gw
+}  // namespace gw::storage

@@ -36,7 +36,7 @@ protected:
 // opened to sync it. The save runs in a child process; as root the child drops to an ordinary user,
 // for whom the mode holds.
 TEST_F(FileSyncTest, SaveIntoAWriteOnlyFolderReportsTheNewContent) {
-    ASSERT_TRUE(gw::WriteFileAtomically(file_, "old line"));
+    ASSERT_TRUE(gw::storage::WriteFileAtomically(file_, "old line"));
     constexpr uid_t kNobody = 65534;
     if (::geteuid() == 0) {
         ASSERT_EQ(::chown(dir_.c_str(), kNobody, kNobody), 0);
@@ -51,7 +51,7 @@ TEST_F(FileSyncTest, SaveIntoAWriteOnlyFolderReportsTheNewContent) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(3);
-        ::_exit(gw::WriteFileAtomically(file_, "new line") ? 0 : 1);
+        ::_exit(gw::storage::WriteFileAtomically(file_, "new line") ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -79,7 +79,7 @@ TEST_F(FileSyncTest, ASaveRemovesTheTemporaryFilesOfKilledSaves) {
     for (const auto& list : {std::span<const fs::path>(leftovers), std::span<const fs::path>(kept)})
         for (const fs::path& p : list) gwtest::WriteAll(p, "partial");
 
-    ASSERT_TRUE(gw::WriteFileAtomically(file_, "line"));
+    ASSERT_TRUE(gw::storage::WriteFileAtomically(file_, "line"));
     for (const fs::path& p : leftovers) EXPECT_FALSE(fs::exists(p)) << p;
     for (const fs::path& p : kept) EXPECT_TRUE(fs::exists(p)) << p;
     EXPECT_EQ(gwtest::ReadAll(file_), "line");

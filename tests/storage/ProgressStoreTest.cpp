@@ -23,7 +23,7 @@ constexpr bool kThreads = false;
 constexpr bool kThreads = true;
 #endif
 
-namespace gw {
+namespace gw::storage {
 namespace {
 
 namespace fs = std::filesystem;
@@ -286,4 +286,4 @@ TEST_F(ProgressStoreTest, RunsAreKeptInTheirFolderBesideTheStateFileUnderPlainNa
 }
 
 }  // namespace
-}  // namespace gw
+}  // namespace gw::storage

@@ -20,7 +20,7 @@
 #include "tests/support/Capture.h"
 #include "tests/support/TempFolder.h"
 
-namespace gw {
+namespace gw::storage {
 namespace {
 
 namespace fs = std::filesystem;
@@ -314,4 +314,4 @@ TEST(ScoresTableKey, ComesFromTheBuildSetting) {
 }
 
 }  // namespace
-}  // namespace gw
+}  // namespace gw::storage

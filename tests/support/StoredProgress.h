@@ -13,7 +13,8 @@ namespace gwtest {
 // `progress` as it was, unless the store loaded a line.
 inline bool LoadStoredProgress(const std::string& path, gw::rules::Progress& progress) {
     std::string line;
-    if (gw::StateFileStore(path).Load(line) != gw::ProgressStore::LoadResult::kLoaded) return false;
+    if (gw::storage::StateFileStore(path).Load(line) != gw::storage::ProgressStore::LoadResult::kLoaded)
+        return false;
     gw::rules::ParseProgressLine(line, progress);
     return true;
 }
@@ -21,7 +22,8 @@ inline bool LoadStoredProgress(const std::string& path, gw::rules::Progress& pro
 // Keeps `progress` at `path` as the game's save does; whether the store reported it kept.
 inline bool SaveStoredProgress(const std::string& path, const gw::rules::Progress& progress) {
     bool kept = false;
-    gw::StateFileStore(path).Save(gw::rules::FormatProgressLine(progress), [&kept](bool k) { kept = k; });
+    gw::storage::StateFileStore(path).Save(gw::rules::FormatProgressLine(progress),
+                                           [&kept](bool k) { kept = k; });
     return kept;
 }
 

@@ -47,10 +47,10 @@ protected:
 };
 
 TEST_F(WindowsStateFile, SavingAgainReplacesTheFileAndLeavesNoTemporaryBehind) {
-    ASSERT_TRUE(gw::TScoresTable().Save(file_, ProgressLine(3, 40)));
-    ASSERT_TRUE(gw::TScoresTable().Save(file_, ProgressLine(7, 12)));
+    ASSERT_TRUE(gw::storage::TScoresTable().Save(file_, ProgressLine(3, 40)));
+    ASSERT_TRUE(gw::storage::TScoresTable().Save(file_, ProgressLine(7, 12)));
     std::string line;
-    ASSERT_TRUE(gw::TScoresTable().Load(file_, line));
+    ASSERT_TRUE(gw::storage::TScoresTable().Load(file_, line));
     EXPECT_EQ(line, ProgressLine(7, 12));
     EXPECT_EQ(FilesInFolder(), 1);
 }
@@ -58,19 +58,19 @@ TEST_F(WindowsStateFile, SavingAgainReplacesTheFileAndLeavesNoTemporaryBehind) {
 // Another program (a virus scanner, a backup tool) holds state.dat open without sharing: the save
 // fails, says so, and the old progress stays whole.
 TEST_F(WindowsStateFile, AFileHeldOpenIsNotReplacedAndTheSaveReportsFailure) {
-    ASSERT_TRUE(gw::TScoresTable().Save(file_, ProgressLine(4, 100)));
+    ASSERT_TRUE(gw::storage::TScoresTable().Save(file_, ProgressLine(4, 100)));
     const std::string before = ReadAll(file_);
     const HANDLE held =
         CreateFileA(file_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    const bool saved = gw::TScoresTable().Save(file_, ProgressLine(9, 1));
+    const bool saved = gw::storage::TScoresTable().Save(file_, ProgressLine(9, 1));
     CloseHandle(held);
 
     EXPECT_FALSE(saved);
     EXPECT_EQ(ReadAll(file_), before);
     EXPECT_EQ(FilesInFolder(), 1);
     std::string line;
-    ASSERT_TRUE(gw::TScoresTable().Load(file_, line));
+    ASSERT_TRUE(gw::storage::TScoresTable().Load(file_, line));
     EXPECT_EQ(line, ProgressLine(4, 100));
 }
 

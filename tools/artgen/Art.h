@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace artgen {
+namespace gw::artgen {
 
 // One clip file to write: its name under the data folder ("SKINS/1.clp") and its frames, each shown
 // at the clip's origin and stored once.
@@ -75,4 +75,4 @@ std::vector<unsigned char> makeIconBmp(int size);
 std::vector<unsigned char> makeIconIco();
 bool writeIconPng(int size, const std::string& path, bool maskable = false);
 
-}  // namespace artgen
+}  // namespace gw::artgen

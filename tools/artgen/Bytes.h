@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace artgen {
+namespace gw::artgen {
 
 inline void put16(std::vector<unsigned char>& out, std::uint32_t v) {
     out.push_back(static_cast<unsigned char>(v));
@@ -16,4 +16,4 @@ inline void put32(std::vector<unsigned char>& out, std::uint32_t v) {
     put16(out, v >> 16);
 }
 
-}  // namespace artgen
+}  // namespace gw::artgen

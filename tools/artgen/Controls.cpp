@@ -5,7 +5,7 @@
 #include <cmath>
 #include <functional>
 
-namespace artgen {
+namespace gw::artgen {
 
 namespace {
 
@@ -232,4 +232,4 @@ std::vector<ArtClip> drawControls() {
     return clips;
 }
 
-}  // namespace artgen
+}  // namespace gw::artgen

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace artgen {
+namespace gw::artgen {
 
 namespace {
 
@@ -148,4 +148,4 @@ bool writeIconPng(int size, const std::string& path, bool maskable) {
     return cairo_surface_write_to_png(canvas->surface(), path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
-}  // namespace artgen
+}  // namespace gw::artgen

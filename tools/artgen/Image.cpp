@@ -5,7 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
-namespace artgen {
+namespace gw::artgen {
 
 namespace {
 
@@ -167,4 +167,4 @@ bool writePng(const Image& image, const std::string& path) {
     return ok;
 }
 
-}  // namespace artgen
+}  // namespace gw::artgen

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace artgen {
+namespace gw::artgen {
 
 // A colour as 0x00RRGGBB, the value a 24-bit pixel (bytes blue, green, red) reads as.
 using Rgb = std::uint32_t;
@@ -87,4 +87,4 @@ double textWidth(cairo_t* cr, const Font& font, const std::string& text);
 // Writes an image as PNG with the key colour fully transparent (used for looking at the art).
 bool writePng(const Image& image, const std::string& path);
 
-}  // namespace artgen
+}  // namespace gw::artgen

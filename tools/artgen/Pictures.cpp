@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-namespace artgen {
+namespace gw::artgen {
 
 namespace {
 
@@ -184,4 +184,4 @@ std::vector<ArtClip> drawPictures() {
     return clips;
 }
 
-}  // namespace artgen
+}  // namespace gw::artgen

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace artgen {
+namespace gw::artgen {
 
 namespace skin = gw::rules::skin;
 
@@ -193,4 +193,4 @@ std::vector<ArtClip> drawSkins() {
     return clips;
 }
 
-}  // namespace artgen
+}  // namespace gw::artgen

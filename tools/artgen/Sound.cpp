@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace artgen {
+namespace gw::artgen {
 
 namespace {
 
@@ -51,4 +51,4 @@ std::vector<unsigned char> makeClickWave() {
     return out;
 }
 
-}  // namespace artgen
+}  // namespace gw::artgen

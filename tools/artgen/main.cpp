@@ -16,10 +16,10 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 
 namespace {
 
-gw::clipfile::Clip toClip(const artgen::ArtClip& art) {
+gw::clipfile::Clip toClip(const gw::artgen::ArtClip& art) {
     gw::clipfile::Clip clip;
     clip.rate = art.rate;
-    for (const artgen::Image& frame : art.frames) {
+    for (const gw::artgen::Image& frame : art.frames) {
         gw::clipfile::Image image = gw::clipfile::Image::Make24(frame.width, frame.height, frame.key);
         for (int y = 0; y < frame.height; ++y)
             for (int x = 0; x < frame.width; ++x) image.setPixel(x, y, frame.at(x, y));
@@ -50,12 +50,12 @@ int main(int argc, char** argv) {
     for (const char* sub : {"CLP", "SKINS", "WAV", "icons"}) fs::create_directories(out / sub, ec);
     if (!pngDir.empty()) fs::create_directories(pngDir, ec);
 
-    std::vector<artgen::ArtClip> clips = artgen::drawSkins();
-    for (auto* more : {&artgen::drawControls, &artgen::drawPictures})
-        for (artgen::ArtClip& clip : more()) clips.push_back(std::move(clip));
+    std::vector<gw::artgen::ArtClip> clips = gw::artgen::drawSkins();
+    for (auto* more : {&gw::artgen::drawControls, &gw::artgen::drawPictures})
+        for (gw::artgen::ArtClip& clip : more()) clips.push_back(std::move(clip));
 
     bool ok = true;
-    for (const artgen::ArtClip& art : clips) {
+    for (const gw::artgen::ArtClip& art : clips) {
         std::string reason;
         if (!gw::clipfile::WriteClipFile((out / art.path).string(), toClip(art), reason)) {
             std::cerr << "artgen: " << art.path << ": " << reason << "\n";
@@ -65,24 +65,24 @@ int main(int argc, char** argv) {
         const std::string stem =
             fs::path(art.path).parent_path().string() + "_" + fs::path(art.path).stem().string();
         for (std::size_t i = 0; i < art.frames.size(); ++i)
-            ok &= artgen::writePng(art.frames[i],
-                                   (pngDir / (stem + "_" + std::to_string(i) + ".png")).string());
+            ok &= gw::artgen::writePng(art.frames[i],
+                                       (pngDir / (stem + "_" + std::to_string(i) + ".png")).string());
     }
 
-    ok &= writeBytes(out / "WAV/over.wav", artgen::makeClickWave());
-    ok &= writeBytes(out / "icons/gatewarden-16.bmp", artgen::makeIconBmp(16));
-    ok &= writeBytes(out / "icons/gatewarden-32.bmp", artgen::makeIconBmp(32));
-    ok &= writeBytes(out / "icons/gatewarden.ico", artgen::makeIconIco());
+    ok &= writeBytes(out / "WAV/over.wav", gw::artgen::makeClickWave());
+    ok &= writeBytes(out / "icons/gatewarden-16.bmp", gw::artgen::makeIconBmp(16));
+    ok &= writeBytes(out / "icons/gatewarden-32.bmp", gw::artgen::makeIconBmp(32));
+    ok &= writeBytes(out / "icons/gatewarden.ico", gw::artgen::makeIconIco());
     // The desktop's icon theme sizes, each drawn at its size rather than scaled from another.
     // The browser page's icons (its manifest asks for 192 and 512, and one that may be masked).
     for (int size : {16, 32, 48, 64, 128, 192, 256, 512}) {
         const std::string name = "icons/gatewarden-" + std::to_string(size) + ".png";
-        if (!artgen::writeIconPng(size, (out / name).string())) {
+        if (!gw::artgen::writeIconPng(size, (out / name).string())) {
             std::cerr << "artgen: cannot write " << name << "\n";
             ok = false;
         }
     }
-    if (!artgen::writeIconPng(512, (out / "icons/gatewarden-maskable-512.png").string(), true)) {
+    if (!gw::artgen::writeIconPng(512, (out / "icons/gatewarden-maskable-512.png").string(), true)) {
         std::cerr << "artgen: cannot write icons/gatewarden-maskable-512.png\n";
         ok = false;
     }

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace clptool {
+namespace gw::clptool {
 namespace {
 
 constexpr int kMaxDepth = 64;
@@ -261,4 +261,4 @@ std::string JsonString(const std::string& value) {
     return out + "\"";
 }
 
-}  // namespace clptool
+}  // namespace gw::clptool

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace clptool {
+namespace gw::clptool {
 
 struct Json {
     enum class Kind { Null, Bool, Number, String, Array, Object };
@@ -30,4 +30,4 @@ std::string JsonNumber(double value);
 // Quotes a string for JSON.
 std::string JsonString(const std::string& value);
 
-}  // namespace clptool
+}  // namespace gw::clptool

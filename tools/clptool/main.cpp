@@ -15,9 +15,9 @@
 
 namespace cf = gw::clipfile;
 namespace fs = std::filesystem;
-using clptool::Json;
-using clptool::JsonNumber;
-using clptool::JsonString;
+using gw::clptool::Json;
+using gw::clptool::JsonNumber;
+using gw::clptool::JsonString;
 
 namespace {
 
@@ -212,8 +212,8 @@ bool ReadPng(const fs::path& path, std::uint32_t key, std::int32_t heightSign, s
     const std::uint64_t bytes = (std::uint64_t{png.width} * 24 + 31) / 32 * 4 * png.height;
     if (bytes > budget) {
         png_image_free(&png);
-        why = path.string() + ": the clip's images would exceed " + std::to_string(gw::kMaxDataFileSize) +
-              " bytes, more than the game reads";
+        why = path.string() + ": the clip's images would exceed " +
+              std::to_string(gw::fileread::kMaxDataFileSize) + " bytes, more than the game reads";
         return false;
     }
     budget -= bytes;
@@ -262,7 +262,7 @@ int Pack(const std::string& dir, const std::string& outPath) {
     if (images &&
         images->items.size() > static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max()) + 1)
         return Refuse("a clip holds at most 32768 images");
-    std::uint64_t budget = gw::kMaxDataFileSize;
+    std::uint64_t budget = gw::fileread::kMaxDataFileSize;
     for (std::size_t i = 0; images && i < images->items.size(); ++i) {
         const Json& entry = images->items[i];
         const std::string where = jsonPath.string() + ": image " + std::to_string(i) + ": ";

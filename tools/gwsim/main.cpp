@@ -257,7 +257,7 @@ std::string Hex(std::uint64_t value) {
 int ReplayRun(const std::string& path, bool trace) {
     std::vector<std::uint8_t> bytes;
     std::string why;
-    if (!gw::ReadRegularFile(path, gw::rules::kMaxRunBytes, bytes, &why)) {
+    if (!gw::fileread::ReadRegularFile(path, gw::rules::kMaxRunBytes, bytes, &why)) {
         std::fprintf(stderr, "gwsim: %s: %s\n", path.c_str(), why.c_str());
         return 2;
     }

@@ -38,26 +38,26 @@ void Complain(const std::string& path, const std::string& what) {
 // Reads and decodes the state file, saying on standard error why it cannot be used. Never writes.
 bool ReadProgressLine(const std::string& path, std::string& line, bool quiet = false) {
     std::string bytes;
-    if (!gw::TScoresTable::ReadFileBytes(path, bytes)) {
+    if (!gw::storage::TScoresTable::ReadFileBytes(path, bytes)) {
         std::error_code ec;
         if (quiet) return false;
         if (!std::filesystem::exists(path, ec)) {
             Complain(path, "no such file");
         } else {
             Complain(path, "not a readable regular file of at most " +
-                               std::to_string(gw::TScoresTable::kMaxFileSize) + " bytes");
+                               std::to_string(gw::storage::TScoresTable::kMaxFileSize) + " bytes");
         }
         return false;
     }
     std::uint32_t stored = 0;
     std::uint32_t computed = 0;
-    switch (gw::TScoresTable().Decode(bytes, line, &stored, &computed)) {
-        case gw::TScoresTable::DecodeResult::kOk:
+    switch (gw::storage::TScoresTable().Decode(bytes, line, &stored, &computed)) {
+        case gw::storage::TScoresTable::DecodeResult::kOk:
             return true;
-        case gw::TScoresTable::DecodeResult::kRefused:
+        case gw::storage::TScoresTable::DecodeResult::kRefused:
             if (!quiet) Complain(path, "not a state file of this game (damaged, cut short or foreign)");
             return false;
-        case gw::TScoresTable::DecodeResult::kChecksumMismatch:
+        case gw::storage::TScoresTable::DecodeResult::kChecksumMismatch:
             if (!quiet) {
                 Complain(path, "checksum mismatch (stored " + std::to_string(stored) + ", computed " +
                                    std::to_string(computed) + "): damaged, or written with another key");
@@ -70,13 +70,13 @@ bool ReadProgressLine(const std::string& path, std::string& line, bool quiet = f
 // Whether the run kept for a level's best time is there and replays to that time.
 std::string KeptRun(const std::string& statePath, int level, int seconds) {
     const std::filesystem::path file = std::filesystem::path(statePath).parent_path() /
-                                       gw::ProgressStore::kRunsFolder /
+                                       gw::storage::ProgressStore::kRunsFolder /
                                        gw::rules::RunRecorder::LevelRunName(level);
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return "no run kept";
     std::vector<std::uint8_t> bytes;
     std::string why;
-    if (!gw::ReadRegularFile(file.string(), gw::rules::kMaxRunBytes, bytes, &why))
+    if (!gw::fileread::ReadRegularFile(file.string(), gw::rules::kMaxRunBytes, bytes, &why))
         return "run unreadable: " + why;
     const std::string text(bytes.begin(), bytes.end());
     gw::rules::ReplayResult result;
@@ -127,8 +127,9 @@ int Encode(const std::string& path, bool force) {
     std::size_t got = 0;
     while ((got = std::fread(piece.data(), 1, piece.size(), stdin)) > 0) {
         line.append(piece.data(), got);
-        if (line.size() > gw::TScoresTable::kMaxLineLength) {
-            Complain("standard input", "longer than " + std::to_string(gw::TScoresTable::kMaxLineLength) +
+        if (line.size() > gw::storage::TScoresTable::kMaxLineLength) {
+            Complain("standard input", "longer than " +
+                                           std::to_string(gw::storage::TScoresTable::kMaxLineLength) +
                                            " bytes, too long for a state file");
             return kFailed;
         }
@@ -145,7 +146,7 @@ int Encode(const std::string& path, bool force) {
         Complain(path, "exists but is not a valid state file; not replacing it (use --force)");
         return kFailed;
     }
-    if (!gw::TScoresTable().Save(path, line)) {
+    if (!gw::storage::TScoresTable().Save(path, line)) {
         Complain(path, "could not be written");
         return kFailed;
     }

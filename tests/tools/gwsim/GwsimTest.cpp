@@ -117,8 +117,8 @@ TEST(GwsimReplay, SaysWhetherTheRunEndsAsItsFileSaysAndTracesEveryTick) {
     std::string bytes = ReadAll(won);
     bytes[bytes.size() - 5] ^= 1;  // the state hash's last byte
     bytes.resize(bytes.size() - 4);
-    const std::uint32_t crc =
-        gw::Crc32(reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
+    const std::uint32_t crc = gw::storage::Crc32(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                                 static_cast<int>(bytes.size()));
     for (int i = 0; i < 4; ++i) bytes += static_cast<char>((crc >> (8 * i)) & 0xFF);
     const std::string forged = (folder / "forged.gwrun").string();
     std::ofstream(forged, std::ios::binary) << bytes;

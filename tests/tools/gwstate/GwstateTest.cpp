@@ -53,7 +53,7 @@ TEST_F(GwstateTest, EncodeThenDecodeKeepsEveryByte) {
     ASSERT_EQ(encode.exitCode, 0) << encode.err;
     EXPECT_EQ(fs::file_size(file_), 264u + 4u);
     std::string line;
-    EXPECT_TRUE(gw::TScoresTable().Load(file_.string(), line));
+    EXPECT_TRUE(gw::storage::TScoresTable().Load(file_.string(), line));
     EXPECT_EQ(line, bytes);
 
     const std::string before = ReadAll(file_);
@@ -125,12 +125,12 @@ TEST_F(GwstateTest, EncodeReplacesADamagedFileOnlyWhenForced) {
     run = Gwstate("encode --force " + File(), "1\t1\t");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     std::string line;
-    EXPECT_TRUE(gw::TScoresTable().Load(file_.string(), line));
+    EXPECT_TRUE(gw::storage::TScoresTable().Load(file_.string(), line));
     EXPECT_EQ(line, "1\t1\t");
 
     // A valid file is replaced without asking.
     EXPECT_EQ(Gwstate("encode " + File(), "2\t0\t").exitCode, 0);
-    EXPECT_TRUE(gw::TScoresTable().Load(file_.string(), line));
+    EXPECT_TRUE(gw::storage::TScoresTable().Load(file_.string(), line));
     EXPECT_EQ(line, "2\t0\t");
 
     // A folder that does not exist.
