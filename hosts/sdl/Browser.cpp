@@ -68,7 +68,7 @@ std::optional<std::string> ShellTargetToUrl(std::string_view target,
 
 bool OpenInBrowser(std::string_view target) {
     // Relative pages belong to the program, not to whatever folder it was started from.
-    const auto url = ShellTargetToUrl(target, gw::platform::sdl_backend::ProgramHome().pages);
+    const auto url = ShellTargetToUrl(target, gw::sdl::ProgramHome().pages);
     // SDL starts the desktop's opener directly with the address as one argument; no shell parses it.
     return url.has_value() && SDL_OpenURL(url->c_str()) == 0;
 }

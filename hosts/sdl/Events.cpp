@@ -5,23 +5,19 @@
 #include "SdlBackend.h"
 #include "X11Watch.h"
 
-namespace gw::platform {
-
-using namespace sdl_backend;
-
-namespace sdl_backend {
+namespace gw::sdl {
 namespace {
 
 // The window an input event is for, when it may receive input: alive and enabled.
-SystemWindow* InputWindow(Uint32 windowId) {
-    SystemWindow* w = FindWindow(windowId);
+platform::SystemWindow* InputWindow(Uint32 windowId) {
+    platform::SystemWindow* w = FindWindow(windowId);
     return w != nullptr && w->enabled && !w->destroying ? w : nullptr;
 }
 
 // The window that holds the capture gets every pointer event, wherever SDL reports it.
-SystemWindow* PointerWindow(Uint32 windowId, int& x, int& y) {
-    SystemWindow* capture = State().captureOwner;
-    SystemWindow* over = FindWindow(windowId);
+platform::SystemWindow* PointerWindow(Uint32 windowId, int& x, int& y) {
+    platform::SystemWindow* capture = State().captureOwner;
+    platform::SystemWindow* over = FindWindow(windowId);
     if (capture != nullptr && Alive(capture) && over != capture) {
         int ox = 0, oy = 0, cx = 0, cy = 0;
         if (over != nullptr) SDL_GetWindowPosition(over->sdl, &ox, &oy);
@@ -33,8 +29,8 @@ SystemWindow* PointerWindow(Uint32 windowId, int& x, int& y) {
     return InputWindow(windowId);
 }
 
-void Send(SystemWindow* w, EventKind kind, int code = 0, int x = 0, int y = 0) {
-    Event event;
+void Send(platform::SystemWindow* w, platform::EventKind kind, int code = 0, int x = 0, int y = 0) {
+    platform::Event event;
     event.kind = kind;
     event.code = code;
     event.x = x;
@@ -48,10 +44,10 @@ void Send(SystemWindow* w, EventKind kind, int code = 0, int x = 0, int y = 0) {
 bool MotionReplaces(const SDL_MouseMotionEvent& first, const SDL_MouseMotionEvent& next) {
     if (first.windowID != next.windowID || first.state != next.state || first.which != next.which)
         return false;
-    SystemWindow* w = FindWindow(first.windowID);
+    platform::SystemWindow* w = FindWindow(first.windowID);
     if (w == nullptr) return false;
     if (State().captureOwner != nullptr) return State().captureOwner == w;
-    const Size client = ClientSize(w);
+    const platform::Size client = ClientSize(w);
     const auto inside = [&](const SDL_MouseMotionEvent& m) {
         const int x = gw::sdl::ToEngine(m.x) - w->inset, y = gw::sdl::ToEngine(m.y) - w->inset;
         return x >= 0 && y >= 0 && x < client.width && y < client.height;
@@ -86,23 +82,24 @@ void OnPointer(const SDL_Event& e) {
     const bool motion = e.type == SDL_MOUSEMOTION;
     int x = motion ? e.motion.x : e.button.x;
     int y = motion ? e.motion.y : e.button.y;
-    SystemWindow* w = PointerWindow(motion ? e.motion.windowID : e.button.windowID, x, y);
+    platform::SystemWindow* w = PointerWindow(motion ? e.motion.windowID : e.button.windowID, x, y);
     if (w == nullptr) return;
     x = gw::sdl::ToEngine(x) - w->inset;
     y = gw::sdl::ToEngine(y) - w->inset;
-    const Size client = ClientSize(w);
+    const platform::Size client = ClientSize(w);
     const bool inside = x >= 0 && y >= 0 && x < client.width && y < client.height;
     // Over the frame, or outside the window without the capture, the pointer is not the window's.
     if (!inside && State().captureOwner != w) return;
-    w->lastMouse = Point{x, y};
+    w->lastMouse = platform::Point{x, y};
     w->mouseInside = inside;
     if (motion) {
-        Send(w, EventKind::MouseMove, 0, x, y);
+        Send(w, platform::EventKind::MouseMove, 0, x, y);
         return;
     }
     const int code = gw::sdl::MouseButtonCode(e.button.button);
     if (code == 0) return;
-    Send(w, e.type == SDL_MOUSEBUTTONDOWN ? EventKind::ButtonDown : EventKind::ButtonUp, code, x, y);
+    Send(w, e.type == SDL_MOUSEBUTTONDOWN ? platform::EventKind::ButtonDown : platform::EventKind::ButtonUp,
+         code, x, y);
 }
 
 // Keys that Windows treats as system keys (menu, window switching) never reach a window's key
@@ -113,62 +110,62 @@ bool IsSystemKey(const SDL_KeyboardEvent& k) {
 }
 
 void OnKey(const SDL_KeyboardEvent& k) {
-    SystemWindow* w = InputWindow(k.windowID);
+    platform::SystemWindow* w = InputWindow(k.windowID);
     if (w == nullptr || IsSystemKey(k)) return;
     const int vk = gw::sdl::VirtualKeyFromSdl(k.keysym.sym, k.keysym.scancode);
     if (vk == 0) return;
     const bool down = k.type == SDL_KEYDOWN;
-    Send(w, down ? EventKind::KeyDown : EventKind::KeyUp, vk);
+    Send(w, down ? platform::EventKind::KeyDown : platform::EventKind::KeyUp, vk);
     // Editing keys also type their control character, as Windows' key translation does; printable
     // characters arrive as text input instead.
     if (down && Alive(w)) {
-        if (const int ch = gw::sdl::ControlCharacterForKey(vk)) Send(w, EventKind::Char, ch);
+        if (const int ch = gw::sdl::ControlCharacterForKey(vk)) Send(w, platform::EventKind::Char, ch);
     }
 }
 
 void OnText(const SDL_TextInputEvent& t) {
-    SystemWindow* w = InputWindow(t.windowID);
+    platform::SystemWindow* w = InputWindow(t.windowID);
     if (w == nullptr) return;
     for (const char byte : gw::sdl::Utf8ToCp1252(t.text)) {
         if (!Alive(w)) return;
-        Send(w, EventKind::Char, static_cast<unsigned char>(byte));
+        Send(w, platform::EventKind::Char, static_cast<unsigned char>(byte));
     }
 }
 
 void OnWindowEvent(const SDL_WindowEvent& we) {
-    SystemWindow* w = FindWindow(we.windowID);
+    platform::SystemWindow* w = FindWindow(we.windowID);
     if (w == nullptr || w->destroying) return;
-    Event event;
+    platform::Event event;
     switch (we.event) {
         case SDL_WINDOWEVENT_CLOSE:
             // A window waiting for a modal window cannot be closed from outside; that window comes forward.
             if (!w->enabled) {
-                if (SystemWindow* child = ModalChildOf(w)) Activate(child);
+                if (platform::SystemWindow* child = ModalChildOf(w)) platform::Activate(child);
                 return;
             }
             HandleCloseRequest(w);
             return;
         case SDL_WINDOWEVENT_EXPOSED: {
-            const Size client = ClientSize(w);
-            event.kind = EventKind::Paint;
-            event.rect = IntRect{0, 0, client.width, client.height};
+            const platform::Size client = ClientSize(w);
+            event.kind = platform::EventKind::Paint;
+            event.rect = platform::IntRect{0, 0, client.width, client.height};
             Deliver(w, event);
             RefreshWindow(w);  // the frame, and whatever the engine did not repaint
             return;
         }
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             ResizeShadow(w);
-            event.kind = EventKind::Size;
+            event.kind = platform::EventKind::Size;
             Deliver(w, event);
-            event.kind = EventKind::Paint;
-            event.rect = IntRect{0, 0, ClientSize(w).width, ClientSize(w).height};
+            event.kind = platform::EventKind::Paint;
+            event.rect = platform::IntRect{0, 0, ClientSize(w).width, ClientSize(w).height};
             Deliver(w, event);
             RefreshWindow(w);
             return;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_MAXIMIZED:
-            event.kind = EventKind::Size;
+            event.kind = platform::EventKind::Size;
             event.normal = we.event == SDL_WINDOWEVENT_RESTORED;
             Deliver(w, event);
             return;
@@ -180,12 +177,12 @@ void OnWindowEvent(const SDL_WindowEvent& we) {
             return;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             if (!w->enabled) {
-                if (SystemWindow* child = ModalChildOf(w)) Activate(child);
+                if (platform::SystemWindow* child = ModalChildOf(w)) platform::Activate(child);
             }
             return;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             // Leaving the program ends a capture, so a drag cannot stay stuck on a window in the back.
-            if (State().captureOwner == w) ReleaseMouse();
+            if (State().captureOwner == w) platform::ReleaseMouse();
             return;
         default:
             return;
@@ -226,19 +223,23 @@ bool RunMailbox() {
         FlushPending();
         any = true;
     }
-    std::vector<SystemWindow*> closes;
+    std::vector<platform::SystemWindow*> closes;
     {
         std::lock_guard lock(b.mutex);
         closes.swap(b.closeRequests);
     }
     // Records are never freed, so a request for a window destroyed since is a harmless no-op.
-    for (SystemWindow* w : closes) HandleCloseRequest(w);
+    for (platform::SystemWindow* w : closes) HandleCloseRequest(w);
     any = any || !closes.empty();
     if (b.wakePosted.exchange(false)) any = true;
     return any;
 }
 
-}  // namespace sdl_backend
+}  // namespace gw::sdl
+
+namespace gw::platform {
+
+using namespace gw::sdl;
 
 bool PumpEvent(int& exitCode) {
     Backend& b = State();

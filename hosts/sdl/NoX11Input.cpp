@@ -3,7 +3,7 @@
 #include "Wait.h"
 #include "X11Watch.h"
 
-namespace gw::platform::sdl_backend {
+namespace gw::sdl {
 
 InputConnection FindInputConnection(SDL_Window*) { return {}; }
 bool InputAlreadyRead(const InputConnection&) { return false; }
@@ -17,4 +17,4 @@ const char* DisplayConnectionName() { return ""; }
 
 void FlushOutput(const InputConnection&) {}
 
-}  // namespace gw::platform::sdl_backend
+}  // namespace gw::sdl

@@ -53,15 +53,17 @@ int Post(const std::string& address, const std::string& type, const std::string&
 
 }  // namespace
 
-namespace sdl_backend {
+}  // namespace gw::platform
+
+namespace gw::sdl {
 
 void PostInBackground(std::string address, std::string contentType, std::string body, unsigned timeoutMs,
-                      PostDone done) {
+                      platform::PostDone done) {
     try {
         std::thread([to = std::move(address), type = std::move(contentType), body = std::move(body),
                      timeoutMs, done = std::move(done)] {
             std::string answer;
-            const int status = Post(to, type, body, timeoutMs, answer);
+            const int status = platform::Post(to, type, body, timeoutMs, answer);
             if (done) done(status, std::move(answer));
         }).detach();
     } catch (const std::system_error&) {
@@ -70,5 +72,4 @@ void PostInBackground(std::string address, std::string contentType, std::string 
     }
 }
 
-}  // namespace sdl_backend
-}  // namespace gw::platform
+}  // namespace gw::sdl

@@ -10,7 +10,7 @@
 
 namespace gw::platform {
 
-using namespace sdl_backend;
+using namespace gw::sdl;
 
 namespace {
 

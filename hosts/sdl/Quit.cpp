@@ -11,7 +11,7 @@
 #include "SdlBackend.h"
 #include "X11Watch.h"
 
-namespace gw::platform::sdl_backend {
+namespace gw::sdl {
 
 namespace {
 
@@ -36,7 +36,7 @@ bool CloseTopWindowsForQuit() {
     Backend& b = State();
     bool any = false;
     for (std::size_t i = 0; i < b.windows.size(); ++i) {  // by index: a close may make windows
-        SystemWindow* w = b.windows[i].get();
+        platform::SystemWindow* w = b.windows[i].get();
         if (!Alive(w) || w->destroying || w->closedForQuit) continue;
         if (w->owner != nullptr && Alive(w->owner)) continue;
         w->closedForQuit = true;
@@ -60,7 +60,7 @@ bool LoseWindow(unsigned long native) {
     if (native == 0) return false;
     Backend& b = State();
     for (std::size_t i = 0; i < b.windows.size(); ++i) {
-        SystemWindow* w = b.windows[i].get();
+        platform::SystemWindow* w = b.windows[i].get();
         if (!Alive(w) || w->native != native || w->destroying || w->lost) continue;
         // Gone on the server: its close runs as the window manager's would, also on a window that waits
         // for a dialog, and nothing more is drawn into it.
@@ -88,14 +88,14 @@ bool EndForLostDisplay() {
     // Nothing reaches the server any more; the windows hear their close all the same, so the game keeps
     // its progress, and the program ends without waiting for windows that can never go.
     for (std::size_t i = 0; i < b.windows.size(); ++i) {
-        SystemWindow* w = b.windows[i].get();
+        platform::SystemWindow* w = b.windows[i].get();
         if (!Alive(w) || w->destroying || (w->owner != nullptr && Alive(w->owner))) continue;
         w->lost = true;
-        Event event;
-        event.kind = EventKind::Close;
+        platform::Event event;
+        event.kind = platform::EventKind::Close;
         Deliver(w, event);
     }
     return true;
 }
 
-}  // namespace gw::platform::sdl_backend
+}  // namespace gw::sdl

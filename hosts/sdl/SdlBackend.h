@@ -60,7 +60,9 @@ struct SystemWindow {
 // Whether the window takes input (the engine keeps its own disabled flag and never asks). UI thread.
 bool IsEnabled(WindowHandle window);
 
-namespace sdl_backend {
+}  // namespace gw::platform
+
+namespace gw::sdl {
 
 // The event loop never waits inside SDL, and no thread pushes SDL events. SDL 2.26 on X11 wakes a
 // waiting loop by sending a message, over a second connection, to the window it waited on, and it keeps
@@ -76,15 +78,15 @@ inline constexpr std::size_t kMaxRetiredWindows = 4;
 
 struct Backend {
     std::mutex mutex;
-    std::vector<std::unique_ptr<SystemWindow>> windows;  // creation order; UI thread only
+    std::vector<std::unique_ptr<platform::SystemWindow>> windows;  // creation order; UI thread only
     // Records of destroyed windows, kept for the handles still held somewhere; no loop walks them.
-    std::vector<std::unique_ptr<SystemWindow>> gone;
+    std::vector<std::unique_ptr<platform::SystemWindow>> gone;
     std::thread::id uiThread;
     std::atomic<bool> videoReady{false};  // set last, after uiThread and screen
     // The mailbox: presents and captions to carry out, close requests (guarded by mutex), a wake-up
     // and the quit message with its code.
     std::atomic<bool> flushQueued{false};
-    std::vector<SystemWindow*> closeRequests;
+    std::vector<platform::SystemWindow*> closeRequests;
     std::atomic<bool> wakePosted{false};
     std::atomic<bool> quitPosted{false};
     std::atomic<int> quitCode{0};
@@ -108,8 +110,8 @@ struct Backend {
     // the events of one pass are read from the connection once and then taken from SDL's queue.
     bool pumped = false;
     std::vector<SDL_Window*> retired;  // hidden, waiting for the mouse buttons to be up; UI thread only
-    WindowHandle captureOwner = nullptr;
-    Size screen{1024, 768};
+    platform::WindowHandle captureOwner = nullptr;
+    platform::Size screen{1024, 768};
     SDL_Surface* icon = nullptr;
     bool iconTried = false;
     gw::sdl::WavePlayer wave;
@@ -150,7 +152,7 @@ bool EndForLostDisplay();
 
 // Hands an event to the window's attached handler; Default when none is attached. Never called with
 // Backend::mutex held, because the engine may present or ask about windows from inside.
-Reply Deliver(SystemWindow* window, const Event& event);
+platform::Reply Deliver(platform::SystemWindow* window, const platform::Event& event);
 
 // Moves the records of destroyed windows out of the list the loops walk; done between events, never
 // while a loop over the windows may be running. UI thread.
@@ -164,28 +166,28 @@ void NoteCursor();
 // Copies the pending shadow rectangles and caption of every window to the screen. UI thread.
 void FlushPending();
 // Remakes the shadow picture at the window's current size, keeping the client picture. UI thread.
-void ResizeShadow(SystemWindow* window);
+void ResizeShadow(platform::SystemWindow* window);
 // Marks the whole window as pending and flushes it (frame and picture). UI thread.
-void RefreshWindow(SystemWindow* window);
+void RefreshWindow(platform::SystemWindow* window);
 
 // Destroys the window and, first, every window it owns, delivering their Destroy events. UI thread.
-void DestroyWindowTree(SystemWindow* window);
+void DestroyWindowTree(platform::SystemWindow* window);
 // A close request: the handler's reply decides whether the window is destroyed. UI thread.
-void HandleCloseRequest(SystemWindow* window);
+void HandleCloseRequest(platform::SystemWindow* window);
 
 // The engine's answer for a point of the window, in window (not client) coordinates; the hit-test
 // callback that SDL calls for borderless windows.
-SDL_HitTestResult HitTestAt(SystemWindow* window, int x, int y);
+SDL_HitTestResult HitTestAt(platform::SystemWindow* window, int x, int y);
 
 // Translates and dispatches one SDL event. UI thread.
 void DispatchSdlEvent(const SDL_Event& event);
 
-SystemWindow* FindWindow(Uint32 sdlWindowId);
+platform::SystemWindow* FindWindow(Uint32 sdlWindowId);
 
 // True while the window exists and has its SDL window.
-bool Alive(WindowHandle window);
+bool Alive(platform::WindowHandle window);
 // The enabled window that a disabled window waits for (its owned window, or that one's), if any.
-SystemWindow* ModalChildOf(SystemWindow* window);
+platform::SystemWindow* ModalChildOf(platform::SystemWindow* window);
 
 // Where the program's own files are. A program with a data/ folder beside it (the build tree, the
 // self-contained install) reads its data there and names local pages from its own folder, so
@@ -203,7 +205,6 @@ const Home& ProgramHome();
 
 // HttpPost's work: over libcurl (Post.cpp), or, in a build without it, nothing sent (NoPost.cpp).
 void PostInBackground(std::string address, std::string contentType, std::string body, unsigned timeoutMs,
-                      PostDone done);
+                      platform::PostDone done);
 
-}  // namespace sdl_backend
-}  // namespace gw::platform
+}  // namespace gw::sdl

@@ -7,7 +7,7 @@
 
 namespace gw::platform {
 
-using namespace sdl_backend;
+using namespace gw::sdl;
 
 std::uint32_t ClockMs() { return SDL_GetTicks(); }  // u32 milliseconds, wrapping like the engine clock
 
@@ -19,9 +19,8 @@ void PlayWave(const char* name) {
 // Here with the other services, so that a program linking this backend before the dialogs still finds it.
 void HttpPost(const char* address, const char* contentType, std::string body, unsigned timeoutMs,
               PostDone done) {
-    sdl_backend::PostInBackground(address ? address : "",
-                                  contentType ? contentType : "application/octet-stream", std::move(body),
-                                  timeoutMs, std::move(done));
+    sdl::PostInBackground(address ? address : "", contentType ? contentType : "application/octet-stream",
+                          std::move(body), timeoutMs, std::move(done));
 }
 
 bool ShellOpen(const char* target, bool /*maximised*/) {
@@ -39,7 +38,9 @@ void ShowMessageBox(const char* text, const char* caption) {
     }
 }
 
-namespace sdl_backend {
+}  // namespace gw::platform
+
+namespace gw::sdl {
 
 Home FindHome(const std::filesystem::path& programFolder) {
     namespace fs = std::filesystem;
@@ -62,7 +63,11 @@ const Home& ProgramHome() {
     return home;
 }
 
-}  // namespace sdl_backend
+}  // namespace gw::sdl
+
+namespace gw::platform {
+
+using namespace gw::sdl;
 
 std::string DataFolder() {
     static const std::string folder = [] {

@@ -13,7 +13,7 @@
 
 #include "SdlBackend.h"
 
-namespace gw::platform::sdl_backend {
+namespace gw::sdl {
 
 namespace {
 
@@ -129,4 +129,4 @@ void WakeUiThread() {
     if (!OnUiThread()) State().wake.Wake();
 }
 
-}  // namespace gw::platform::sdl_backend
+}  // namespace gw::sdl

@@ -4,7 +4,7 @@
 
 #include <SDL.h>
 
-namespace gw::platform::sdl_backend {
+namespace gw::sdl {
 
 // The longest sleep that nothing ends. Input that SDL reads on a channel the wait does not watch (an
 // input method's message bus, whose answers to keys also come before the key's release on the watched
@@ -66,4 +66,4 @@ void NoteQueuedPresent();
 // flow, until the next present or the end of the flow. UI thread.
 void WaitForInput();
 
-}  // namespace gw::platform::sdl_backend
+}  // namespace gw::sdl

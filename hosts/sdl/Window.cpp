@@ -12,11 +12,7 @@
 #include "X11Watch.h"
 #include "fileread/FileRead.h"
 
-namespace gw::platform {
-
-using namespace sdl_backend;
-
-namespace sdl_backend {
+namespace gw::sdl {
 
 Backend& State() {
     static Backend* backend = new Backend;  // lives to process end, past any static destructor
@@ -94,7 +90,7 @@ bool EnsureVideo() {
     gw::sdl::DecideScale();
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0)
-        b.screen = Size{mode.w / gw::sdl::Scale(), mode.h / gw::sdl::Scale()};
+        b.screen = platform::Size{mode.w / gw::sdl::Scale(), mode.h / gw::sdl::Scale()};
     SDL_StartTextInput();
     // Every X event also arrives as a system message, so that a window destroyed from outside is seen.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
@@ -104,12 +100,12 @@ bool EnsureVideo() {
     return true;
 }
 
-Reply Deliver(SystemWindow* window, const Event& event) {
-    if (window == nullptr || window->handler == nullptr) return Reply::Default;
+platform::Reply Deliver(platform::SystemWindow* window, const platform::Event& event) {
+    if (window == nullptr || window->handler == nullptr) return platform::Reply::Default;
     return window->handler(window->target, event);
 }
 
-SystemWindow* FindWindow(Uint32 sdlWindowId) {
+platform::SystemWindow* FindWindow(Uint32 sdlWindowId) {
     for (const auto& w : State().windows) {
         if (w->id == sdlWindowId && !w->destroyed) return w.get();
     }
@@ -123,7 +119,7 @@ Uint32 MapColour(const SDL_PixelFormat* format, std::uint32_t bgr) {
 }
 
 // Paints a picture of the whole window: the background colour, and the frame when the backend draws one.
-void PaintBlank(const SystemWindow& w, SDL_Surface* s) {
+void PaintBlank(const platform::SystemWindow& w, SDL_Surface* s) {
     SDL_FillRect(s, nullptr, MapColour(s->format, w.background));
     if (w.inset > 0) gw::sdl::DrawDialogFrame(s);
 }
@@ -134,7 +130,7 @@ void PaintBlank(const SystemWindow& w, SDL_Surface* s) {
 // only ever asked for here, on the UI thread under the backend lock, because asking for it after a
 // resize frees the old one. At a larger scale the picture is a surface of its own. Called with the
 // backend lock held, UI thread; false when no picture could be made (the old one is gone either way).
-bool MakeShadow(SystemWindow& w, int width, int height) {
+bool MakeShadow(platform::SystemWindow& w, int width, int height) {
     if (!w.shadowIsScreen) SDL_FreeSurface(w.shadow);
     w.shadow = nullptr;
     w.shadowIsScreen = false;
@@ -158,8 +154,8 @@ SDL_Surface* WindowIcon() {
         b.iconTried = true;
         // Missing is fine; the careful reader refuses a FIFO or device in its place without blocking.
         std::vector<std::uint8_t> bytes;
-        if (fileread::ReadRegularFile(DataFolder() + "icons/gatewarden-32.bmp", fileread::kMaxDataFileSize,
-                                      bytes) &&
+        if (fileread::ReadRegularFile(platform::DataFolder() + "icons/gatewarden-32.bmp",
+                                      fileread::kMaxDataFileSize, bytes) &&
             bytes.size() <= INT32_MAX) {
             if (SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())))
                 b.icon = SDL_LoadBMP_RW(source, 1);
@@ -169,21 +165,21 @@ SDL_Surface* WindowIcon() {
 }
 
 SDL_HitTestResult SDLCALL HitTestCallback(SDL_Window*, const SDL_Point* area, void* data) {
-    return HitTestAt(static_cast<SystemWindow*>(data), area->x, area->y);
+    return HitTestAt(static_cast<platform::SystemWindow*>(data), area->x, area->y);
 }
 
 }  // namespace
 
-bool Alive(WindowHandle w) { return w != nullptr && !w->destroyed && w->sdl != nullptr; }
+bool Alive(platform::WindowHandle w) { return w != nullptr && !w->destroyed && w->sdl != nullptr; }
 
-SystemWindow* ModalChildOf(SystemWindow* window) {
+platform::SystemWindow* ModalChildOf(platform::SystemWindow* window) {
     for (const auto& w : State().windows) {
         if (w->owner == window && Alive(w.get())) return w->enabled ? w.get() : ModalChildOf(w.get());
     }
     return nullptr;
 }
 
-void ResizeShadow(SystemWindow* window) {
+void ResizeShadow(platform::SystemWindow* window) {
     if (!Alive(window)) return;
     int width = 0, height = 0;
     SDL_GetWindowSize(window->sdl, &width, &height);
@@ -221,7 +217,7 @@ void ResizeShadow(SystemWindow* window) {
     window->pendingRects.clear();
 }
 
-void RefreshWindow(SystemWindow* window) {
+void RefreshWindow(platform::SystemWindow* window) {
     if (!Alive(window)) return;
     {
         std::lock_guard lock(State().mutex);
@@ -262,29 +258,29 @@ void FlushPending() {
     }
 }
 
-SDL_HitTestResult HitTestAt(SystemWindow* window, int x, int y) {
+SDL_HitTestResult HitTestAt(platform::SystemWindow* window, int x, int y) {
     if (!Alive(window) || !window->enabled) return SDL_HITTEST_NORMAL;
-    Event event;
-    event.kind = EventKind::HitTest;
+    platform::Event event;
+    event.kind = platform::EventKind::HitTest;
     event.x = gw::sdl::ToEngine(x) - window->inset;
     event.y = gw::sdl::ToEngine(y) - window->inset;
-    const Size client = ClientSize(window);
+    const platform::Size client = ClientSize(window);
     // The frame itself is neither client area nor caption: a fixed dialog frame does nothing.
     if (event.x < 0 || event.y < 0 || event.x >= client.width || event.y >= client.height)
         return SDL_HITTEST_NORMAL;
-    return Deliver(window, event) == Reply::Caption ? SDL_HITTEST_DRAGGABLE : SDL_HITTEST_NORMAL;
+    return Deliver(window, event) == platform::Reply::Caption ? SDL_HITTEST_DRAGGABLE : SDL_HITTEST_NORMAL;
 }
 
-void DestroyWindowTree(SystemWindow* window) {
+void DestroyWindowTree(platform::SystemWindow* window) {
     if (!Alive(window) || window->destroying) return;
     window->destroying = true;
     Backend& b = State();
     for (std::size_t i = 0; i < b.windows.size(); ++i) {  // by index: destroy handlers may add windows
-        SystemWindow* w = b.windows[i].get();
+        platform::SystemWindow* w = b.windows[i].get();
         if (w->owner == window) DestroyWindowTree(w);
     }
-    Event event;
-    event.kind = EventKind::Destroy;
+    platform::Event event;
+    event.kind = platform::EventKind::Destroy;
     Deliver(window, event);
     if (b.captureOwner == window) {
         b.captureOwner = nullptr;
@@ -324,12 +320,14 @@ void DestroyWindowTree(SystemWindow* window) {
 
 void ForgetDestroyedWindows() {
     Backend& b = State();
-    const auto destroyed = [](const std::unique_ptr<SystemWindow>& w) { return w->destroyed.load(); };
+    const auto destroyed = [](const std::unique_ptr<platform::SystemWindow>& w) {
+        return w->destroyed.load();
+    };
     if (std::none_of(b.windows.begin(), b.windows.end(), destroyed)) return;
     std::lock_guard lock(b.mutex);  // FlushPending walks the list on the UI thread under it
     for (auto& w : b.windows)
         if (destroyed(w)) b.gone.push_back(std::move(w));
-    std::erase_if(b.windows, [](const std::unique_ptr<SystemWindow>& w) { return w == nullptr; });
+    std::erase_if(b.windows, [](const std::unique_ptr<platform::SystemWindow>& w) { return w == nullptr; });
 }
 
 std::size_t WalkedWindowCount() { return State().windows.size(); }
@@ -342,14 +340,18 @@ void DestroyRetiredWindows() {
     retired.clear();
 }
 
-void HandleCloseRequest(SystemWindow* window) {
+void HandleCloseRequest(platform::SystemWindow* window) {
     if (!Alive(window) || window->destroying) return;
-    Event event;
-    event.kind = EventKind::Close;
-    if (Deliver(window, event) != Reply::Consumed) DestroyWindowTree(window);
+    platform::Event event;
+    event.kind = platform::EventKind::Close;
+    if (Deliver(window, event) != platform::Reply::Consumed) DestroyWindowTree(window);
 }
 
-}  // namespace sdl_backend
+}  // namespace gw::sdl
+
+namespace gw::platform {
+
+using namespace gw::sdl;
 
 // ---- The contract --------------------------------------------------------------------------------------
 
@@ -530,19 +532,25 @@ Size ScreenSize() {
 
 bool DisplayAvailable() { return EnsureVideo(); }
 
-namespace sdl_backend {
+}  // namespace gw::platform
+
+namespace gw::sdl {
 
 void NoteCursor() {
     Backend& b = State();
     for (const auto& w : b.windows) {
         if (!Alive(w.get())) continue;
-        const Point p = CursorPosition(w.get());
+        const platform::Point p = CursorPosition(w.get());
         std::lock_guard lock(b.mutex);
         w->cursorSeen = p;
     }
 }
 
-}  // namespace sdl_backend
+}  // namespace gw::sdl
+
+namespace gw::platform {
+
+using namespace gw::sdl;
 
 Point CursorPosition(WindowHandle window) {
     if (!OnUiThread()) {

@@ -15,7 +15,7 @@
 #include "Wait.h"
 #include "X11Watch.h"
 
-namespace gw::platform::sdl_backend {
+namespace gw::sdl {
 
 namespace {
 
@@ -129,4 +129,4 @@ void FlushOutput(const InputConnection& connection) {
     if (connection.display != nullptr) XFlush(static_cast<Display*>(connection.display));
 }
 
-}  // namespace gw::platform::sdl_backend
+}  // namespace gw::sdl

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace gw::platform::sdl_backend {
+namespace gw::sdl {
 
 // Replaces SDL's X error handlers (which end the program on the first failed request) with handlers that
 // never end it: a request that failed because its window no longer exists names that window for
@@ -28,4 +28,4 @@ bool DisplayConnectionLost();
 // The display's name as the connection was made to it ("" when unknown).
 const char* DisplayConnectionName();
 
-}  // namespace gw::platform::sdl_backend
+}  // namespace gw::sdl

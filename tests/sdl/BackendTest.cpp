@@ -221,7 +221,7 @@ TEST_F(SdlBackend, TheSleepingUiThreadWakesForWhatOtherThreadsLeaveIt) {
     gp::BackBuffer* buffer = gp::CreateBackBuffer(w, 100, 80);
     Pattern(*buffer);
     PumpAll();
-    gp::sdl_backend::Backend& b = gp::sdl_backend::State();
+    gw::sdl::Backend& b = gw::sdl::State();
     const int limit = b.waitLimitMs;
     b.waitLimitMs = 10000;
     const unsigned long timedOut = b.waitsTimedOut;
@@ -281,7 +281,7 @@ TEST_F(SdlBackend, AHeldUpUiThreadKeepsTheQueueSmallAndLosesNoPixels) {
     });
     frame.join();
     {
-        std::lock_guard lock(gp::sdl_backend::State().mutex);
+        std::lock_guard lock(gw::sdl::State().mutex);
         EXPECT_LE(w->pendingRects.size(), 64u);
     }
     PumpAll();
@@ -308,7 +308,7 @@ TEST_F(SdlBackend, FramesFromAnotherThreadReachTheScreenWholeAndUnmerged) {
     frame.join();
     {
         // Each frame's rectangles wait as they are: no bounding box joins them across the window.
-        std::lock_guard lock(gp::sdl_backend::State().mutex);
+        std::lock_guard lock(gw::sdl::State().mutex);
         ASSERT_EQ(w->pendingRects.size(), 3u);
         EXPECT_EQ(w->pendingRects[1].x, 203);  // client (200, 200) inside the 3-pixel frame
         EXPECT_EQ(w->pendingRects[1].w, 10);
@@ -417,7 +417,7 @@ TEST_F(SdlBackend, TheFrameAndADisabledWindowAreNeverADragStrip) {
     Recorder rec;
     rec.dragStrip = gp::IntRect{0, 0, 794, 30};
     gp::AttachTarget(w, &Recorder::Handle, &rec);
-    using gp::sdl_backend::HitTestAt;
+    using gw::sdl::HitTestAt;
     EXPECT_EQ(HitTestAt(w, 103, 10), SDL_HITTEST_DRAGGABLE);  // client (100, 7)
     EXPECT_EQ(HitTestAt(w, 1, 10), SDL_HITTEST_NORMAL);       // on the frame
     gp::SetEnabled(w, false);
@@ -504,7 +504,7 @@ TEST(SdlFiles, TheProgramsFilesAreFoundBesideItOrInTheInstalledShareFolder) {
     for (const Case& c : cases) {
         fs::remove_all(root);
         for (const char* folder : c.folders) fs::create_directories(root / folder);
-        const gp::sdl_backend::Home home = gp::sdl_backend::FindHome(root / c.program);
+        const gw::sdl::Home home = gw::sdl::FindHome(root / c.program);
         EXPECT_EQ(home.data.generic_string(), (root / c.data).generic_string()) << c.name;
         EXPECT_EQ((home.pages / "../html/Games.html").lexically_normal().generic_string(),
                   (root / c.page).generic_string())

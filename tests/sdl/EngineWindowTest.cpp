@@ -205,10 +205,10 @@ TEST_F(SdlEngine, DialogsOpenedAndClosedManyTimesLeaveNoWindowRecordsToWalk) {
         ASSERT_EQ(gw::engine::LiveWindows().size(), 1u);
     };
     for (int i = 0; i < 100; ++i) cycle();
-    const std::size_t after100 = gp::sdl_backend::WalkedWindowCount();
+    const std::size_t after100 = gw::sdl::WalkedWindowCount();
     for (int i = 0; i < 200; ++i) cycle();  // every record kept in the walked list would show here
     PumpAll();
-    EXPECT_EQ(gp::sdl_backend::WalkedWindowCount(), after100);
+    EXPECT_EQ(gw::sdl::WalkedWindowCount(), after100);
     EXPECT_LE(after100, 2u);  // the game window, and at most the dialog closed last
 }
 

@@ -161,7 +161,7 @@ TEST_F(ScaledScreen, TheGameWindowShowsEachPixelOfItsBackBufferAsATwoByTwoBlock)
 TEST_F(ScaledScreen, PointerDragStripAndMovesMapBackToEnginePixels) {
     gp::WindowHandle w = game->systemWindow;
     // The top strip drags where no control is, at any screen pixel of an engine pixel's block.
-    using gp::sdl_backend::HitTestAt;
+    using gw::sdl::HitTestAt;
     const int strip = kScale * (3 + 8);
     EXPECT_EQ(HitTestAt(w, kScale * (3 + 300), strip), SDL_HITTEST_DRAGGABLE);
     EXPECT_EQ(HitTestAt(w, kScale * (3 + 300) + 1, strip + 1), SDL_HITTEST_DRAGGABLE);

@@ -186,7 +186,7 @@ TEST(SdlScreen, XInputWakesTheSleepingLoop) {
     ASSERT_TRUE(gp::MoveSystemWindow(w, 200, 100));
     gp::ShowSystemWindow(w);
     PumpAll();
-    gp::sdl_backend::Backend& b = gp::sdl_backend::State();
+    gw::sdl::Backend& b = gw::sdl::State();
     const int limit = b.waitLimitMs;
     b.waitLimitMs = 10000;
     const unsigned long timedOut = b.waitsTimedOut, byInput = b.waitsEndedByInput;

@@ -19,7 +19,7 @@ inline void PumpAll() {
     for (int i = 0; i < 1000; ++i) {
         SDL_PumpEvents();
         if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) {
-            if (!gw::platform::sdl_backend::RunMailbox()) return;
+            if (!gw::sdl::RunMailbox()) return;
             continue;
         }
         ASSERT_TRUE(gw::platform::PumpEvent(code));
@@ -29,7 +29,7 @@ inline void PumpAll() {
 // Rectangles presented to the window that the UI thread has not yet handed to the screen. Presents off
 // the UI thread put their pixels into the window's picture and leave only this list to the UI thread.
 inline std::size_t PendingRects(gw::platform::WindowHandle w) {
-    std::lock_guard lock(gw::platform::sdl_backend::State().mutex);
+    std::lock_guard lock(gw::sdl::State().mutex);
     return w->pendingRects.size();
 }
 

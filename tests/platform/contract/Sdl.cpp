@@ -21,7 +21,7 @@ namespace gw::contract {
 
 namespace {
 
-namespace sb = gw::platform::sdl_backend;
+namespace sb = gw::sdl;
 
 bool OnX11() {
     const char* driver = SDL_GetCurrentVideoDriver();
