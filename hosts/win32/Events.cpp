@@ -6,20 +6,19 @@
 
 #include <vector>
 
-namespace gw::platform {
-namespace win32 {
+namespace gw::win32 {
 namespace {
 
 // Hands the event to the engine object attached to the window; Default when none is attached.
-Reply Deliver(SystemWindow* window, const Event& event) {
-    const EventHandler handler = window ? window->handler.load() : nullptr;
+platform::Reply Deliver(platform::SystemWindow* window, const platform::Event& event) {
+    const platform::EventHandler handler = window ? window->handler.load() : nullptr;
     void* target = window ? window->target.load() : nullptr;
-    if (!handler || !target) return Reply::Default;
+    if (!handler || !target) return platform::Reply::Default;
     return handler(target, event);
 }
 
-Event PointerEvent(EventKind kind, int code, LPARAM lParam) {
-    Event event;
+platform::Event PointerEvent(platform::EventKind kind, int code, LPARAM lParam) {
+    platform::Event event;
     event.kind = kind;
     event.code = code;
     event.x = GET_X_LPARAM(lParam);
@@ -27,8 +26,8 @@ Event PointerEvent(EventKind kind, int code, LPARAM lParam) {
     return event;
 }
 
-Event KeyEvent(EventKind kind, WPARAM wParam) {
-    Event event;
+platform::Event KeyEvent(platform::EventKind kind, WPARAM wParam) {
+    platform::Event event;
     event.kind = kind;
     event.code = static_cast<int>(wParam);
     return event;
@@ -42,21 +41,21 @@ void KeepOwnerBelow(HWND hwnd, const WINDOWPOS& change) {
     SetWindowPos(owner, hwnd, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOSENDCHANGING);
 }
 
-LRESULT Answer(Reply reply, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return reply == Reply::Consumed ? 0 : DefWindowProcA(hwnd, message, wParam, lParam);
+LRESULT Answer(platform::Reply reply, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return reply == platform::Reply::Consumed ? 0 : DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
 // Closes the window that owns `hwnd` (or that window itself) as from outside, once.
 void CloseTopWindow(HWND hwnd) {
     const HWND top = GetAncestor(hwnd, GA_ROOTOWNER);
-    SystemWindow* record = RecordOf(top ? top : hwnd);
+    platform::SystemWindow* record = RecordOf(top ? top : hwnd);
     if (!record || record->destroying || record->closedForQuit.exchange(true)) return;
     SendMessageA(record->hwnd, WM_CLOSE, 0, 0);
 }
 
 void CloseTopWindowForSession(HWND hwnd) {
     CloseTopWindow(hwnd);
-    WakeEventLoop();
+    platform::WakeEventLoop();
 }
 
 std::atomic<int> gConsoleEvents{0};
@@ -88,21 +87,22 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
 LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         // The record made by CreateSystemWindow arrives as the creation parameter.
-        auto* window = static_cast<SystemWindow*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+        auto* window =
+            static_cast<platform::SystemWindow*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
         if (window) {
             window->hwnd = hwnd;
             SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
         }
         return DefWindowProcA(hwnd, message, wParam, lParam);
     }
-    auto* window = reinterpret_cast<SystemWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    auto* window = reinterpret_cast<platform::SystemWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
     if (!window || window->hwnd != hwnd) return DefWindowProcA(hwnd, message, wParam, lParam);
 
-    Event event;
+    platform::Event event;
     switch (message) {
         case WM_DESTROY: {
             window->destroying = true;
-            event.kind = EventKind::Destroy;
+            event.kind = platform::EventKind::Destroy;
             Deliver(window, event);
             return 0;
         }
@@ -113,7 +113,7 @@ LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
             SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
             return DefWindowProcA(hwnd, message, wParam, lParam);
         case WM_SIZE:
-            event.kind = EventKind::Size;
+            event.kind = platform::EventKind::Size;
             event.normal = wParam == SIZE_RESTORED;
             return Answer(Deliver(window, event), hwnd, message, wParam, lParam);
         case WM_PAINT: {
@@ -123,16 +123,16 @@ LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
             RECT dirty{};
             GetUpdateRect(hwnd, &dirty, FALSE);
             ValidateRect(hwnd, nullptr);
-            event.kind = EventKind::Paint;
+            event.kind = platform::EventKind::Paint;
             event.rect = {dirty.left, dirty.top, dirty.right, dirty.bottom};
             Deliver(window, event);
             return 0;
         }
         case WM_CLOSE:
-            event.kind = EventKind::Close;
+            event.kind = platform::EventKind::Close;
             return Answer(Deliver(window, event), hwnd, message, wParam, lParam);
         case WM_GETMINMAXINFO:
-            if (window->styleFlags & kStyleFixedSize) {
+            if (window->styleFlags & platform::kStyleFixedSize) {
                 auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
                 limits->ptMaxSize = {window->requestedWidth, window->requestedHeight};
                 return 0;
@@ -145,40 +145,41 @@ LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
             const LRESULT standard = DefWindowProcA(hwnd, message, wParam, lParam);
             POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
             ScreenToClient(hwnd, &p);
-            event.kind = EventKind::HitTest;
+            event.kind = platform::EventKind::HitTest;
             event.x = p.x;
             event.y = p.y;
-            return Deliver(window, event) == Reply::Caption ? HTCAPTION : standard;
+            return Deliver(window, event) == platform::Reply::Caption ? HTCAPTION : standard;
         }
         case WM_KEYDOWN:
-            return Answer(Deliver(window, KeyEvent(EventKind::KeyDown, wParam)), hwnd, message, wParam,
-                          lParam);
+            return Answer(Deliver(window, KeyEvent(platform::EventKind::KeyDown, wParam)), hwnd, message,
+                          wParam, lParam);
         case WM_KEYUP:
-            return Answer(Deliver(window, KeyEvent(EventKind::KeyUp, wParam)), hwnd, message, wParam, lParam);
+            return Answer(Deliver(window, KeyEvent(platform::EventKind::KeyUp, wParam)), hwnd, message,
+                          wParam, lParam);
         case WM_CHAR:
-            return Answer(Deliver(window, KeyEvent(EventKind::Char, wParam & 0xFF)), hwnd, message, wParam,
-                          lParam);
+            return Answer(Deliver(window, KeyEvent(platform::EventKind::Char, wParam & 0xFF)), hwnd, message,
+                          wParam, lParam);
         case WM_MOUSEMOVE:
-            return Answer(Deliver(window, PointerEvent(EventKind::MouseMove, 0, lParam)), hwnd, message,
-                          wParam, lParam);
+            return Answer(Deliver(window, PointerEvent(platform::EventKind::MouseMove, 0, lParam)), hwnd,
+                          message, wParam, lParam);
         case WM_LBUTTONDOWN:
-            return Answer(Deliver(window, PointerEvent(EventKind::ButtonDown, 1, lParam)), hwnd, message,
-                          wParam, lParam);
+            return Answer(Deliver(window, PointerEvent(platform::EventKind::ButtonDown, 1, lParam)), hwnd,
+                          message, wParam, lParam);
         case WM_LBUTTONUP:
-            return Answer(Deliver(window, PointerEvent(EventKind::ButtonUp, 1, lParam)), hwnd, message,
-                          wParam, lParam);
+            return Answer(Deliver(window, PointerEvent(platform::EventKind::ButtonUp, 1, lParam)), hwnd,
+                          message, wParam, lParam);
         case WM_RBUTTONDOWN:
-            return Answer(Deliver(window, PointerEvent(EventKind::ButtonDown, 2, lParam)), hwnd, message,
-                          wParam, lParam);
+            return Answer(Deliver(window, PointerEvent(platform::EventKind::ButtonDown, 2, lParam)), hwnd,
+                          message, wParam, lParam);
         case WM_RBUTTONUP:
-            return Answer(Deliver(window, PointerEvent(EventKind::ButtonUp, 2, lParam)), hwnd, message,
-                          wParam, lParam);
+            return Answer(Deliver(window, PointerEvent(platform::EventKind::ButtonUp, 2, lParam)), hwnd,
+                          message, wParam, lParam);
         case WM_MBUTTONDOWN:
-            return Answer(Deliver(window, PointerEvent(EventKind::ButtonDown, 4, lParam)), hwnd, message,
-                          wParam, lParam);
+            return Answer(Deliver(window, PointerEvent(platform::EventKind::ButtonDown, 4, lParam)), hwnd,
+                          message, wParam, lParam);
         case WM_MBUTTONUP:
-            return Answer(Deliver(window, PointerEvent(EventKind::ButtonUp, 4, lParam)), hwnd, message,
-                          wParam, lParam);
+            return Answer(Deliver(window, PointerEvent(platform::EventKind::ButtonUp, 4, lParam)), hwnd,
+                          message, wParam, lParam);
         case WM_QUERYENDSESSION:
             // The session ends (logout, shutdown): the game closes as from outside, saving progress, and
             // the loop is woken so that the program has ended before the session does.
@@ -188,7 +189,7 @@ LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
             if (wParam) CloseTopWindowForSession(hwnd);
             return 0;
         case WM_CAPTURECHANGED:
-            event.kind = EventKind::CaptureChanged;
+            event.kind = platform::EventKind::CaptureChanged;
             return Answer(Deliver(window, event), hwnd, message, wParam, lParam);
         default:
             break;
@@ -196,9 +197,11 @@ LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-}  // namespace win32
+}  // namespace gw::win32
 
-using namespace win32;
+namespace gw::platform {
+
+using namespace gw::win32;
 
 bool PumpEvent(int& exitCode) {
     NoteUiThread();

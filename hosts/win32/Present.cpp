@@ -6,11 +6,12 @@
 
 #include "Win32Backend.h"
 
-namespace gw::platform {
-namespace win32 {
+namespace gw::win32 {
 namespace {
 
-BufferSystem* SystemOf(const BackBuffer& buffer) { return static_cast<BufferSystem*>(buffer.system); }
+BufferSystem* SystemOf(const platform::BackBuffer& buffer) {
+    return static_cast<BufferSystem*>(buffer.system);
+}
 
 // Hands what was just drawn into a window of another thread on to the display. Some window systems
 // keep a window's drawing in a client-side surface and copy it to the display only when a thread waits
@@ -21,15 +22,17 @@ BufferSystem* SystemOf(const BackBuffer& buffer) { return static_cast<BufferSyst
 // such a wait and costs nothing where drawing goes straight to the display. The window's own thread is
 // left alone: it is back in its message loop, which does the same, as soon as its handler returns, and a
 // wait there could deliver system events in the middle of a redraw.
-void ShowPresentedDrawing(const SystemWindow& window) {
+void ShowPresentedDrawing(const platform::SystemWindow& window) {
     if (GetWindowThreadProcessId(window.hwnd, nullptr) == GetCurrentThreadId()) return;
     MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
 }
 
 }  // namespace
-}  // namespace win32
+}  // namespace gw::win32
 
-using namespace win32;
+namespace gw::platform {
+
+using namespace gw::win32;
 
 BackBuffer* CreateBackBuffer(WindowHandle window, int width, int height) {
     if (width <= 0 || height <= 0) return nullptr;

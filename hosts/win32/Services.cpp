@@ -13,8 +13,7 @@
 #include <memory>
 #include <vector>
 
-namespace gw::platform {
-namespace win32 {
+namespace gw::win32 {
 namespace {
 
 // PlaySoundA flags: by file name, asynchronously, no default sound, never cutting a playing sound.
@@ -67,7 +66,9 @@ bool IsOpenableTarget(std::string_view target) {
     return EndsWith(path, ".html") || EndsWith(path, ".htm");
 }
 
-}  // namespace win32
+}  // namespace gw::win32
+
+namespace gw::platform {
 
 std::uint32_t ClockMs() { return timeGetTime(); }
 

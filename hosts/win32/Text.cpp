@@ -5,8 +5,7 @@
 #include "Win32Backend.h"
 #include "platform/TextStyle.h"
 
-namespace gw::platform {
-namespace win32 {
+namespace gw::win32 {
 namespace {
 
 // A font made from the style and selected into `dc` for the scope; deleted afterwards.
@@ -36,7 +35,7 @@ private:
     HGDIOBJ previous_ = nullptr;
 };
 
-HDC MemoryDcOf(const BackBuffer& buffer) {
+HDC MemoryDcOf(const platform::BackBuffer& buffer) {
     const auto* system = static_cast<const BufferSystem*>(buffer.system);
     return system ? system->memoryDc : nullptr;
 }
@@ -49,9 +48,11 @@ int LengthOf(std::string_view text) {
 }
 
 }  // namespace
-}  // namespace win32
+}  // namespace gw::win32
 
-using namespace win32;
+namespace gw::platform {
+
+using namespace gw::win32;
 
 bool MeasureText(BackBuffer& buffer, std::string_view text, const TextStyle& style, Size& extent) {
     const HDC dc = MemoryDcOf(buffer);

@@ -40,7 +40,9 @@ struct SystemWindow {
 // Whether the window takes input (the engine keeps its own disabled flag and never asks).
 bool IsEnabled(WindowHandle window);
 
-namespace win32 {
+}  // namespace gw::platform
+
+namespace gw::win32 {
 
 // A back buffer's system side: the DIB section selected into a memory drawing context.
 struct BufferSystem {
@@ -52,12 +54,12 @@ struct BufferSystem {
     HBITMAP bitmap = nullptr;
     HDC memoryDc = nullptr;
     HGDIOBJ previousBitmap = nullptr;
-    SystemWindow* window = nullptr;
+    platform::SystemWindow* window = nullptr;
 };
 
 struct Backend {
     CRITICAL_SECTION mutex;  // guards `windows` and `uiThread`
-    std::vector<std::unique_ptr<SystemWindow>> windows;
+    std::vector<std::unique_ptr<platform::SystemWindow>> windows;
     std::atomic<DWORD> uiThread{0};
     std::atomic<bool> classRegistered{false};
     std::atomic<bool> quitFromOutside{false};  // a console close asked every window to close
@@ -87,7 +89,7 @@ inline constexpr const char kWindowClass[] = "Engine Window";
 LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The record attached to a system window of this program, or null.
-SystemWindow* RecordOf(HWND hwnd);
+platform::SystemWindow* RecordOf(HWND hwnd);
 
 // Records the calling thread as the UI thread if none is recorded yet (and, the first time, installs the
 // console control handler).
@@ -113,5 +115,4 @@ DWORD WindowStyleFor(std::uint32_t styleFlags);
 // programs, scripts and every other kind of file are refused (Services.cpp).
 bool IsOpenableTarget(std::string_view target);
 
-}  // namespace win32
-}  // namespace gw::platform
+}  // namespace gw::win32

@@ -4,8 +4,7 @@
 
 #include <mmsystem.h>
 
-namespace gw::platform {
-namespace win32 {
+namespace gw::win32 {
 
 Backend::Backend() {
     InitializeCriticalSection(&mutex);
@@ -33,7 +32,7 @@ void NoteUiThread() {
         SetConsoleCtrlHandler(OnConsoleControl, TRUE);
 }
 
-SystemWindow* RecordOf(HWND hwnd) {
+platform::SystemWindow* RecordOf(HWND hwnd) {
     if (!hwnd) return nullptr;
     BackendLock lock;
     for (const auto& record : State().windows)
@@ -43,9 +42,10 @@ SystemWindow* RecordOf(HWND hwnd) {
 
 DWORD WindowStyleFor(std::uint32_t flags) {
     DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
-    if (flags & kStyleBorderless) style &= ~static_cast<DWORD>(WS_CAPTION | WS_SYSMENU);
-    if (flags & kStyleFixedSize) style &= ~static_cast<DWORD>(WS_THICKFRAME);
-    if (flags & kStyleThinFrame) style |= (flags & kStyleBorderless) ? WS_DLGFRAME : WS_BORDER;
+    if (flags & platform::kStyleBorderless) style &= ~static_cast<DWORD>(WS_CAPTION | WS_SYSMENU);
+    if (flags & platform::kStyleFixedSize) style &= ~static_cast<DWORD>(WS_THICKFRAME);
+    if (flags & platform::kStyleThinFrame)
+        style |= (flags & platform::kStyleBorderless) ? WS_DLGFRAME : WS_BORDER;
     return style;
 }
 
@@ -79,12 +79,14 @@ void RegisterWindowClass(std::uint32_t background) {
     s.classRegistered = true;
 }
 
-HWND HwndOf(WindowHandle window) { return window && !window->destroyed ? window->hwnd : nullptr; }
+HWND HwndOf(platform::WindowHandle window) { return window && !window->destroyed ? window->hwnd : nullptr; }
 
 }  // namespace
-}  // namespace win32
+}  // namespace gw::win32
 
-using namespace win32;
+namespace gw::platform {
+
+using namespace gw::win32;
 
 WindowHandle CreateSystemWindow(const WindowSpec& spec) {
     NoteUiThread();

@@ -80,7 +80,7 @@ TEST_F(Win32Backend, TheEngineWindowClassHasPrivateContextsTheArrowTheBackground
     wc.cbSize = sizeof wc;
     ASSERT_TRUE(GetClassInfoExA(GetModuleHandleA(nullptr), "Engine Window", &wc));
     EXPECT_TRUE(wc.style & CS_OWNDC);
-    EXPECT_EQ(wc.lpfnWndProc, &P::win32::WindowProcedure);
+    EXPECT_EQ(wc.lpfnWndProc, &gw::win32::WindowProcedure);
     EXPECT_EQ(wc.hCursor, LoadCursorA(nullptr, IDC_ARROW));
     LOGBRUSH brush{};
     ASSERT_EQ(GetObjectA(wc.hbrBackground, sizeof brush, &brush), static_cast<int>(sizeof brush));
@@ -144,7 +144,7 @@ TEST_F(Win32Backend, StyleFlagsGiveTheFramesAndClientAreas) {
         {6, WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_THICKFRAME},
     };
     for (const Case& c : cases) {
-        const DWORD style = P::win32::WindowStyleFor(c.flags);
+        const DWORD style = gw::win32::WindowStyleFor(c.flags);
         EXPECT_EQ(style & c.present, c.present) << "flags " << c.flags;
         EXPECT_EQ(style & c.absent, 0u) << "flags " << c.flags;
     }
@@ -174,7 +174,7 @@ TEST_F(Win32Backend, TheBackBufferIsABottomUpDibSectionInTheMemoryContext) {
     P::BackBuffer* buffer = P::CreateBackBuffer(w, 801, 600);
     ASSERT_NE(buffer, nullptr);
     EXPECT_EQ(buffer->stride, 2404);  // 801 * 3 = 2403, padded to 4 bytes
-    auto* system = static_cast<P::win32::BufferSystem*>(buffer->system);
+    auto* system = static_cast<gw::win32::BufferSystem*>(buffer->system);
     EXPECT_EQ(sizeof system->info, 1064u);
 
     DIBSECTION dib{};
@@ -380,14 +380,14 @@ TEST_F(Win32Backend, TheSessionsEndAndAConsoleCloseCloseTheTopWindowAsFromOutsid
     otherEvents.reply = P::Reply::Consumed;
     P::AttachTarget(other, &Recorder::Handle, &otherEvents);
     PumpPending();
-    EXPECT_TRUE(gw::platform::win32::OnConsoleControl(CTRL_C_EVENT));
+    EXPECT_TRUE(gw::win32::OnConsoleControl(CTRL_C_EVENT));
     int code = -1;
     EXPECT_TRUE(P::PumpEvent(code));
     EXPECT_EQ(CloseEvents(otherEvents), 1);
     EXPECT_EQ(CloseEvents(ownerEvents), 1);
     // The second ends the program at once: the system's own handling.
-    EXPECT_FALSE(gw::platform::win32::OnConsoleControl(CTRL_C_EVENT));
-    gw::platform::win32::State().quitFromOutside = false;
+    EXPECT_FALSE(gw::win32::OnConsoleControl(CTRL_C_EVENT));
+    gw::win32::State().quitFromOutside = false;
 }
 
 TEST_F(Win32Backend, MinimisingAndRestoring) {
@@ -502,7 +502,7 @@ TEST(Win32Services, TheShellOpensWebAddressesAndWebPagesOnly) {
         {"https://example.org/\r\nx", false},
         {"Games.html\n", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(P::win32::IsOpenableTarget(c.target), c.openable) << c.target;
+    for (const Case& c : cases) EXPECT_EQ(gw::win32::IsOpenableTarget(c.target), c.openable) << c.target;
     EXPECT_FALSE(P::ShellOpen("calc.exe", true));
     EXPECT_FALSE(P::ShellOpen(nullptr, true));
 }

@@ -180,9 +180,9 @@ TEST(Win32Presentation, AFrameOfManyRectanglesIsOneCopyThroughItsRegion) {
         const int x = (i % 10) * 28, y = (i / 10) * 30;
         frame.push_back({x, y, x + 20, y + 20});
     }
-    const unsigned before = P::win32::State().screenCopies;
+    const unsigned before = gw::win32::State().screenCopies;
     P::PresentFrame(window, *buffer, frame.data(), frame.size());
-    EXPECT_EQ(P::win32::State().screenCopies - before, 1u) << "one copy for the whole frame";
+    EXPECT_EQ(gw::win32::State().screenCopies - before, 1u) << "one copy for the whole frame";
     // Presented on the window's own thread, the drawing reaches the display when the thread next
     // looks at its messages, as its message loop does right after a redraw.
     MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
