@@ -47,8 +47,8 @@ void Blit32(std::uint8_t* dst, const std::uint8_t* src, int width, int rows, std
 // helper's (platform/Simd.h), three of its 16-byte rows to a block.
 constexpr int kBlockPixels = 16;
 constexpr int kBlockBytes = 3 * kBlockPixels;
-constexpr int kBlockRows = kBlockBytes / gw::simd::kRowBytes;
-static_assert(kBlockRows * gw::simd::kRowBytes == kBlockBytes);
+constexpr int kBlockRows = kBlockBytes / gw::platform::simd::kRowBytes;
+static_assert(kBlockRows * gw::platform::simd::kRowBytes == kBlockBytes);
 // Whole blocks are looked at four at a time first, as most of a picture has no key pixel at all.
 constexpr int kGroupBlocks = 4;
 
@@ -67,21 +67,21 @@ KeyBytes MakeKeyBytes(std::uint32_t key) {
 }
 
 inline bool MayHoldKey(const std::uint8_t* block, const KeyBytes& key) {
-    return gw::simd::AnyWordEqual<kBlockRows>(block, key.byte);
+    return gw::platform::simd::AnyWordEqual<kBlockRows>(block, key.byte);
 }
 
 inline bool GroupMayHoldKey(const std::uint8_t* group, const KeyBytes& key) {
-    return gw::simd::AnyWordEqual<kGroupBlocks * kBlockRows, kBlockRows>(group, key.byte);
+    return gw::platform::simd::AnyWordEqual<kGroupBlocks * kBlockRows, kBlockRows>(group, key.byte);
 }
 
 // A block whose every word equals the key's bytes is made of key pixels only.
 inline bool AllKey(const std::uint8_t* block, const KeyBytes& key) {
-    return gw::simd::AllWordsEqual<kBlockRows>(block, key.byte);
+    return gw::platform::simd::AllWordsEqual<kBlockRows>(block, key.byte);
 }
 
 // Each byte of the block becomes s + floor(level * (d - s) / 256), as Pixel3 makes it.
 inline void BlendBlock(std::uint8_t* d, const std::uint8_t* s, std::uint16_t level) {
-    gw::simd::Blend<kBlockRows>(d, s, level);
+    gw::platform::simd::Blend<kBlockRows>(d, s, level);
 }
 
 inline void Pixel24(std::uint8_t* d, const std::uint8_t* s, int level, std::uint32_t key) {

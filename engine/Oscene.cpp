@@ -27,9 +27,9 @@ class EntryBoxes {
 public:
     void Assign(const std::vector<const OGraphNotify*>& entries) {
         count_ = entries.size();
-        groups_.assign((count_ + 3) / 4, gw::simd::Boxes4{});
+        groups_.assign((count_ + 3) / 4, gw::platform::simd::Boxes4{});
         for (std::size_t k = 0; k < count_; ++k) {
-            gw::simd::Boxes4& g = groups_[k / 4];
+            gw::platform::simd::Boxes4& g = groups_[k / 4];
             const ORECT& box = entries[k]->rect;
             g.left[k % 4] = box.left;
             g.top[k % 4] = box.top;
@@ -48,8 +48,9 @@ public:
             const std::size_t end = std::min(groups_.size(), base + kGroupsPerWord);
             std::uint64_t bits = 0;
             for (std::size_t i = base; i < end; ++i)
-                bits |= std::uint64_t{gw::simd::Overlaps(groups_[i], r.left, r.top, r.right, r.bottom)}
-                        << (4 * (i - base));
+                bits |=
+                    std::uint64_t{gw::platform::simd::Overlaps(groups_[i], r.left, r.top, r.right, r.bottom)}
+                    << (4 * (i - base));
             for (; bits != 0; bits &= bits - 1) {
                 const std::size_t k = 4 * base + static_cast<std::size_t>(std::countr_zero(bits));
                 if (k < count_) hits.push_back(k);  // the places past the last entry hold no entry
@@ -58,7 +59,7 @@ public:
     }
 
 private:
-    std::vector<gw::simd::Boxes4> groups_;
+    std::vector<gw::platform::simd::Boxes4> groups_;
     std::size_t count_ = 0;
 };
 

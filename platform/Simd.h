@@ -7,7 +7,7 @@
 // every x86-64 build and the 32-bit Windows build, which is compiled with -msse2) and `portable` (64-bit
 // words, used everywhere else, such as the browser build); for the spread, `ssse3` (a byte shuffle,
 // which SSE2 lacks: chosen while running, on the processors that have it) and `portable`. The tests run
-// the twins on the same inputs. The functions a caller uses are the ones in gw::simd itself.
+// the twins on the same inputs. The functions a caller uses are the ones in gw::platform::simd itself.
 #pragma once
 
 #include <bit>
@@ -27,7 +27,7 @@
 #define GW_SIMD_HAS_SSSE3 1
 #endif
 
-namespace gw::simd {
+namespace gw::platform::simd {
 
 // The bytes of one row: what one vector register holds.
 constexpr int kRowBytes = 16;
@@ -237,4 +237,4 @@ inline void SpreadPixels(const std::uint8_t* in, std::uint32_t* out, int width, 
     portable::SpreadPixels(in, out, width, alpha);
 }
 
-}  // namespace gw::simd
+}  // namespace gw::platform::simd

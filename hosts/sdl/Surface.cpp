@@ -46,7 +46,7 @@ void DrawDialogFrame(SDL_Surface* surface) {
 }
 
 void ConvertRowToXrgb32(const std::uint8_t* in, std::uint32_t* out, int width, std::uint32_t alpha) {
-    gw::simd::SpreadPixels(in, out, width, alpha);
+    gw::platform::simd::SpreadPixels(in, out, width, alpha);
 }
 
 SDL_Rect CopyBackBufferRect(const BackBufferView& source, SDL_Rect rect, SDL_Surface* surface, int originX,

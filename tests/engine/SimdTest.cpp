@@ -12,7 +12,7 @@
 
 namespace {
 
-namespace simd = gw::simd;
+namespace simd = gw::platform::simd;
 constexpr int kRows = 3, kPatternRows = 3, kLongRows = 12;
 
 bool ReferenceAnyWordEqual(const std::uint8_t* p, const std::uint8_t* pattern, int rows, int patternRows) {
