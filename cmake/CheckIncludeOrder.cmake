@@ -97,7 +97,7 @@ foreach(f ${_all})
   endif()
 endforeach()
 
-# The engine routes input through its own OWindowControl; it never names the controls' classes.
+# The engine routes input through its own WindowControl; it never names the controls' classes.
 file(GLOB _engine_files RELATIVE "${GW_SOURCE_DIR}" "${GW_SOURCE_DIR}/engine/*.h" "${GW_SOURCE_DIR}/engine/*.cpp")
 foreach(f ${_engine_files})
   file(STRINGS "${GW_SOURCE_DIR}/${f}" _named REGEX "(^|[^A-Za-z_])O(Control|Button|Checkbox|Edit)([^A-Za-z_]|$)")
@@ -106,7 +106,7 @@ foreach(f ${_engine_files})
   endif()
 endforeach()
 
-# The dialogs reach the game through OGameOperations, never by casting a window to the game window.
+# The dialogs reach the game through GameOperations, never by casting a window to the game window.
 file(GLOB _dialog_files RELATIVE "${GW_SOURCE_DIR}" "${GW_SOURCE_DIR}/dialogs/*.h" "${GW_SOURCE_DIR}/dialogs/*.cpp")
 foreach(f ${_dialog_files})
   file(STRINGS "${GW_SOURCE_DIR}/${f}" _casts REGEX "_cast<[ \t]*OGameWindow")
