@@ -16,7 +16,7 @@
 #include "engine/RedrawPlan.h"
 #include "engine/Owindow.h"
 #include "hosts/headless/Headless.h"
-#include "clipfile/Clipfile.h"
+#include "clipfile/ClipFile.h"
 #include "graph/Oclip.h"
 #include "graph/Otext.h"
 

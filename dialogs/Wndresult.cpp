@@ -8,7 +8,7 @@
 
 #include "controls/Ocontrol.h"
 #include "dialogs/Dialog.h"
-#include "resultcode/Resultcode.h"
+#include "resultcode/ResultCode.h"
 #include "engine/FrameThread.h"
 #include "rules/Recorder.h"
 #include "graph/Olongtext.h"

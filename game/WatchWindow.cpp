@@ -3,7 +3,7 @@
 #include "game/WatchWindow.h"
 
 #include "engine/FrameThread.h"
-#include "clipfile/Clipfile.h"
+#include "clipfile/ClipFile.h"
 #include "graph/Obitmap.h"
 #include "rules/Replay.h"
 

@@ -9,7 +9,7 @@
 
 #include "canvas/Primitives.h"
 #include "canvas/Canvas.h"
-#include "clipfile/Clipfile.h"
+#include "clipfile/ClipFile.h"
 #include "graph/DataPath.h"
 #include "graph/Otext.h"
 #include "fileread/FileRead.h"

@@ -9,7 +9,7 @@
 #include <span>
 
 #include "canvas/Primitives.h"
-#include "clipfile/Clipfile.h"
+#include "clipfile/ClipFile.h"
 #include "graph/DataPath.h"
 
 namespace cf = gw::clipfile;

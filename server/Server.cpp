@@ -28,7 +28,7 @@
 #include "StaticFiles.h"
 #include "Text.h"
 #include "Verify.h"
-#include "resultcode/Resultdecode.h"
+#include "resultcode/ResultDecode.h"
 #include "rules/Daily.h"
 #include "rules/Run.h"
 

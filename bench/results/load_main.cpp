@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "ServerChild.h"
-#include "resultcode/Resultcode.h"
+#include "resultcode/ResultCode.h"
 
 namespace {
 

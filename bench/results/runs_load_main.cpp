@@ -25,7 +25,7 @@
 #include "ServerChild.h"
 #include "Store.h"
 #include "Verify.h"
-#include "resultcode/Resultcode.h"
+#include "resultcode/ResultCode.h"
 #include "rules/Replay.h"
 #include "rules/Run.h"
 

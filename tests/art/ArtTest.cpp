@@ -2,7 +2,7 @@
 #include "Art.h"
 #include "Image.h"
 #include "rules/SkinMetrics.h"
-#include "clipfile/Clipfile.h"
+#include "clipfile/ClipFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Clip file reader and writer: round trips, malformed files refused with a reason, and bitmap files.
-#include "clipfile/Clipfile.h"
+#include "clipfile/ClipFile.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include "engine/FrameThread.h"
 #include "engine/Owindow.h"
 #include "hosts/headless/Headless.h"
-#include "clipfile/Clipfile.h"
+#include "clipfile/ClipFile.h"
 #include "graph/Oclip.h"
 #include "graph/Otext.h"
 #include "tests/support/HeadlessTest.h"

@@ -11,7 +11,7 @@
 #include "controls/Ocontrol.h"
 #include "dialogs/Dialog.h"
 #include "dialogs/OpenDialogs.h"
-#include "resultcode/Resultcode.h"
+#include "resultcode/ResultCode.h"
 #include "dialogs/Wndexit.h"
 #include "dialogs/Wndhelp.h"
 #include "dialogs/Wndnewlevel.h"

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "resultcode/Resultcode.h"
+#include "resultcode/ResultCode.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

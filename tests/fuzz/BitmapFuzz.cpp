@@ -1,6 +1,6 @@
 // Fuzz target for the bitmap readers: bitmap files and bare image records are refused or read within their
 // bounds.
-#include "clipfile/Clipfile.h"
+#include "clipfile/ClipFile.h"
 
 #include <cstdint>
 #include <cstdlib>

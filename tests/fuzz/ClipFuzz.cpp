@@ -1,6 +1,6 @@
 // Fuzz target for the clip file reader: any input is refused or read, and what is read writes back and reads
 // again unchanged.
-#include "clipfile/Clipfile.h"
+#include "clipfile/ClipFile.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -12,7 +12,7 @@
 #include "engine/FrameThread.h"
 #include "engine/Owindow.h"
 #include "hosts/headless/Headless.h"
-#include "clipfile/Clipfile.h"
+#include "clipfile/ClipFile.h"
 #include "graph/Ograph.h"
 #include "tests/support/HeadlessTest.h"
 #include "tests/support/NoticeWindow.h"

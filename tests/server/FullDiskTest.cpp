@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "resultcode/Resultcode.h"
+#include "resultcode/ResultCode.h"
 #include "tests/support/TempFolder.h"
 
 namespace {

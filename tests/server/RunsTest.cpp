@@ -17,7 +17,7 @@
 #include "Server.h"
 #include "rules/Replay.h"
 #include "Store.h"
-#include "resultcode/Resultcode.h"
+#include "resultcode/ResultCode.h"
 #include "rules/Daily.h"
 #include "rules/Run.h"
 #include "tests/support/TempFolder.h"

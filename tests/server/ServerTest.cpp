@@ -15,7 +15,7 @@
 #include "Server.h"
 #include "Store.h"
 #include "TestDatabases.h"
-#include "resultcode/Resultcode.h"
+#include "resultcode/ResultCode.h"
 #include "tests/support/TempFolder.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // artgen OUTDIR [--png DIR]: draws every clip, the click sound and the icons into the data folder OUTDIR;
 // with --png also writes each frame as a PNG into DIR, for looking at the art.
 #include "Art.h"
-#include "clipfile/Clipfile.h"
+#include "clipfile/ClipFile.h"
 
 #include <filesystem>
 #include <fstream>

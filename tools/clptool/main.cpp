@@ -1,6 +1,6 @@
 // clptool: prints, unpacks to PNG files plus clip.json, and packs back the clip files of the game's skins.
 #include "Json.h"
-#include "clipfile/Clipfile.h"
+#include "clipfile/ClipFile.h"
 #include "fileread/FileRead.h"
 
 #include <png.h>

@@ -1,5 +1,5 @@
 // clptool end to end: pack -> info -> unpack -> pack through the built program, and its refusals.
-#include "clipfile/Clipfile.h"
+#include "clipfile/ClipFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-// Reads a published result back for the results server: the inverse of the encoding in Resultcode.cpp.
-#include "resultcode/Resultdecode.h"
+// Reads a published result back for the results server: the inverse of the encoding in ResultCode.cpp.
+#include "resultcode/ResultDecode.h"
 
 #include <vector>
 

@@ -1,5 +1,5 @@
 // The published result encoding: checksums, a chained XOR and three decimal digits per byte.
-#include "resultcode/Resultcode.h"
+#include "resultcode/ResultCode.h"
 
 #include <cstdlib>
 

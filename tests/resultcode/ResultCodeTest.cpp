@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "resultcode/Resultcode.h"
+#include "resultcode/ResultCode.h"
 #include "gw/Settings.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <random>
 #include <string>
 
-#include "resultcode/Resultcode.h"
-#include "resultcode/Resultdecode.h"
+#include "resultcode/ResultCode.h"
+#include "resultcode/ResultDecode.h"
 #include "gw/Settings.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Byte-level reading and writing of clip files, image records and bitmap files, all little-endian and
 // bounds-checked.
-#include "Clipfile.h"
+#include "ClipFile.h"
 
 #include <algorithm>
 #include <bit>
