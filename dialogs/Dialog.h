@@ -32,11 +32,11 @@ protected:
 // (colour and style stay as they are), the dialog is constructed with the owner (which disables it),
 // is given the game, and Create runs. A dialog whose construction left an error code or whose Create
 // failed is disposed of at once and null is returned; the owner goes on as before.
-template <class Dialog>
-Dialog* OpenDialog(OWindow* owner, gw::game::GameOperations* game, int width, int height) {
+template <class DialogWindow>
+DialogWindow* OpenDialog(OWindow* owner, gw::game::GameOperations* game, int width, int height) {
     gw::engine::WindowCreation().requestedWidth = width;
     gw::engine::WindowCreation().requestedHeight = height;
-    auto* dialog = new Dialog(owner);
+    auto* dialog = new DialogWindow(owner);
     dialog->game = game;
     if (dialog->errorCode != 0 || !dialog->Create()) {
         dialog->Dispose();
