@@ -96,8 +96,8 @@ struct Mailbox {
 };
 
 // The two-thread form: returns the program's exit code.
-int RunWithFrameThread(SDL_Window* window, SDL_Surface* screen, const std::vector<std::vector<SDL_Rect>>& frames,
-                       int rate) {
+int RunWithFrameThread(SDL_Window* window, SDL_Surface* screen,
+                       const std::vector<std::vector<SDL_Rect>>& frames, int rate) {
     BackBuffer buffer;
     Mailbox mailbox;
     const std::uint8_t colours[2][3] = {{0xFF, 0xC0, 0xC0}, {0xC0, 0x40, 0x40}};
@@ -115,9 +115,9 @@ int RunWithFrameThread(SDL_Window* window, SDL_Surface* screen, const std::vecto
                 auto* base = static_cast<std::uint8_t*>(screen->pixels);
                 for (const SDL_Rect& r : rects)
                     for (int y = r.y; y < r.y + r.h; ++y)
-                        gw::simd::SpreadPixels(buffer.Row(y) + 3 * r.x,
-                                               reinterpret_cast<std::uint32_t*>(base + y * screen->pitch) + r.x, r.w,
-                                               0);
+                        gw::simd::SpreadPixels(
+                            buffer.Row(y) + 3 * r.x,
+                            reinterpret_cast<std::uint32_t*>(base + y * screen->pitch) + r.x, r.w, 0);
                 mailbox.pending.insert(mailbox.pending.end(), rects.begin(), rects.end());
             }
             mailbox.ready.notify_one();
@@ -164,7 +164,8 @@ int main(int argc, char** argv) {
         ++argv;
     }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: gw_bare_present [--frame-thread] FRAMES_FILE [FRAMES_PER_SECOND] [X Y]\n");
+        std::fprintf(stderr,
+                     "usage: gw_bare_present [--frame-thread] FRAMES_FILE [FRAMES_PER_SECOND] [X Y]\n");
         return 2;
     }
     const std::vector<std::vector<SDL_Rect>> frames = ReadFrames(argv[1]);
@@ -179,8 +180,8 @@ int main(int argc, char** argv) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
     const int x = argc > 4 ? std::atoi(argv[3]) : SDL_WINDOWPOS_CENTERED;
     const int y = argc > 4 ? std::atoi(argv[4]) : SDL_WINDOWPOS_CENTERED;
-    SDL_Window* window =
-        SDL_CreateWindow(frameThread ? "Bare presenter, two threads" : "Bare presenter", x, y, kWidth, kHeight, 0);
+    SDL_Window* window = SDL_CreateWindow(frameThread ? "Bare presenter, two threads" : "Bare presenter", x,
+                                          y, kWidth, kHeight, 0);
     SDL_Surface* screen = window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
     if (screen == nullptr || screen->format->BytesPerPixel != 4) return 1;
     const std::uint32_t colours[2] = {SDL_MapRGB(screen->format, 0xC0, 0xC0, 0xFF),
