@@ -64,20 +64,20 @@ void WakePipe::WakeFromSignal() {
     }
 }
 
+WakePipe::End WakePipe::SleepUntilWoken(int timeoutMs) {
+    if (readEnd_ < 0) return Sleep(-1, timeoutMs);
+    std::unique_lock lock(mutex_);
+    const bool woken =
+        woken_.wait_for(lock, std::chrono::milliseconds(std::max(timeoutMs, 0)), [this] { return pending_; });
+    pending_ = false;
+    return woken ? End::Woken : End::Timeout;
+}
+
 WakePipe::End WakePipe::Sleep(int inputFd, int timeoutMs) {
-    if (inputFd < 0 && readEnd_ >= 0) {
-        std::unique_lock lock(mutex_);
-        const bool woken = woken_.wait_for(lock, std::chrono::milliseconds(std::max(timeoutMs, 0)),
-                                           [this] { return pending_; });
-        pending_ = false;
-        return woken ? End::Woken : End::Timeout;
-    }
     {
+        // A wake-up already waiting makes the poll only look whether input came too.
         std::lock_guard lock(mutex_);
-        if (pending_) {
-            pending_ = false;
-            return End::Woken;
-        }
+        if (pending_) timeoutMs = 0;
         polling_ = true;
     }
     pollfd fds[2] = {};
@@ -146,7 +146,7 @@ void WaitForInput() {
         // Frames flow: the next present wakes the loop, and the input that came meanwhile is taken then.
         // A sleep that the end of the flow ends has not run to the limit.
         FlushOutput(b.input);
-        if (b.wake.Sleep(-1, std::min(flowLeft, timeoutMs)) == WakePipe::End::Timeout &&
+        if (b.wake.SleepUntilWoken(std::min(flowLeft, timeoutMs)) == WakePipe::End::Timeout &&
             flowLeft >= timeoutMs)
             ++b.waitsTimedOut;
         return;
