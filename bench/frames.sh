@@ -1,21 +1,26 @@
 #!/usr/bin/env bash
-# Frame steadiness and cost of the real program at level 10 beside its fair peer (gw_bare_present), side
-# by side on one X server of their own, both pinned to the same cores, while the pointer moves over
-# each in turn as a player's would (small steps a hundredth of a second apart, a second over one window,
-# then a second over the other). The peer presents, at 40 frames a second, the very rectangles the
-# game presented (taken from the game's own present log), filled with plain stores, reading the
-# pointer's motion once a frame and sleeping to each deadline. A preload library logs every present of
-# both; over PRESENTS presents each, measured at the same time, the script prints for both: CPU share
-# of one core (scheduler time of every thread), frames per second, present intervals (p50, p99, max,
+# Frame steadiness and cost of the real program at level 10 beside its fair peer (gw_bare_present) and
+# the peer's two-thread form (gw_bare_present --frame-thread), side by side on one X server of their
+# own, all pinned to the same cores, while the pointer moves over each in turn as a player's would
+# (small steps a hundredth of a second apart, a second over one window, then a second over the next).
+# The peer presents, at 40 frames a second, the very rectangles the game presented (taken from the
+# game's own present log), filled with plain stores, reading the pointer's motion once a frame and
+# sleeping to each deadline. The two-thread form does the same in the game's shape: a frame thread
+# fills a 24-bit back buffer, converts it into the window surface and hands the rectangles to the
+# user-interface thread, which takes the pointer's motion and presents them: the floor of a program
+# with the game's two threads and 24-bit buffers that does no rules and no drawing. A preload library
+# logs every present of all three; over PRESENTS presents each, measured at the same time, the script
+# prints for each: CPU share of one core (scheduler time of every thread), frames per second, present intervals (p50, p99, max,
 # and how many reach 45 ms), split frames (a present within a third of a period of the one before: one
 # frame reaching the screen in pieces) and merged frames (a present carrying more than one frame: over
 # 1.5 times the median number of rectangles, or one rectangle over 4 times the median area, as a
 # collapsed queue is); then each thread's CPU share and wake-ups (context switches) a second.
-# Goals: game CPU <= 1.25 x the peer's, user-interface thread wake-ups <= 1.5 x the peer's, interval
+# Goals: game CPU <= 1.25 x the peer's (the two-thread form's own ratio to the peer is printed beside
+# it: what two threads and a 24-bit buffer cost before the game does anything), user-interface thread wake-ups <= 1.5 x the peer's, interval
 # p99 <= 27 ms, no interval >= 45 ms, no split or merged frame.
 # Usage: bench/frames.sh [BUILD_FOLDER] [PRESENTS]
 #   (needs the targets gatewarden, gwstate, gw_data, gw_bare_present and gw_present_trace)
-#   GW_BENCH_CPUS: the cores both programs are pinned to (taskset list; default the last two cores;
+#   GW_BENCH_CPUS: the cores the programs are pinned to (taskset list; default the last two cores;
 #   "all" pins nothing).
 set -euo pipefail
 
@@ -24,18 +29,19 @@ presents=${2:-2000}
 bin="$build/bin"
 . "$(dirname "$0")/program_env.sh"
 gw_bench_need "$build" gatewarden gwstate gw_bare_present libgw_present_trace.so
-# Wide enough for both windows side by side.
-GW_XVFB_SCREEN=1700x720x24 gw_bench_own_display "$0" "$build" "$presents"
+# Wide enough for the three windows side by side.
+GW_XVFB_SCREEN=2520x720x24 gw_bench_own_display "$0" "$build" "$presents"
 work=$(mktemp -d)
 game=
 bare=
+two=
 mover=
 cpus=${GW_BENCH_CPUS:-$(($(nproc) > 2 ? $(nproc) - 2 : 0)),$(($(nproc) - 1))}
 pin=()
 [ "$cpus" = all ] || pin=(taskset -c "$cpus")
 # Both programs are gone before the X server is stopped, which they would otherwise report as a lost
 # connection.
-trap '[ -n "$mover" ] && kill "$mover" 2>/dev/null; [ -n "$game" ] && kill "$game" 2>/dev/null; [ -n "$bare" ] && kill "$bare" 2>/dev/null; wait; rm -rf "$work"' EXIT
+trap '[ -n "$mover" ] && kill "$mover" 2>/dev/null; [ -n "$game" ] && kill "$game" 2>/dev/null; [ -n "$bare" ] && kill "$bare" 2>/dev/null; [ -n "$two" ] && kill "$two" 2>/dev/null; wait; rm -rf "$work"' EXIT
 gw_bench_level10 "$work" "$bin/gwstate"
 preload="$bin/libgw_present_trace.so"
 
@@ -65,34 +71,43 @@ tail -n +$((first + 1)) "$work/game.trace" | cut -d' ' -f5- >"$work/frames"
 GW_PRESENT_TRACE="$work/bare.trace" LD_PRELOAD="$preload" "${pin[@]}" "$bin/gw_bare_present" "$work/frames" 40 40 40 &
 bare=$!
 gw_bench_wait_window "Bare presenter"
+GW_PRESENT_TRACE="$work/two.trace" LD_PRELOAD="$preload" "${pin[@]}" "$bin/gw_bare_present" --frame-thread "$work/frames" 40 1680 40 &
+two=$!
+gw_bench_wait_window "Bare presenter, two threads"
 sleep 1
-(while :; do wander 860; wander 40; done) &
+(while :; do wander 860; wander 40; wander 1680; done) &
 mover=$!
 sleep 0.5
 
 g0=$(lines "$work/game.trace")
 b0=$(lines "$work/bare.trace")
+w0=$(lines "$work/two.trace")
 gw_bench_threads "$game" >"$work/game.before"
 gw_bench_threads "$bare" >"$work/bare.before"
+gw_bench_threads "$two" >"$work/two.before"
 t0=$(date +%s%N)
 # At most three times the time the presents should take.
 limit=$((presents * 3 / 40 + 10))
 for ((step = 0; ; step++)); do
-  [ "$(lines "$work/game.trace")" -ge $((g0 + presents)) ] && [ "$(lines "$work/bare.trace")" -ge $((b0 + presents)) ] && break
+  [ "$(lines "$work/game.trace")" -ge $((g0 + presents)) ] && [ "$(lines "$work/bare.trace")" -ge $((b0 + presents)) ] &&
+    [ "$(lines "$work/two.trace")" -ge $((w0 + presents)) ] && break
   [ $((step / 5)) -lt "$limit" ] || { echo "fewer than $presents presents in $limit s" >&2; exit 1; }
   sleep 0.2
 done
 gw_bench_threads "$game" >"$work/game.after"
 gw_bench_threads "$bare" >"$work/bare.after"
+gw_bench_threads "$two" >"$work/two.after"
 t1=$(date +%s%N)
 secs=$(awk -v ns=$((t1 - t0)) 'BEGIN { printf "%.3f", ns / 1e9 }')
 gw_bench_thread_rates "$work/game.before" "$work/game.after" "$secs" >"$work/game.threads"
 gw_bench_thread_rates "$work/bare.before" "$work/bare.after" "$secs" >"$work/bare.threads"
+gw_bench_thread_rates "$work/two.before" "$work/two.after" "$secs" >"$work/two.threads"
 # Sums over the threads of $1: CPU share, wake-ups; and the user-interface (main) thread's wake-ups.
 total() { awk '{ c += $4 } END { printf "%.3f", c }' "$1"; }
 uiWakes() { awk -v ui="$2" '$1 == ui { print $3 }' "$1"; }
 gameCpu=$(total "$work/game.threads")
 bareCpu=$(total "$work/bare.threads")
+twoCpu=$(total "$work/two.threads")
 gameUi=$(uiWakes "$work/game.threads" "$game")
 bareUi=$(uiWakes "$work/bare.threads" "$bare")
 
@@ -126,12 +141,15 @@ echo "$presents presents each, side by side on one X server, pointer moving, pin
 printf "%-18s %6s %7s %8s %8s %8s %7s %6s %7s %6s\n" program "CPU %" fps "p50 ms" "p99 ms" "max ms" ">=45ms" split merged rects
 report "game, level 10" "$work/game.trace" "$g0" "$gameCpu"
 report "fair peer" "$work/bare.trace" "$b0" "$bareCpu"
+report "peer, two threads" "$work/two.trace" "$w0" "$twoCpu"
 echo "per thread over $secs s:"
 printf "  %-16s %-8s %-16s %8s %9s\n" program thread name "CPU %" "wakes/s"
 threads "game" "$work/game.threads" "$game"
 threads "fair peer" "$work/bare.threads" "$bare"
-awk -v g="$gameCpu" -v b="$bareCpu" -v gu="$gameUi" -v bu="$bareUi" 'BEGIN {
-  if (b > 0) printf "game CPU / peer CPU: %.2f (goal <= 1.25)\n", g / b
+threads "peer, 2 threads" "$work/two.threads" "$two"
+awk -v g="$gameCpu" -v b="$bareCpu" -v t="$twoCpu" -v gu="$gameUi" -v bu="$bareUi" 'BEGIN {
+  if (b > 0) printf "game CPU / peer CPU: %.2f (goal <= 1.25; the two-thread peer alone: %.2f)\n", g / b, t / b
+  if (t > 0) printf "game CPU / two-thread peer CPU: %.2f\n", g / t
   if (bu > 0) printf "user-interface thread wake-ups, game / peer: %.2f (goal <= 1.5)\n", gu / bu
   print "goals for the intervals: p99 <= 27 ms, none >= 45 ms, no split or merged frame"
 }'

@@ -25,7 +25,7 @@ void OnQuitSignal(int number) {
         signal(number, SIG_DFL);
         raise(number);
     }
-    State().wake.Wake();
+    State().wake.WakeFromSignal();
     errno = savedErrno;
 }
 

@@ -43,27 +43,64 @@ WakePipe::WakePipe() {
 
 void WakePipe::Wake() {
     if (writeEnd_ < 0) return;
+    {
+        std::lock_guard lock(mutex_);
+        if (pending_) return;  // the sleeper has a wake-up it has not taken: nothing is lost
+        pending_ = true;
+        if (polling_) {
+            const char byte = 1;
+            // A full pipe already holds a wake-up the sleeper has not taken.
+            while (write(writeEnd_, &byte, 1) < 0 && errno == EINTR) {
+            }
+        }
+    }
+    woken_.notify_one();
+}
+
+void WakePipe::WakeFromSignal() {
+    if (writeEnd_ < 0) return;
     const char byte = 1;
-    // A full pipe already holds a wake-up the sleeper has not taken: nothing is lost.
     while (write(writeEnd_, &byte, 1) < 0 && errno == EINTR) {
     }
 }
 
+WakePipe::End WakePipe::SleepUntilWoken(int timeoutMs) {
+    if (readEnd_ < 0) return Sleep(-1, timeoutMs);
+    std::unique_lock lock(mutex_);
+    const bool woken =
+        woken_.wait_for(lock, std::chrono::milliseconds(std::max(timeoutMs, 0)), [this] { return pending_; });
+    pending_ = false;
+    return woken ? End::Woken : End::Timeout;
+}
+
 WakePipe::End WakePipe::Sleep(int inputFd, int timeoutMs) {
+    {
+        // A wake-up already waiting makes the poll only look whether input came too.
+        std::lock_guard lock(mutex_);
+        if (pending_) timeoutMs = 0;
+        polling_ = true;
+    }
     pollfd fds[2] = {};
     nfds_t count = 0;
     if (readEnd_ >= 0) fds[count++] = pollfd{readEnd_, POLLIN, 0};
     if (inputFd >= 0) fds[count++] = pollfd{inputFd, POLLIN, 0};
     const int ready = poll(fds, count, timeoutMs);
-    if (ready == 0) return End::Timeout;
-    if (ready < 0) return End::Woken;  // a signal: the caller looks at everything again
-    if (readEnd_ >= 0 && fds[0].revents != 0) {
+    bool woken = false;
+    {
+        std::lock_guard lock(mutex_);
+        polling_ = false;
+        woken = pending_;
+        pending_ = false;
         // Every wake-up written so far is answered by the one pass that follows.
-        char bytes[64];
-        while (read(readEnd_, bytes, sizeof bytes) > 0) {
+        if (readEnd_ >= 0 && ready > 0 && fds[0].revents != 0) {
+            char bytes[64];
+            while (read(readEnd_, bytes, sizeof bytes) > 0) {
+            }
         }
     }
-    return inputFd >= 0 && fds[count - 1].revents != 0 ? End::Input : End::Woken;
+    if (ready < 0) return End::Woken;  // a signal: the caller looks at everything again
+    if (inputFd >= 0 && ready > 0 && fds[count - 1].revents != 0) return End::Input;
+    return woken || ready > 0 ? End::Woken : End::Timeout;
 }
 
 namespace {
@@ -109,7 +146,7 @@ void WaitForInput() {
         // Frames flow: the next present wakes the loop, and the input that came meanwhile is taken then.
         // A sleep that the end of the flow ends has not run to the limit.
         FlushOutput(b.input);
-        if (b.wake.Sleep(-1, std::min(flowLeft, timeoutMs)) == WakePipe::End::Timeout &&
+        if (b.wake.SleepUntilWoken(std::min(flowLeft, timeoutMs)) == WakePipe::End::Timeout &&
             flowLeft >= timeoutMs)
             ++b.waitsTimedOut;
         return;

@@ -4,6 +4,9 @@
 
 #include <SDL.h>
 
+#include <condition_variable>
+#include <mutex>
+
 namespace gw::sdl {
 
 // The longest sleep that nothing ends. Input that SDL reads on a channel the wait does not watch (an
@@ -15,8 +18,11 @@ inline constexpr int kWaitLimitMs = 1000;
 // X): short, so that their input is still handled promptly.
 inline constexpr int kUnwatchedInputTickMs = 10;
 
-// A pipe that any thread writes a byte to and the UI thread sleeps on. Without a pipe (no descriptors
-// left) Wake does nothing and sleeps last the short tick.
+// A pipe that any thread writes a byte to and the UI thread sleeps on. The sleep between presents
+// while frames flow waits on a condition variable instead, and a wake-up writes the pipe only while a
+// sleep polls it: the frame thread's present then costs one futex wake, not a write to the pipe and
+// the poll and the read that answer it. Without a pipe (no descriptors left) Wake does nothing and
+// sleeps last the short tick.
 class WakePipe {
 public:
     WakePipe();
@@ -26,6 +32,10 @@ public:
     // Ends the current or the next sleep. Called after the reason is in the mailbox, so the woken
     // thread finds it. Any thread.
     void Wake();
+    // Wake for a signal handler: async-signal-safe, it only writes the pipe. SleepUntilWoken does not
+    // see it, but that sleep lasts at most a frames-flow window (kFramesFlowMs), and the next Sleep
+    // finds the pipe readable at once.
+    void WakeFromSignal();
     bool Usable() const { return readEnd_ >= 0; }
 
     enum class End { Woken, Input, Timeout };
@@ -33,10 +43,17 @@ public:
     // arrived are consumed. Input when the descriptor is readable, whether or not a wake-up came too.
     // UI thread.
     End Sleep(int inputFd, int timeoutMs);
+    // Sleeps until Wake or for `timeoutMs`, on the condition variable (WakeFromSignal's byte waits for
+    // the next Sleep). UI thread.
+    End SleepUntilWoken(int timeoutMs);
 
 private:
     int readEnd_ = -1;
     int writeEnd_ = -1;
+    std::mutex mutex_;
+    std::condition_variable woken_;
+    bool pending_ = false;  // a wake-up no sleep has taken yet
+    bool polling_ = false;  // a sleep polls the pipe: a wake-up must write to it
 };
 
 // The connection under SDL's windows that input arrives on, when the video driver is one whose

@@ -222,6 +222,30 @@ TEST(Pixels, BottomUpBgrRectanglesBecomeTopDownRgba) {
     EXPECT_FALSE(ClipToBuffer(t.buffer, 10, 10, outside));
 }
 
+// Rows converted four pixels at a time, with their remainders, give each pixel its own bytes: every
+// width from 1 to 11 from every start column of a buffer of distinct bytes.
+TEST(Pixels, EveryWidthAndStartConvertsEachPixelItself) {
+    TestBuffer t(12, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 12; ++x)
+            for (int c = 0; c < 3; ++c) t.At(x, y)[c] = static_cast<std::uint8_t>(1 + 3 * (12 * y + x) + c);
+    for (int left = 0; left < 12; ++left)
+        for (int w = 1; left + w <= 12; ++w) {
+            std::vector<std::uint8_t> rgba(std::size_t(w) * 2 * 4 + 4, 0xEE);
+            BgrBottomUpToRgba(t.buffer, left, 0, w, 2, rgba.data());
+            for (int y = 0; y < 2; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const std::uint8_t* px = rgba.data() + (std::size_t(y) * w + x) * 4;
+                    const std::uint8_t* bgr = t.At(left + x, y);
+                    ASSERT_EQ(px[0], bgr[2]) << left << " " << w;
+                    ASSERT_EQ(px[1], bgr[1]) << left << " " << w;
+                    ASSERT_EQ(px[2], bgr[0]) << left << " " << w;
+                    ASSERT_EQ(px[3], 255) << left << " " << w;
+                }
+            ASSERT_EQ(rgba[std::size_t(w) * 2 * 4], 0xEE);  // nothing written past the rectangle
+        }
+}
+
 TEST(Pixels, CoverageBlendsInTheStyleColourInsideTheClipOnly) {
     TestBuffer t(6, 3);
     const std::uint8_t cov[] = {255, 128, 0,   255,  //
