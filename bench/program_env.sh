@@ -3,15 +3,15 @@
 # process's CPU time. Sourced, not run.
 # shellcheck shell=bash
 
+# shellcheck source=../tests/support/xdo.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../tests/support/xdo.sh"
+
 # Points the program's data folder into $1 and writes progress for level 10, sound on, no best times
-# yet, with the gwstate tool $2. The page the game opens when it ends goes to an xdg-open stand-in
-# that opens nothing: the real one would start the machine's browser.
+# yet, with the gwstate tool $2. The page the game opens when it ends goes to the tests' stand-in
+# opener, which only records it: the real one would start the machine's browser.
 gw_bench_level10() {
-  export XDG_DATA_HOME="$1/xdg" SDL_AUDIODRIVER=dummy BROWSER=true
-  mkdir -p "$1/shell"
-  printf '#!/bin/sh\nexit 0\n' >"$1/shell/xdg-open"
-  chmod +x "$1/shell/xdg-open"
-  export PATH="$1/shell:$PATH"
+  export XDG_DATA_HOME="$1/xdg" SDL_AUDIODRIVER=dummy
+  xdo_standin_opener "$1/shell" "$1/opened.txt"
   mkdir -p "$XDG_DATA_HOME/gatewarden"
   printf '10\t1\t%s' "$(printf '1000\t%.0s' $(seq 10))" | "$2" encode "$XDG_DATA_HOME/gatewarden/state.dat" >/dev/null
 }

@@ -142,7 +142,12 @@ int RunWithFrameThread(SDL_Window* window, SDL_Surface* screen,
             if (event.type == SDL_MOUSEMOTION) pointer.store(event.motion.x + event.motion.y);
         }
         if (quit) break;
-        SDL_UpdateWindowSurfaceRects(window, presenting.data(), static_cast<int>(presenting.size()));
+        {
+            // The surface is read while it is shown, so the frame thread's next conversion waits, as
+            // the game's does for its flush.
+            std::lock_guard lock(mailbox.mutex);
+            SDL_UpdateWindowSurfaceRects(window, presenting.data(), static_cast<int>(presenting.size()));
+        }
         presenting.clear();
     }
     {
