@@ -82,7 +82,7 @@ bool Startup::StartGame() {
     }
     game->quitOnDestroy = true;
     game->deleteOnDestroy = false;
-    game->dialogs = &gw::dialogs::GameDialogs();
+    game->dialogs = &gw::dialogs::ProgramDialogs();
     if (!game->Create()) {
         game->quitOnDestroy = false;  // this program ends here, not through the quit message
         game->Dispose();

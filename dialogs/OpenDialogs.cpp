@@ -20,7 +20,7 @@ bool OpenLevelsWindow(OGameWindow* game) {
 
 namespace {
 
-class ProgramDialogs final : public gw::game::GameDialogs {
+class DialogOpener final : public gw::game::GameDialogs {
 public:
     bool OpenQuit(OGameWindow& game) override {
         return OpenDialog<OWndExit>(&game, &game, OGameWindow::kConfirmationWidth,
@@ -36,8 +36,8 @@ public:
 
 }  // namespace
 
-gw::game::GameDialogs& GameDialogs() {
-    static ProgramDialogs dialogs;
+gw::game::GameDialogs& ProgramDialogs() {
+    static DialogOpener dialogs;
     return dialogs;
 }
 

@@ -15,6 +15,6 @@ bool OpenHelpWindow(OGameWindow* game);
 bool OpenLevelsWindow(OGameWindow* game);
 
 // The program's dialogs, for OGameWindow::dialogs.
-gw::game::GameDialogs& GameDialogs();
+gw::game::GameDialogs& ProgramDialogs();
 
 }  // namespace gw::dialogs

@@ -47,12 +47,7 @@ void WakePipe::Wake() {
         std::lock_guard lock(mutex_);
         if (pending_) return;  // the sleeper has a wake-up it has not taken: nothing is lost
         pending_ = true;
-        if (polling_) {
-            const char byte = 1;
-            // A full pipe already holds a wake-up the sleeper has not taken.
-            while (write(writeEnd_, &byte, 1) < 0 && errno == EINTR) {
-            }
-        }
+        if (polling_) WakeFromSignal();  // the same byte a signal's wake-up writes
     }
     woken_.notify_one();
 }
@@ -60,6 +55,7 @@ void WakePipe::Wake() {
 void WakePipe::WakeFromSignal() {
     if (writeEnd_ < 0) return;
     const char byte = 1;
+    // A full pipe already holds a wake-up the sleeper has not taken.
     while (write(writeEnd_, &byte, 1) < 0 && errno == EINTR) {
     }
 }

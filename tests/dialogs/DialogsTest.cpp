@@ -47,7 +47,7 @@ protected:
         store_ =
             std::make_unique<gw::storage::StateFileStore>((stateDir_ / OGameWindow::kStateFileName).string());
         game = new OGameWindow(*store_, gw::storage::SaveTracker{});
-        game->dialogs = &gw::dialogs::GameDialogs();
+        game->dialogs = &gw::dialogs::ProgramDialogs();
         ASSERT_EQ(game->errorCode, 0);
         ASSERT_TRUE(game->Create()) << "the game window needs the generated data in " << GW_TEST_DATA_DIR;
         headless::ClearRecords();

@@ -74,7 +74,7 @@ protected:
         gw::engine::WindowCreation().requestedWidth = 800;
         gw::engine::WindowCreation().requestedHeight = 600;
         auto* game = new OGameWindow(*store_, saves_);
-        game->dialogs = &gw::dialogs::GameDialogs();
+        game->dialogs = &gw::dialogs::ProgramDialogs();
         EXPECT_EQ(game->errorCode, 0);
         game->SetCaption("Gatewarden");
         EXPECT_TRUE(game->Create());

@@ -91,7 +91,7 @@ protected:
         store_ =
             std::make_unique<gw::storage::StateFileStore>(gp::StateFolder() + OGameWindow::kStateFileName);
         game = new OGameWindow(*store_, gw::storage::SaveTracker{});
-        game->dialogs = &gw::dialogs::GameDialogs();
+        game->dialogs = &gw::dialogs::ProgramDialogs();
         ASSERT_EQ(game->errorCode, 0);
         game->SetCaption("Gatewarden");
         ASSERT_TRUE(game->Create()) << "data folder " << gp::DataFolder();
